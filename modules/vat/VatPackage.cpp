@@ -1,0 +1,5 @@
+// Entry of the vat snap-in package.
+extern "C" __attribute__((visibility("default"))) void *GetSnapinFactory()
+{
+    return nullptr;
+}

@@ -1,0 +1,5 @@
+// Entry of the item wizard package.
+extern "C" __attribute__((visibility("default"))) void *GetWizard()
+{
+    return nullptr;
+}

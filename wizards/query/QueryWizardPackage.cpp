@@ -1,0 +1,5 @@
+// Entry of the query wizard package.
+extern "C" __attribute__((visibility("default"))) void *GetWizard()
+{
+    return nullptr;
+}

@@ -1,0 +1,5 @@
+// Entry of the salesbook wizard package.
+extern "C" __attribute__((visibility("default"))) void *GetWizard()
+{
+    return nullptr;
+}
