@@ -1,32 +1,1336 @@
 -- Torvane database schema (MariaDB 10.11, InnoDB, utf8mb4).
+-- One table per statement, grouped by the module that owns it. No foreign-key constraints:
+-- the relation table of the data-module base checks references and cascades deletes in code,
+-- so every reference column carries a plain index instead.
 
--- owner: common (settings store)
-CREATE TABLE ini (
-  iniid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  section VARCHAR(64) NOT NULL DEFAULT '',
-  ident VARCHAR(64) NOT NULL DEFAULT '',
-  value TEXT,
-  UNIQUE KEY ini_section_ident (section, ident)
+-- owner: common
+CREATE TABLE `ini` (
+  `iniid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `section` VARCHAR(64) NOT NULL DEFAULT '',
+  `ident` VARCHAR(64) NOT NULL DEFAULT '',
+  `value` MEDIUMTEXT,
+  UNIQUE KEY `ini_section_ident` (`section`, `ident`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: security
-CREATE TABLE user (
-  userid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  username VARCHAR(80) NOT NULL DEFAULT '',
-  host VARCHAR(60) NOT NULL DEFAULT '%',
-  firstname VARCHAR(50) NOT NULL DEFAULT '',
-  lastname VARCHAR(50) NOT NULL DEFAULT '',
-  address VARCHAR(100) DEFAULT NULL,
-  phone VARCHAR(50) DEFAULT NULL,
-  email VARCHAR(100) DEFAULT NULL,
-  active CHAR(1) NOT NULL DEFAULT 'y',
-  UNIQUE KEY user_username (username)
+CREATE TABLE `privilege` (
+  `privilegeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `privilegegroup` VARCHAR(50) NOT NULL DEFAULT '',
+  `name` VARCHAR(50) NOT NULL DEFAULT '',
+  `description` VARCHAR(255) DEFAULT NULL,
+  KEY `privilege_group_name` (`privilegegroup`, `name`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: security
+CREATE TABLE `user` (
+  `userid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `username` VARCHAR(80) NOT NULL DEFAULT '',
+  `host` VARCHAR(60) NOT NULL DEFAULT '%',
+  `firstname` VARCHAR(50) NOT NULL DEFAULT '',
+  `lastname` VARCHAR(50) NOT NULL DEFAULT '',
+  `address` VARCHAR(200) DEFAULT NULL,
+  `phone` VARCHAR(100) DEFAULT NULL,
+  `email` VARCHAR(100) DEFAULT NULL,
+  `active` CHAR(1) NOT NULL DEFAULT 'y',
+  UNIQUE KEY `user_username` (`username`),
+  KEY `user_lastname` (`lastname`),
+  KEY `user_firstname` (`firstname`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: security
+CREATE TABLE `userprivilege` (
+  `userprivilegeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `userid` INT NOT NULL DEFAULT 0,
+  `privilegeid` INT NOT NULL DEFAULT 0,
+  UNIQUE KEY `userprivilege_user_privilege` (`userid`, `privilegeid`),
+  KEY `userprivilege_privilegeid` (`privilegeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `attributepr` (
+  `attributeprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `attribute` VARCHAR(50) NOT NULL DEFAULT '',
+  `required` CHAR(1) NOT NULL DEFAULT 'n',
+  `sort` INT NOT NULL DEFAULT 0,
+  KEY `attributepr_sort` (`sort`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `attributeprvalue` (
+  `attributeprvalueid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `attributeprid` INT NOT NULL DEFAULT 0,
+  `attributevalue` VARCHAR(100) NOT NULL DEFAULT '',
+  `sort` INT NOT NULL DEFAULT 0,
+  KEY `attributeprvalue_attribute_value` (`attributeprid`, `attributevalue`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `categorypr` (
+  `categoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(50) NOT NULL DEFAULT '',
+  `parentid` INT NOT NULL DEFAULT 0,
+  `maxrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `webrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `b2brebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `categorypr_parent_name` (`parentid`, `name`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `categoryprattribute` (
+  `categoryprattributeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `categoryprid` INT NOT NULL DEFAULT 0,
+  `attributeprid` INT NOT NULL DEFAULT 0,
+  `catattribute` VARCHAR(50) NOT NULL DEFAULT '',
+  `catattributevalue` VARCHAR(100) NOT NULL DEFAULT '',
+  KEY `categoryprattribute_categoryprid` (`categoryprid`),
+  KEY `categoryprattribute_attributeprid` (`attributeprid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `depreciationaccountinggroup` (
+  `depreciationaccountinggroupid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `percent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `description` VARCHAR(100) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `depreciationgroup` (
+  `depreciationgroupid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `percent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `description` VARCHAR(100) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `fixedasset` (
+  `fixedassetid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `cataloguenumber` VARCHAR(50) DEFAULT NULL,
+  `depreciationenddate` DATE DEFAULT NULL,
+  `depreciationpercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `depreciationstartdate` DATE DEFAULT NULL,
+  `inventorynumber` VARCHAR(50) DEFAULT NULL,
+  `serialnumber` VARCHAR(50) DEFAULT NULL,
+  `warrantydate` DATE DEFAULT NULL,
+  `permanentvalue` DECIMAL(18,2) DEFAULT NULL,
+  `depreciationtaxbasevalue` DECIMAL(18,2) DEFAULT NULL,
+  `depreciationgroupid` INT DEFAULT NULL,
+  `purchasedate` DATE DEFAULT NULL,
+  `activationdate` DATE DEFAULT NULL,
+  `locationgroup` VARCHAR(50) DEFAULT NULL,
+  `location` VARCHAR(50) DEFAULT NULL,
+  `depreciationaccountinggroupid` INT DEFAULT NULL,
+  KEY `fixedasset_productid` (`productid`),
+  KEY `fixedasset_depreciationgroupid` (`depreciationgroupid`),
+  KEY `fixedasset_depreciationaccountinggroupid` (`depreciationaccountinggroupid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `product` (
+  `productid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `active` CHAR(1) NOT NULL DEFAULT 'y',
+  `barcode` VARCHAR(50) DEFAULT NULL,
+  `code` VARCHAR(20) DEFAULT NULL,
+  `inputprice` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `inputpricecurrency` VARCHAR(3) DEFAULT NULL,
+  `manufcode` VARCHAR(50) DEFAULT NULL,
+  `manufname` VARCHAR(100) DEFAULT NULL,
+  `manufseries` VARCHAR(50) DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `price` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `pricecurrency` VARCHAR(3) DEFAULT NULL,
+  `taxid` INT DEFAULT NULL,
+  `type` CHAR(1) NOT NULL DEFAULT 'r',
+  `unitname` VARCHAR(15) DEFAULT NULL,
+  `foreignname` VARCHAR(100) DEFAULT NULL,
+  `priceformula` VARCHAR(20) DEFAULT NULL,
+  `kasaplu` INT DEFAULT NULL,
+  `kasagroupid` INT DEFAULT NULL,
+  `kasasort` INT NOT NULL DEFAULT 0,
+  `supplyprice` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `planprice` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `rebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `recommendedprice` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `recommendedrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `serialnumbers` CHAR(1) NOT NULL DEFAULT 'n',
+  `excise` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `product_name` (`name`),
+  KEY `product_code` (`code`),
+  KEY `product_barcode` (`barcode`),
+  KEY `product_foreignname` (`foreignname`),
+  KEY `product_manufname` (`manufname`),
+  KEY `product_manufcode` (`manufcode`),
+  KEY `product_kasaplu` (`kasaplu`),
+  KEY `product_type` (`type`),
+  KEY `product_pricecurrency` (`pricecurrency`),
+  KEY `product_inputpricecurrency` (`inputpricecurrency`),
+  KEY `product_taxid` (`taxid`),
+  KEY `product_kasagroupid` (`kasagroupid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productaddon` (
+  `productaddonid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  KEY `productaddon_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productalter` (
+  `productalterid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `groupid` INT NOT NULL DEFAULT 0,
+  `productid` INT NOT NULL DEFAULT 0,
+  KEY `productalter_groupid` (`groupid`),
+  KEY `productalter_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productattribute` (
+  `productattributeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `attributeprid1` INT NOT NULL DEFAULT 0,
+  `prodattrequired1` CHAR(1) NOT NULL DEFAULT 'n',
+  `attributeprvalueid1` INT NOT NULL DEFAULT 0,
+  `attributeprid2` INT NOT NULL DEFAULT 0,
+  `prodattrequired2` CHAR(1) NOT NULL DEFAULT 'n',
+  `attributeprvalueid2` INT NOT NULL DEFAULT 0,
+  `attributeprid3` INT NOT NULL DEFAULT 0,
+  `prodattrequired3` CHAR(1) NOT NULL DEFAULT 'n',
+  `attributeprvalueid3` INT NOT NULL DEFAULT 0,
+  `attributeprid4` INT NOT NULL DEFAULT 0,
+  `prodattrequired4` CHAR(1) NOT NULL DEFAULT 'n',
+  `attributeprvalueid4` INT NOT NULL DEFAULT 0,
+  `attributeprid5` INT NOT NULL DEFAULT 0,
+  `prodattrequired5` CHAR(1) NOT NULL DEFAULT 'n',
+  `attributeprvalueid5` INT NOT NULL DEFAULT 0,
+  `prodattribute` VARCHAR(50) NOT NULL DEFAULT '',
+  `prodattributevalue` VARCHAR(100) NOT NULL DEFAULT '',
+  `prodattbarcode` VARCHAR(20) DEFAULT NULL,
+  KEY `productattribute_prodattbarcode` (`prodattbarcode`),
+  KEY `productattribute_prodattribute` (`prodattribute`),
+  KEY `productattribute_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productattributewarehouse` (
+  `productattributewarehouseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productattributeid` INT NOT NULL DEFAULT 0,
+  `warehouseid` INT NOT NULL DEFAULT 0,
+  `amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  UNIQUE KEY `productattributewarehouse_attribute_warehouse` (`productattributeid`, `warehouseid`),
+  KEY `productattributewarehouse_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productcategorypr` (
+  `productcategoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `categoryprid` INT NOT NULL DEFAULT 0,
+  KEY `productcategorypr_productid` (`productid`),
+  KEY `productcategorypr_categoryprid` (`categoryprid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productdetail` (
+  `productdetailid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `characteristics` TEXT,
+  `description` TEXT,
+  `model` VARCHAR(100) DEFAULT NULL,
+  `specification` TEXT,
+  `warranty` VARCHAR(25) DEFAULT NULL,
+  `originalcountry` VARCHAR(25) DEFAULT NULL,
+  `exportcountry` VARCHAR(25) DEFAULT NULL,
+  `importcountry` VARCHAR(25) DEFAULT NULL,
+  `mass` DECIMAL(18,6) DEFAULT NULL,
+  `commercialpackage` DECIMAL(18,6) DEFAULT NULL,
+  `commercialpackagebarcode` VARCHAR(20) DEFAULT NULL,
+  `transportpackage` DECIMAL(18,6) DEFAULT NULL,
+  `transportpackagebarcode` VARCHAR(20) DEFAULT NULL,
+  `minimalorderquantity` DECIMAL(18,6) DEFAULT NULL,
+  `massgross` DECIMAL(18,6) DEFAULT NULL,
+  `tariffnumber` VARCHAR(20) DEFAULT NULL,
+  `additionalrebate` DECIMAL(18,6) DEFAULT NULL,
+  `maxrebate` DECIMAL(18,6) DEFAULT NULL,
+  `maxretailrebate` DECIMAL(18,6) DEFAULT NULL,
+  `massunitname` VARCHAR(15) DEFAULT NULL,
+  `secondunitname` VARCHAR(15) DEFAULT NULL,
+  `secondunitnamecoefficient` DECIMAL(18,6) DEFAULT NULL,
+  `secondunitnameprice` DECIMAL(18,6) DEFAULT NULL,
+  `b2b` CHAR(1) NOT NULL DEFAULT 'n',
+  `web` CHAR(1) NOT NULL DEFAULT 'n',
+  `webprice` DECIMAL(18,6) DEFAULT NULL,
+  `b2bprice` DECIMAL(18,6) DEFAULT NULL,
+  `bonus` DECIMAL(18,6) DEFAULT NULL,
+  `valutedays` INT DEFAULT NULL,
+  `specialprice` CHAR(1) NOT NULL DEFAULT 'n',
+  KEY `productdetail_characteristics` (`characteristics`(50)),
+  KEY `productdetail_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productpackaging` (
+  `productpackagingid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `packagingid` INT NOT NULL DEFAULT 0,
+  `productamount` DECIMAL(18,6) NOT NULL DEFAULT 1,
+  `packagingamount` DECIMAL(18,6) NOT NULL DEFAULT 1,
+  KEY `productpackaging_productid` (`productid`),
+  KEY `productpackaging_packagingid` (`packagingid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productrebate` (
+  `productrebateid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `rebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `rebatetype` CHAR(1) NOT NULL DEFAULT 'P',
+  KEY `productrebate_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productvariant` (
+  `productvariantid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  KEY `productvariant_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productwarehouse` (
+  `productwarehouseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `warehouseid` INT NOT NULL DEFAULT 0,
+  `amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `price` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `reservedamount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `reversedamount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `orderedamount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `place` VARCHAR(20) DEFAULT NULL,
+  `minstock` DECIMAL(18,6) DEFAULT NULL,
+  `maxstock` DECIMAL(18,6) DEFAULT NULL,
+  UNIQUE KEY `productwarehouse_product_warehouse` (`productid`, `warehouseid`),
+  KEY `productwarehouse_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `productworkingoperation` (
+  `productworkingoperationid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `machinetype` VARCHAR(30) DEFAULT NULL,
+  `machinenumber` VARCHAR(30) DEFAULT NULL,
+  `description` TEXT,
+  `preparationtime` INT DEFAULT NULL,
+  `productiontime` INT DEFAULT NULL,
+  `sort` INT NOT NULL DEFAULT 0,
+  KEY `productworkingoperation_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `tax` (
+  `taxid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(15) DEFAULT NULL,
+  `description` VARCHAR(50) DEFAULT NULL,
+  `value` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
+  KEY `tax_name` (`name`),
+  KEY `tax_status` (`status`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: product
+CREATE TABLE `warehouse` (
+  `warehouseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(50) DEFAULT NULL,
+  `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
+  `address` VARCHAR(200) DEFAULT NULL,
+  `city` VARCHAR(50) DEFAULT NULL,
+  `zip` VARCHAR(20) DEFAULT NULL,
+  `pricetype` CHAR(1) NOT NULL DEFAULT 'v',
+  `b2b` CHAR(1) NOT NULL DEFAULT 'n',
+  `active` CHAR(1) NOT NULL DEFAULT 'y',
+  `code` VARCHAR(15) DEFAULT NULL,
+  `warehousecurrency` VARCHAR(3) DEFAULT NULL,
+  `warehousemethodtype` CHAR(1) DEFAULT NULL,
+  `warehouseautopricechange` CHAR(1) NOT NULL DEFAULT 'y',
+  `warehouseonlyfreeamount` CHAR(1) NOT NULL DEFAULT 'y',
+  `warehouseinternalsupplyprice` CHAR(1) NOT NULL DEFAULT 'n',
+  `lastloadeddocumentid` INT DEFAULT NULL,
+  `organizationunit` VARCHAR(30) DEFAULT NULL,
+  KEY `warehouse_name` (`name`),
+  KEY `warehouse_code` (`code`),
+  KEY `warehouse_status` (`status`),
+  KEY `warehouse_warehousecurrency` (`warehousecurrency`),
+  KEY `warehouse_lastloadeddocumentid` (`lastloadeddocumentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `bankaccount` (
+  `bankaccountid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `account` VARCHAR(50) NOT NULL DEFAULT '',
+  `bank` VARCHAR(50) DEFAULT NULL,
+  `comment` VARCHAR(100) DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
+  KEY `bankaccount_account` (`account`),
+  KEY `bankaccount_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `legalinterestrate` (
+  `legalinterestrateid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partner` (
+  `partnerid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `active` CHAR(1) NOT NULL DEFAULT 'y',
+  `name` VARCHAR(100) DEFAULT NULL,
+  `partnertype` VARCHAR(20) DEFAULT NULL,
+  `address` VARCHAR(200) DEFAULT NULL,
+  `zip` VARCHAR(20) DEFAULT NULL,
+  `city` VARCHAR(50) DEFAULT NULL,
+  `contactperson` VARCHAR(50) DEFAULT NULL,
+  `description` VARCHAR(255) DEFAULT NULL,
+  `phone` VARCHAR(100) DEFAULT NULL,
+  `fax` VARCHAR(100) DEFAULT NULL,
+  `email` VARCHAR(100) DEFAULT NULL,
+  `code` VARCHAR(30) DEFAULT NULL,
+  `number` VARCHAR(30) DEFAULT NULL,
+  `activitydescription` VARCHAR(100) DEFAULT NULL,
+  `valutedays` INT NOT NULL DEFAULT 0,
+  `rebatepercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `categoryrebatepercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `creditlimit` INT NOT NULL DEFAULT 0,
+  `userid` INT DEFAULT NULL,
+  `relatedpartnerid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  `findetailchangedate` DATE DEFAULT NULL,
+  `findetailchangeuserid` INT DEFAULT NULL,
+  `debtorcompanynumber` VARCHAR(30) DEFAULT NULL,
+  KEY `partner_name` (`name`),
+  KEY `partner_code` (`code`),
+  KEY `partner_number` (`number`),
+  KEY `partner_partnertype` (`partnertype`),
+  KEY `partner_city` (`city`),
+  KEY `partner_zip` (`zip`),
+  KEY `partner_contactperson` (`contactperson`),
+  KEY `partner_activitydescription` (`activitydescription`),
+  KEY `partner_userid` (`userid`),
+  KEY `partner_relatedpartnerid` (`relatedpartnerid`),
+  KEY `partner_employeeid` (`employeeid`),
+  KEY `partner_findetailchangeuserid` (`findetailchangeuserid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partneraddress` (
+  `partneraddressid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  `address` VARCHAR(200) DEFAULT NULL,
+  `city` VARCHAR(50) DEFAULT NULL,
+  `zip` VARCHAR(20) DEFAULT NULL,
+  `deliverycode` VARCHAR(10) DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `region` VARCHAR(30) DEFAULT NULL,
+  `objecttype` VARCHAR(30) DEFAULT NULL,
+  `salessource` VARCHAR(30) DEFAULT NULL,
+  KEY `partneraddress_address` (`address`),
+  KEY `partneraddress_partnerid` (`partnerid`),
+  KEY `partneraddress_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partnercassasconto` (
+  `partnercassascontoid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  KEY `partnercassasconto_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partnercategorypr` (
+  `partnercategoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  `categoryprid` INT NOT NULL DEFAULT 0,
+  `rebatepercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `valutedays` INT NOT NULL DEFAULT 0,
+  `periodfromdate` DATE DEFAULT NULL,
+  `periodtodate` DATE DEFAULT NULL,
+  `periodrebatepercent` DECIMAL(18,4) DEFAULT NULL,
+  `specialrebatepercent` DECIMAL(18,4) DEFAULT NULL,
+  KEY `partnercategorypr_partnerid` (`partnerid`),
+  KEY `partnercategorypr_categoryprid` (`categoryprid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partnercontact` (
+  `partnercontactid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  `firstname` VARCHAR(20) DEFAULT NULL,
+  `lastname` VARCHAR(20) DEFAULT NULL,
+  `position` VARCHAR(20) DEFAULT NULL,
+  `phone` VARCHAR(100) DEFAULT NULL,
+  `email` VARCHAR(100) DEFAULT NULL,
+  `note` VARCHAR(200) DEFAULT NULL,
+  KEY `partnercontact_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partnerdetail` (
+  `partnerdetailid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  `note` TEXT,
+  `barcode` VARCHAR(50) DEFAULT NULL,
+  `documentdescription` TEXT,
+  `contractdate` DATE DEFAULT NULL,
+  KEY `partnerdetail_barcode` (`barcode`),
+  KEY `partnerdetail_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `partnerlogin` (
+  `partnerloginid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT NOT NULL DEFAULT 0,
+  KEY `partnerlogin_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: partner
+CREATE TABLE `zipcityframe` (
+  `zipcityframeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `city` VARCHAR(50) DEFAULT NULL,
+  `zip` VARCHAR(20) DEFAULT NULL,
+  KEY `zipcityframe_zip` (`zip`),
+  KEY `zipcityframe_city` (`city`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
-CREATE TABLE currency (
-  currencyid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  name VARCHAR(50) NOT NULL DEFAULT '',
-  code VARCHAR(10) NOT NULL DEFAULT '',
-  status VARCHAR(10) NOT NULL DEFAULT 'standard'
+CREATE TABLE `currency` (
+  `currencyid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `code` VARCHAR(10) NOT NULL DEFAULT '',
+  `name` VARCHAR(50) NOT NULL DEFAULT '',
+  `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
+  `shortname` VARCHAR(10) NOT NULL DEFAULT '',
+  `position` CHAR(1) NOT NULL DEFAULT 'e',
+  UNIQUE KEY `currency_code` (`code`),
+  KEY `currency_status` (`status`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `currencyexchange` (
+  `currencyexchangeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `exchangelistid` INT NOT NULL DEFAULT 0,
+  `code1` VARCHAR(3) NOT NULL DEFAULT '',
+  `code1amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `code2` VARCHAR(3) NOT NULL DEFAULT '',
+  `code2amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `currencyexchange_code1` (`code1`),
+  KEY `currencyexchange_code2` (`code2`),
+  KEY `currencyexchange_exchangelistid` (`exchangelistid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `currencyexchangex` (
+  `currencyexchangexid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `exchangelistid` INT NOT NULL DEFAULT 0,
+  `code1` VARCHAR(3) NOT NULL DEFAULT '',
+  `code1amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `code2` VARCHAR(3) NOT NULL DEFAULT '',
+  `code2amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `currencyexchangex_exchangelistid` (`exchangelistid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `deliverytype` (
+  `deliverytypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `deliverytypename` VARCHAR(100) NOT NULL DEFAULT '',
+  `sort` INT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `docfinitem` (
+  `docfinitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `inquantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `outquantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `price` DOUBLE NOT NULL DEFAULT 0,
+  `debit` DOUBLE NOT NULL DEFAULT 0,
+  `credit` DOUBLE NOT NULL DEFAULT 0,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `productid` INT NOT NULL DEFAULT 0,
+  `warehouseid` INT NOT NULL DEFAULT 0,
+  KEY `docfinitem_product_warehouse` (`productid`, `warehouseid`),
+  KEY `docfinitem_documentid` (`documentid`),
+  KEY `docfinitem_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `document` (
+  `documentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documenttype` CHAR(1) NOT NULL DEFAULT '',
+  `number` VARCHAR(50) DEFAULT NULL,
+  `status` CHAR(1) NOT NULL DEFAULT 'n',
+  `direction` INT NOT NULL DEFAULT 0,
+  `docreturn` CHAR(1) NOT NULL DEFAULT 'n',
+  `correctgoods` CHAR(1) NOT NULL DEFAULT 'n',
+  `documentdate` DATE DEFAULT NULL,
+  `valutedate` DATE DEFAULT NULL,
+  `documentissuedate` DATE DEFAULT NULL,
+  `documentadmissiondate` DATE DEFAULT NULL,
+  `documentcurrency` VARCHAR(3) DEFAULT NULL,
+  `inputcurrency` VARCHAR(3) DEFAULT NULL,
+  `exchangelistid` INT DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  `partnername` VARCHAR(100) DEFAULT NULL,
+  `partneraddressid` INT DEFAULT NULL,
+  `warehouseid` INT DEFAULT NULL,
+  `inwarehouseid` INT DEFAULT NULL,
+  `reservationid` INT DEFAULT NULL,
+  `relateddocumentid` INT DEFAULT NULL,
+  `vehicleid` INT DEFAULT NULL,
+  `transporterrandid` INT DEFAULT NULL,
+  `documentchargetypeid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `statement` CHAR(1) DEFAULT NULL,
+  `comment` VARCHAR(255) DEFAULT NULL,
+  `description` TEXT,
+  KEY `document_type_number` (`documenttype`, `number`),
+  KEY `document_documentdate` (`documentdate`),
+  KEY `document_status` (`status`),
+  KEY `document_valutedate` (`valutedate`),
+  KEY `document_documentcurrency` (`documentcurrency`),
+  KEY `document_inputcurrency` (`inputcurrency`),
+  KEY `document_partnername` (`partnername`),
+  KEY `document_exchangelistid` (`exchangelistid`),
+  KEY `document_partnerid` (`partnerid`),
+  KEY `document_partneraddressid` (`partneraddressid`),
+  KEY `document_warehouseid` (`warehouseid`),
+  KEY `document_inwarehouseid` (`inwarehouseid`),
+  KEY `document_reservationid` (`reservationid`),
+  KEY `document_relateddocumentid` (`relateddocumentid`),
+  KEY `document_vehicleid` (`vehicleid`),
+  KEY `document_transporterrandid` (`transporterrandid`),
+  KEY `document_documentchargetypeid` (`documentchargetypeid`),
+  KEY `document_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentchargetype` (
+  `documentchargetypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentchargetypename` VARCHAR(100) NOT NULL DEFAULT '',
+  `sort` INT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentcost` (
+  `documentcostid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `description` VARCHAR(50) DEFAULT NULL,
+  `value` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `partnerid` INT DEFAULT NULL,
+  `expenseid` INT DEFAULT NULL,
+  `taxid` INT DEFAULT NULL,
+  `taxamount` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  KEY `documentcost_documentid` (`documentid`),
+  KEY `documentcost_partnerid` (`partnerid`),
+  KEY `documentcost_expenseid` (`expenseid`),
+  KEY `documentcost_taxid` (`taxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentdoc` (
+  `documentdocid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `relateddocumentid` INT NOT NULL DEFAULT 0,
+  KEY `documentdoc_documentid` (`documentid`),
+  KEY `documentdoc_relateddocumentid` (`relateddocumentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentitem` (
+  `documentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `sort` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `productname` VARCHAR(100) DEFAULT NULL,
+  `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `price` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `price2` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `rebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `rebatetype` CHAR(1) NOT NULL DEFAULT 'P',
+  `specialrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `specialrebatetype` CHAR(1) NOT NULL DEFAULT 'P',
+  `margin` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `marginetype` CHAR(1) NOT NULL DEFAULT 'P',
+  `cost` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `costtype` CHAR(1) NOT NULL DEFAULT 'T',
+  `taxid` INT DEFAULT NULL,
+  `taxvalue` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `intax` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `itemvalue` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `note` VARCHAR(50) DEFAULT NULL,
+  KEY `documentitem_productname` (`productname`),
+  KEY `documentitem_documentid` (`documentid`),
+  KEY `documentitem_productid` (`productid`),
+  KEY `documentitem_taxid` (`taxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentitemattribute` (
+  `documentitemattributeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentitemid` INT NOT NULL DEFAULT 0,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `productattributeid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `documentitemattribute_documentitemid` (`documentitemid`),
+  KEY `documentitemattribute_documentid` (`documentid`),
+  KEY `documentitemattribute_productid` (`productid`),
+  KEY `documentitemattribute_productattributeid` (`productattributeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `documentretailpayment` (
+  `documentretailpaymentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT NOT NULL DEFAULT 0,
+  `cashincome` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `cashincometaxvalue` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `chequeincome` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `chequeincometaxvalue` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `cardincome` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `cardincometaxvalue` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `installmentsnumber` SMALLINT NOT NULL DEFAULT 0,
+  KEY `documentretailpayment_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `exchangelist` (
+  `exchangelistid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `fromdate` DATE DEFAULT NULL,
+  `todate` DATE DEFAULT NULL,
+  `listtype` VARCHAR(50) DEFAULT NULL,
+  KEY `exchangelist_listtype` (`listtype`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `expense` (
+  `expenseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
+CREATE TABLE `income` (
+  `incomeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: bank
+CREATE TABLE `bankstatement` (
+  `bankstatementid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `bankaccountid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `currency` VARCHAR(3) DEFAULT NULL,
+  `statementdate` DATE DEFAULT NULL,
+  `number` VARCHAR(30) DEFAULT NULL,
+  KEY `bankstatement_statementdate` (`statementdate`),
+  KEY `bankstatement_currency` (`currency`),
+  KEY `bankstatement_bankaccountid` (`bankaccountid`),
+  KEY `bankstatement_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: bank
+CREATE TABLE `bankstatementitem` (
+  `bankstatementitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `bankstatementid` INT NOT NULL DEFAULT 0,
+  `bankaccountid` INT DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  `documentid` INT DEFAULT NULL,
+  `description` VARCHAR(50) DEFAULT NULL,
+  `debit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `credit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  KEY `bankstatementitem_bankstatementid` (`bankstatementid`),
+  KEY `bankstatementitem_bankaccountid` (`bankaccountid`),
+  KEY `bankstatementitem_partnerid` (`partnerid`),
+  KEY `bankstatementitem_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: vat
+CREATE TABLE `vatextra` (
+  `vatextraid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(200) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: vat
+CREATE TABLE `vatitem` (
+  `vatitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT DEFAULT NULL,
+  `bankstatementitemid` INT DEFAULT NULL,
+  `direction` SMALLINT NOT NULL DEFAULT 0,
+  `vatdate` DATE DEFAULT NULL,
+  `vatrate` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `value` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `vat` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `vatextraid` INT DEFAULT NULL,
+  `vattype` VARCHAR(2) DEFAULT NULL,
+  KEY `vatitem_vatdate` (`vatdate`),
+  KEY `vatitem_documentid` (`documentid`),
+  KEY `vatitem_bankstatementitemid` (`bankstatementitemid`),
+  KEY `vatitem_vatextraid` (`vatextraid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `customeractivity` (
+  `customeractivityid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `userid` INT DEFAULT NULL,
+  `partnercontactid` INT DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  `parentid` INT DEFAULT NULL,
+  KEY `customeractivity_userid` (`userid`),
+  KEY `customeractivity_partnercontactid` (`partnercontactid`),
+  KEY `customeractivity_partnerid` (`partnerid`),
+  KEY `customeractivity_parentid` (`parentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `opportunity` (
+  `opportunityid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `customeractivityid` INT DEFAULT NULL,
+  KEY `opportunity_customeractivityid` (`customeractivityid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `opportunitydocument` (
+  `opportunitydocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `opportunityid` INT DEFAULT NULL,
+  `documentid` INT DEFAULT NULL,
+  KEY `opportunitydocument_opportunityid` (`opportunityid`),
+  KEY `opportunitydocument_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `opportunityerrand` (
+  `opportunityerrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `opportunityid` INT DEFAULT NULL,
+  `errandid` INT DEFAULT NULL,
+  KEY `opportunityerrand_opportunityid` (`opportunityid`),
+  KEY `opportunityerrand_errandid` (`errandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `opportunityproduct` (
+  `opportunityproductid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `opportunityid` INT DEFAULT NULL,
+  `productid` INT DEFAULT NULL,
+  KEY `opportunityproduct_opportunityid` (`opportunityid`),
+  KEY `opportunityproduct_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: crm
+CREATE TABLE `opportunitystatus` (
+  `opportunitystatusid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `opportunityid` INT DEFAULT NULL,
+  KEY `opportunitystatus_opportunityid` (`opportunityid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: cash
+CREATE TABLE `cash` (
+  `cashid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: cash
+CREATE TABLE `casherrand` (
+  `casherrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `cashid` INT NOT NULL DEFAULT 0,
+  KEY `casherrand_cashid` (`cashid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: cemetery
+CREATE TABLE `cemeteryitem` (
+  `cemeteryitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  KEY `cemeteryitem_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: clinic
+CREATE TABLE `clinicdiagnosis` (
+  `clinicdiagnosisid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: clinic
+CREATE TABLE `clinicexamination` (
+  `clinicexaminationid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `clinicpatientid` INT DEFAULT NULL,
+  `clinicdiagnosisid` INT DEFAULT NULL,
+  KEY `clinicexamination_clinicpatientid` (`clinicpatientid`),
+  KEY `clinicexamination_clinicdiagnosisid` (`clinicdiagnosisid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: clinic
+CREATE TABLE `clinicpatient` (
+  `clinicpatientid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: fa
+CREATE TABLE `fadocument` (
+  `fadocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: fa
+CREATE TABLE `fadocumentitem` (
+  `fadocumentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `fadocumentid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  KEY `fadocumentitem_fadocumentid` (`fadocumentid`),
+  KEY `fadocumentitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `account` (
+  `accountid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `type` VARCHAR(50) DEFAULT NULL,
+  KEY `account_type` (`type`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `accountnew` (
+  `accountnewid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `type` VARCHAR(50) DEFAULT NULL,
+  KEY `accountnew_type` (`type`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `precept` (
+  `preceptid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `parentid` INT DEFAULT NULL,
+  `precepttypeid` INT DEFAULT NULL,
+  `foreigntable` VARCHAR(50) DEFAULT NULL,
+  `foreignid` INT DEFAULT NULL,
+  KEY `precept_foreign` (`foreigntable`, `foreignid`),
+  KEY `precept_parentid` (`parentid`),
+  KEY `precept_precepttypeid` (`precepttypeid`),
+  KEY `precept_foreignid` (`foreignid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `preceptitem` (
+  `preceptitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `preceptid` INT NOT NULL DEFAULT 0,
+  `accountid` INT DEFAULT NULL,
+  `accountnewid` INT DEFAULT NULL,
+  `foreignid` INT DEFAULT NULL,
+  KEY `preceptitem_preceptid` (`preceptid`),
+  KEY `preceptitem_accountid` (`accountid`),
+  KEY `preceptitem_accountnewid` (`accountnewid`),
+  KEY `preceptitem_foreignid` (`foreignid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `precepttype` (
+  `precepttypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `employee` (
+  `employeeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `firstname` VARCHAR(50) DEFAULT NULL,
+  `lastname` VARCHAR(50) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `employeelogin` (
+  `employeeloginid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  KEY `employeelogin_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `employeepreviousworking` (
+  `employeepreviousworkingid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  KEY `employeepreviousworking_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `employeetransportzone` (
+  `employeetransportzoneid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT DEFAULT NULL,
+  KEY `employeetransportzone_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: ledger
+CREATE TABLE `ledgeritem` (
+  `ledgeritemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  `documentid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `inuserid` INT DEFAULT NULL,
+  `outuserid` INT DEFAULT NULL,
+  KEY `ledgeritem_partnerid` (`partnerid`),
+  KEY `ledgeritem_documentid` (`documentid`),
+  KEY `ledgeritem_userid` (`userid`),
+  KEY `ledgeritem_inuserid` (`inuserid`),
+  KEY `ledgeritem_outuserid` (`outuserid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: measuring
+CREATE TABLE `measureerrand` (
+  `measureerrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT DEFAULT NULL,
+  `vehicleid` INT DEFAULT NULL,
+  `transporterrandid` INT DEFAULT NULL,
+  KEY `measureerrand_documentid` (`documentid`),
+  KEY `measureerrand_vehicleid` (`vehicleid`),
+  KEY `measureerrand_transporterrandid` (`transporterrandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: parking
+CREATE TABLE `parkingdocument` (
+  `parkingdocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `userid` INT DEFAULT NULL,
+  KEY `parkingdocument_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: parking
+CREATE TABLE `parkingdocumentitem` (
+  `parkingdocumentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `parkingdocumentid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `taxid` INT DEFAULT NULL,
+  KEY `parkingdocumentitem_parkingdocumentid` (`parkingdocumentid`),
+  KEY `parkingdocumentitem_productid` (`productid`),
+  KEY `parkingdocumentitem_taxid` (`taxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaclient` (
+  `kasaclientid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  KEY `kasaclient_partnerid` (`partnerid`),
+  KEY `kasaclient_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasadocument` (
+  `kasadocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `documentid` INT NOT NULL DEFAULT 0,
+  KEY `kasadocument_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaemployeewarehouse` (
+  `kasaemployeewarehouseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `warehouseid` INT NOT NULL DEFAULT 0,
+  KEY `kasaemployeewarehouse_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaerrand` (
+  `kasaerrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasaclientid` INT DEFAULT NULL,
+  `warehouseid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  KEY `kasaerrand_kasaclientid` (`kasaclientid`),
+  KEY `kasaerrand_warehouseid` (`warehouseid`),
+  KEY `kasaerrand_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaerranditem` (
+  `kasaerranditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasaerrandid` INT NOT NULL DEFAULT 0,
+  KEY `kasaerranditem_kasaerrandid` (`kasaerrandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasagroup` (
+  `kasagroupid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(50) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaoption` (
+  `kasaoptionid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `warehouseid` INT NOT NULL DEFAULT 0,
+  KEY `kasaoption_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasatable` (
+  `kasatableid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasatableitem` (
+  `kasatableitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasatableid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  KEY `kasatableitem_kasatableid` (`kasatableid`),
+  KEY `kasatableitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `component` (
+  `componentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `rawid` INT NOT NULL DEFAULT 0,
+  `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  KEY `component_productid` (`productid`),
+  KEY `component_rawid` (`rawid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `errand` (
+  `errandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `userid` INT DEFAULT NULL,
+  `vehicleid` INT DEFAULT NULL,
+  `transporterrandid` INT DEFAULT NULL,
+  KEY `errand_userid` (`userid`),
+  KEY `errand_vehicleid` (`vehicleid`),
+  KEY `errand_transporterrandid` (`transporterrandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `errandcost` (
+  `errandcostid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `errandid` INT NOT NULL DEFAULT 0,
+  KEY `errandcost_errandid` (`errandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `erranddocument` (
+  `erranddocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `errandid` INT NOT NULL DEFAULT 0,
+  `documentid` INT NOT NULL DEFAULT 0,
+  KEY `erranddocument_errandid` (`errandid`),
+  KEY `erranddocument_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `erranditem` (
+  `erranditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `errandid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  KEY `erranditem_errandid` (`errandid`),
+  KEY `erranditem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: production
+CREATE TABLE `errandworkingoperation` (
+  `errandworkingoperationid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `errandid` INT NOT NULL DEFAULT 0,
+  KEY `errandworkingoperation_errandid` (`errandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptiondocument` (
+  `receptiondocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `userid` INT DEFAULT NULL,
+  `receptionvisitorid` INT DEFAULT NULL,
+  KEY `receptiondocument_userid` (`userid`),
+  KEY `receptiondocument_receptionvisitorid` (`receptionvisitorid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptiondocumentitem` (
+  `receptiondocumentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `receptiondocumentid` INT NOT NULL DEFAULT 0,
+  `receptionroomid` INT DEFAULT NULL,
+  KEY `receptiondocumentitem_receptiondocumentid` (`receptiondocumentid`),
+  KEY `receptiondocumentitem_receptionroomid` (`receptionroomid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptionroom` (
+  `receptionroomid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptionroomattribute` (
+  `receptionroomattributeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `receptionroomid` INT NOT NULL DEFAULT 0,
+  KEY `receptionroomattribute_receptionroomid` (`receptionroomid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptionroomprice` (
+  `receptionroompriceid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `receptionroomid` INT NOT NULL DEFAULT 0,
+  `taxid` INT DEFAULT NULL,
+  KEY `receptionroomprice_receptionroomid` (`receptionroomid`),
+  KEY `receptionroomprice_taxid` (`taxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: reception
+CREATE TABLE `receptionvisitor` (
+  `receptionvisitorid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salary` (
+  `salaryid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salarytaxid` INT DEFAULT NULL,
+  KEY `salary_salarytaxid` (`salarytaxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salarycredit` (
+  `salarycreditid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryitem` (
+  `salaryitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT DEFAULT NULL,
+  `salarycreditid` INT DEFAULT NULL,
+  KEY `salaryitem_salaryid` (`salaryid`),
+  KEY `salaryitem_employeeid` (`employeeid`),
+  KEY `salaryitem_salarycreditid` (`salarycreditid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryitemcoefficient` (
+  `salaryitemcoefficientid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryitemid` INT NOT NULL DEFAULT 0,
+  KEY `salaryitemcoefficient_salaryitemid` (`salaryitemid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryitemdifference` (
+  `salaryitemdifferenceid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryitemid` INT NOT NULL DEFAULT 0,
+  KEY `salaryitemdifference_salaryitemid` (`salaryitemid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salarytax` (
+  `salarytaxid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `servicedocument` (
+  `servicedocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `servicemanid` INT DEFAULT NULL,
+  `serviceobjectid` INT DEFAULT NULL,
+  KEY `servicedocument_partnerid` (`partnerid`),
+  KEY `servicedocument_userid` (`userid`),
+  KEY `servicedocument_servicemanid` (`servicemanid`),
+  KEY `servicedocument_serviceobjectid` (`serviceobjectid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `servicedocumentitem` (
+  `servicedocumentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `servicedocumentid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  KEY `servicedocumentitem_servicedocumentid` (`servicedocumentid`),
+  KEY `servicedocumentitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `serviceman` (
+  `servicemanid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `serviceobject` (
+  `serviceobjectid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  KEY `serviceobject_productid` (`productid`),
+  KEY `serviceobject_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `serviceobjectdocument` (
+  `serviceobjectdocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `serviceobjectid` INT NOT NULL DEFAULT 0,
+  `documentid` INT NOT NULL DEFAULT 0,
+  KEY `serviceobjectdocument_serviceobjectid` (`serviceobjectid`),
+  KEY `serviceobjectdocument_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: spa
+CREATE TABLE `spadocument` (
+  `spadocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  KEY `spadocument_partnerid` (`partnerid`),
+  KEY `spadocument_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: spa
+CREATE TABLE `spadocumentitem` (
+  `spadocumentitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `spadocumentid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT DEFAULT NULL,
+  KEY `spadocumentitem_spadocumentid` (`spadocumentid`),
+  KEY `spadocumentitem_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: spa
+CREATE TABLE `spaemployeeproduct` (
+  `spaemployeeproductid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  KEY `spaemployeeproduct_productid` (`productid`),
+  KEY `spaemployeeproduct_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: spa
+CREATE TABLE `spaemplyeecategorypr` (
+  `spaemplyeecategoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `categoryprid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  KEY `spaemplyeecategorypr_categoryprid` (`categoryprid`),
+  KEY `spaemplyeecategorypr_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `employeeevent` (
+  `employeeeventid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  `employeeeventtypeid` INT DEFAULT NULL,
+  KEY `employeeevent_employeeid` (`employeeid`),
+  KEY `employeeevent_employeeeventtypeid` (`employeeeventtypeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `employeeeventtype` (
+  `employeeeventtypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: transport
+CREATE TABLE `transporterrand` (
+  `transporterrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT DEFAULT NULL,
+  `vehicleid` INT DEFAULT NULL,
+  `additionalvehicleid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  KEY `transporterrand_employeeid` (`employeeid`),
+  KEY `transporterrand_vehicleid` (`vehicleid`),
+  KEY `transporterrand_additionalvehicleid` (`additionalvehicleid`),
+  KEY `transporterrand_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: transport
+CREATE TABLE `transporterranditem` (
+  `transporterranditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `transporterrandid` INT NOT NULL DEFAULT 0,
+  KEY `transporterranditem_transporterrandid` (`transporterrandid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: transport
+CREATE TABLE `transporterrandproduct` (
+  `transporterrandproductid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `transporterrandid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  KEY `transporterrandproduct_transporterrandid` (`transporterrandid`),
+  KEY `transporterrandproduct_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: transport
+CREATE TABLE `vehicle` (
+  `vehicleid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `registrationarea` VARCHAR(20) DEFAULT NULL,
+  `registrationnumber` VARCHAR(20) DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  `employeename` VARCHAR(100) DEFAULT NULL,
+  KEY `vehicle_employeeid` (`employeeid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
