@@ -7,7 +7,7 @@
 CREATE TABLE `ini` (
   `iniid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `section` VARCHAR(64) NOT NULL DEFAULT '',
-  `ident` VARCHAR(64) NOT NULL DEFAULT '',
+  `ident` VARCHAR(100) NOT NULL DEFAULT '',
   `value` MEDIUMTEXT,
   UNIQUE KEY `ini_section_ident` (`section`, `ident`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -67,7 +67,7 @@ CREATE TABLE `attributeprvalue` (
 -- owner: product
 CREATE TABLE `categorypr` (
   `categoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `name` VARCHAR(50) NOT NULL DEFAULT '',
+  `name` VARCHAR(100) NOT NULL DEFAULT '',
   `parentid` INT NOT NULL DEFAULT 0,
   `maxrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `webrebate` DECIMAL(18,6) NOT NULL DEFAULT 0,
@@ -129,19 +129,19 @@ CREATE TABLE `product` (
   `productid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `active` CHAR(1) NOT NULL DEFAULT 'y',
   `barcode` VARCHAR(50) DEFAULT NULL,
-  `code` VARCHAR(20) DEFAULT NULL,
+  `code` VARCHAR(50) DEFAULT NULL,
   `inputprice` DECIMAL(18,6) NOT NULL DEFAULT 0,
-  `inputpricecurrency` VARCHAR(3) DEFAULT NULL,
+  `inputpricecurrency` VARCHAR(10) DEFAULT NULL,
   `manufcode` VARCHAR(50) DEFAULT NULL,
   `manufname` VARCHAR(100) DEFAULT NULL,
   `manufseries` VARCHAR(50) DEFAULT NULL,
-  `name` VARCHAR(100) DEFAULT NULL,
+  `name` VARCHAR(255) DEFAULT NULL,
   `price` DECIMAL(18,6) NOT NULL DEFAULT 0,
-  `pricecurrency` VARCHAR(3) DEFAULT NULL,
+  `pricecurrency` VARCHAR(10) DEFAULT NULL,
   `taxid` INT DEFAULT NULL,
   `type` CHAR(1) NOT NULL DEFAULT 'r',
   `unitname` VARCHAR(15) DEFAULT NULL,
-  `foreignname` VARCHAR(100) DEFAULT NULL,
+  `foreignname` VARCHAR(255) DEFAULT NULL,
   `priceformula` VARCHAR(20) DEFAULT NULL,
   `kasaplu` INT DEFAULT NULL,
   `kasagroupid` INT DEFAULT NULL,
@@ -225,7 +225,7 @@ CREATE TABLE `productcategorypr` (
   `productcategoryprid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `productid` INT NOT NULL DEFAULT 0,
   `categoryprid` INT NOT NULL DEFAULT 0,
-  KEY `productcategorypr_productid` (`productid`),
+  KEY `productcategorypr_product_category` (`productid`, `categoryprid`),
   KEY `productcategorypr_categoryprid` (`categoryprid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -237,34 +237,34 @@ CREATE TABLE `productdetail` (
   `description` TEXT,
   `model` VARCHAR(100) DEFAULT NULL,
   `specification` TEXT,
-  `warranty` VARCHAR(25) DEFAULT NULL,
-  `originalcountry` VARCHAR(25) DEFAULT NULL,
-  `exportcountry` VARCHAR(25) DEFAULT NULL,
-  `importcountry` VARCHAR(25) DEFAULT NULL,
-  `mass` DECIMAL(18,6) DEFAULT NULL,
+  `warranty` VARCHAR(50) DEFAULT NULL,
+  `originalcountry` VARCHAR(50) DEFAULT NULL,
+  `exportcountry` VARCHAR(50) DEFAULT NULL,
+  `importcountry` VARCHAR(50) DEFAULT NULL,
+  `mass` DECIMAL(18,6) DEFAULT 0,
   `commercialpackage` DECIMAL(18,6) DEFAULT NULL,
   `commercialpackagebarcode` VARCHAR(20) DEFAULT NULL,
   `transportpackage` DECIMAL(18,6) DEFAULT NULL,
   `transportpackagebarcode` VARCHAR(20) DEFAULT NULL,
   `minimalorderquantity` DECIMAL(18,6) DEFAULT NULL,
   `massgross` DECIMAL(18,6) DEFAULT NULL,
-  `tariffnumber` VARCHAR(20) DEFAULT NULL,
-  `additionalrebate` DECIMAL(18,6) DEFAULT NULL,
-  `maxrebate` DECIMAL(18,6) DEFAULT NULL,
+  `tariffnumber` VARCHAR(30) DEFAULT NULL,
+  `additionalrebate` DECIMAL(18,6) DEFAULT 0,
+  `maxrebate` DECIMAL(18,6) DEFAULT 0,
   `maxretailrebate` DECIMAL(18,6) DEFAULT NULL,
   `massunitname` VARCHAR(15) DEFAULT NULL,
   `secondunitname` VARCHAR(15) DEFAULT NULL,
   `secondunitnamecoefficient` DECIMAL(18,6) DEFAULT NULL,
   `secondunitnameprice` DECIMAL(18,6) DEFAULT NULL,
-  `b2b` CHAR(1) NOT NULL DEFAULT 'n',
-  `web` CHAR(1) NOT NULL DEFAULT 'n',
+  `b2b` CHAR(1) DEFAULT 'n',
+  `web` CHAR(1) DEFAULT 'n',
   `webprice` DECIMAL(18,6) DEFAULT NULL,
   `b2bprice` DECIMAL(18,6) DEFAULT NULL,
   `bonus` DECIMAL(18,6) DEFAULT NULL,
   `valutedays` INT DEFAULT NULL,
-  `specialprice` CHAR(1) NOT NULL DEFAULT 'n',
+  `specialprice` CHAR(1) DEFAULT 'n',
   KEY `productdetail_characteristics` (`characteristics`(50)),
-  KEY `productdetail_productid` (`productid`)
+  UNIQUE KEY `productdetail_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: product
@@ -306,8 +306,8 @@ CREATE TABLE `productwarehouse` (
   `reversedamount` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `orderedamount` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `place` VARCHAR(20) DEFAULT NULL,
-  `minstock` DECIMAL(18,6) DEFAULT NULL,
-  `maxstock` DECIMAL(18,6) DEFAULT NULL,
+  `minstock` DECIMAL(18,6) DEFAULT 0,
+  `maxstock` DECIMAL(18,6) DEFAULT 0,
   UNIQUE KEY `productwarehouse_product_warehouse` (`productid`, `warehouseid`),
   KEY `productwarehouse_warehouseid` (`warehouseid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -328,27 +328,28 @@ CREATE TABLE `productworkingoperation` (
 -- owner: product
 CREATE TABLE `tax` (
   `taxid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `name` VARCHAR(15) DEFAULT NULL,
+  `name` VARCHAR(50) NOT NULL DEFAULT '',
   `description` VARCHAR(50) DEFAULT NULL,
   `value` DECIMAL(18,4) NOT NULL DEFAULT 0,
   `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
   KEY `tax_name` (`name`),
-  KEY `tax_status` (`status`)
+  KEY `tax_status` (`status`),
+  KEY `tax_value` (`value`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: product
 CREATE TABLE `warehouse` (
   `warehouseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `name` VARCHAR(50) DEFAULT NULL,
+  `name` VARCHAR(50) NOT NULL DEFAULT '',
   `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
-  `address` VARCHAR(200) DEFAULT NULL,
+  `address` VARCHAR(255) DEFAULT NULL,
   `city` VARCHAR(50) DEFAULT NULL,
   `zip` VARCHAR(20) DEFAULT NULL,
-  `pricetype` CHAR(1) NOT NULL DEFAULT 'v',
+  `pricetype` VARCHAR(20) NOT NULL DEFAULT 'v',
   `b2b` CHAR(1) NOT NULL DEFAULT 'n',
   `active` CHAR(1) NOT NULL DEFAULT 'y',
-  `code` VARCHAR(15) DEFAULT NULL,
-  `warehousecurrency` VARCHAR(3) DEFAULT NULL,
+  `code` VARCHAR(30) DEFAULT NULL,
+  `warehousecurrency` VARCHAR(10) DEFAULT NULL,
   `warehousemethodtype` CHAR(1) DEFAULT NULL,
   `warehouseautopricechange` CHAR(1) NOT NULL DEFAULT 'y',
   `warehouseonlyfreeamount` CHAR(1) NOT NULL DEFAULT 'y',
@@ -365,18 +366,15 @@ CREATE TABLE `warehouse` (
 -- owner: partner
 CREATE TABLE `bankaccount` (
   `bankaccountid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `account` VARCHAR(50) NOT NULL DEFAULT '',
+  `account` VARCHAR(50) DEFAULT '',
   `bank` VARCHAR(50) DEFAULT NULL,
   `comment` VARCHAR(100) DEFAULT NULL,
   `partnerid` INT DEFAULT NULL,
   `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
+  `organizationunit` VARCHAR(30) DEFAULT NULL,
+  `overdraft` DECIMAL(18,2) NOT NULL DEFAULT 0.00,
   KEY `bankaccount_account` (`account`),
   KEY `bankaccount_partnerid` (`partnerid`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
--- owner: partner
-CREATE TABLE `legalinterestrate` (
-  `legalinterestrateid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: partner
@@ -384,12 +382,12 @@ CREATE TABLE `partner` (
   `partnerid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `active` CHAR(1) NOT NULL DEFAULT 'y',
   `name` VARCHAR(100) DEFAULT NULL,
-  `partnertype` VARCHAR(20) DEFAULT NULL,
-  `address` VARCHAR(200) DEFAULT NULL,
+  `partnertype` VARCHAR(50) DEFAULT NULL,
+  `address` VARCHAR(255) DEFAULT NULL,
   `zip` VARCHAR(20) DEFAULT NULL,
   `city` VARCHAR(50) DEFAULT NULL,
-  `contactperson` VARCHAR(50) DEFAULT NULL,
-  `description` VARCHAR(255) DEFAULT NULL,
+  `contactperson` VARCHAR(100) DEFAULT NULL,
+  `description` TEXT,
   `phone` VARCHAR(100) DEFAULT NULL,
   `fax` VARCHAR(100) DEFAULT NULL,
   `email` VARCHAR(100) DEFAULT NULL,
@@ -399,7 +397,7 @@ CREATE TABLE `partner` (
   `valutedays` INT NOT NULL DEFAULT 0,
   `rebatepercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
   `categoryrebatepercent` DECIMAL(18,4) NOT NULL DEFAULT 0,
-  `creditlimit` INT NOT NULL DEFAULT 0,
+  `creditlimit` DECIMAL(18,2) NOT NULL DEFAULT 0,
   `userid` INT DEFAULT NULL,
   `relatedpartnerid` INT DEFAULT NULL,
   `employeeid` INT DEFAULT NULL,
@@ -423,13 +421,13 @@ CREATE TABLE `partner` (
 -- owner: partner
 CREATE TABLE `partneraddress` (
   `partneraddressid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `partnerid` INT NOT NULL DEFAULT 0,
+  `partnerid` INT DEFAULT 0,
   `address` VARCHAR(200) DEFAULT NULL,
   `city` VARCHAR(50) DEFAULT NULL,
   `zip` VARCHAR(20) DEFAULT NULL,
-  `deliverycode` VARCHAR(10) DEFAULT NULL,
+  `deliverycode` VARCHAR(30) DEFAULT NULL,
   `userid` INT DEFAULT NULL,
-  `region` VARCHAR(30) DEFAULT NULL,
+  `region` VARCHAR(50) DEFAULT NULL,
   `objecttype` VARCHAR(30) DEFAULT NULL,
   `salessource` VARCHAR(30) DEFAULT NULL,
   KEY `partneraddress_address` (`address`),
@@ -453,18 +451,18 @@ CREATE TABLE `partnercategorypr` (
   `valutedays` INT NOT NULL DEFAULT 0,
   `periodfromdate` DATE DEFAULT NULL,
   `periodtodate` DATE DEFAULT NULL,
-  `periodrebatepercent` DECIMAL(18,4) DEFAULT NULL,
-  `specialrebatepercent` DECIMAL(18,4) DEFAULT NULL,
-  KEY `partnercategorypr_partnerid` (`partnerid`),
+  `periodrebatepercent` DECIMAL(18,4) DEFAULT 0,
+  `specialrebatepercent` DECIMAL(18,4) DEFAULT 0,
+  KEY `partnercategorypr_partner_category` (`partnerid`, `categoryprid`),
   KEY `partnercategorypr_categoryprid` (`categoryprid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: partner
 CREATE TABLE `partnercontact` (
   `partnercontactid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `partnerid` INT NOT NULL DEFAULT 0,
-  `firstname` VARCHAR(20) DEFAULT NULL,
-  `lastname` VARCHAR(20) DEFAULT NULL,
+  `partnerid` INT DEFAULT 0,
+  `firstname` VARCHAR(50) DEFAULT NULL,
+  `lastname` VARCHAR(50) DEFAULT NULL,
   `position` VARCHAR(20) DEFAULT NULL,
   `phone` VARCHAR(100) DEFAULT NULL,
   `email` VARCHAR(100) DEFAULT NULL,
@@ -481,7 +479,7 @@ CREATE TABLE `partnerdetail` (
   `documentdescription` TEXT,
   `contractdate` DATE DEFAULT NULL,
   KEY `partnerdetail_barcode` (`barcode`),
-  KEY `partnerdetail_partnerid` (`partnerid`)
+  UNIQUE KEY `partnerdetail_partnerid` (`partnerid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: partner
@@ -516,13 +514,13 @@ CREATE TABLE `currency` (
 CREATE TABLE `currencyexchange` (
   `currencyexchangeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `exchangelistid` INT NOT NULL DEFAULT 0,
-  `code1` VARCHAR(3) NOT NULL DEFAULT '',
-  `code1amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
-  `code2` VARCHAR(3) NOT NULL DEFAULT '',
-  `code2amount` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `code1` VARCHAR(10) NOT NULL DEFAULT '',
+  `code1amount` DECIMAL(18,6) NOT NULL DEFAULT 1,
+  `code2` VARCHAR(10) NOT NULL DEFAULT '',
+  `code2amount` DECIMAL(18,6) NOT NULL DEFAULT 1,
   KEY `currencyexchange_code1` (`code1`),
   KEY `currencyexchange_code2` (`code2`),
-  KEY `currencyexchange_exchangelistid` (`exchangelistid`)
+  KEY `currencyexchange_list_codes` (`exchangelistid`, `code1`, `code2`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
@@ -540,7 +538,8 @@ CREATE TABLE `currencyexchangex` (
 CREATE TABLE `deliverytype` (
   `deliverytypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `deliverytypename` VARCHAR(100) NOT NULL DEFAULT '',
-  `sort` INT NOT NULL DEFAULT 0
+  `sort` INT NOT NULL DEFAULT 0,
+  KEY `deliverytype_sort` (`sort`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
@@ -567,13 +566,13 @@ CREATE TABLE `document` (
   `status` CHAR(1) NOT NULL DEFAULT 'n',
   `direction` INT NOT NULL DEFAULT 0,
   `docreturn` CHAR(1) NOT NULL DEFAULT 'n',
-  `correctgoods` CHAR(1) NOT NULL DEFAULT 'n',
+  `correctgoods` VARCHAR(5) NOT NULL DEFAULT 'n',
   `documentdate` DATE DEFAULT NULL,
   `valutedate` DATE DEFAULT NULL,
   `documentissuedate` DATE DEFAULT NULL,
   `documentadmissiondate` DATE DEFAULT NULL,
-  `documentcurrency` VARCHAR(3) DEFAULT NULL,
-  `inputcurrency` VARCHAR(3) DEFAULT NULL,
+  `documentcurrency` VARCHAR(10) DEFAULT NULL,
+  `inputcurrency` VARCHAR(10) DEFAULT NULL,
   `exchangelistid` INT DEFAULT NULL,
   `partnerid` INT DEFAULT NULL,
   `partnername` VARCHAR(100) DEFAULT NULL,
@@ -586,33 +585,35 @@ CREATE TABLE `document` (
   `transporterrandid` INT DEFAULT NULL,
   `documentchargetypeid` INT DEFAULT NULL,
   `userid` INT DEFAULT NULL,
-  `statement` CHAR(1) DEFAULT NULL,
+  `statement` CHAR(1) DEFAULT 'n',
   `comment` VARCHAR(255) DEFAULT NULL,
   `description` TEXT,
-  KEY `document_type_number` (`documenttype`, `number`),
   KEY `document_documentdate` (`documentdate`),
   KEY `document_status` (`status`),
   KEY `document_valutedate` (`valutedate`),
   KEY `document_documentcurrency` (`documentcurrency`),
   KEY `document_inputcurrency` (`inputcurrency`),
   KEY `document_partnername` (`partnername`),
+  KEY `document_type_number` (`documenttype`, `number`, `docreturn`),
   KEY `document_exchangelistid` (`exchangelistid`),
-  KEY `document_partnerid` (`partnerid`),
-  KEY `document_partneraddressid` (`partneraddressid`),
   KEY `document_warehouseid` (`warehouseid`),
   KEY `document_inwarehouseid` (`inwarehouseid`),
+  KEY `document_partnerid` (`partnerid`),
+  KEY `document_partneraddressid` (`partneraddressid`),
   KEY `document_reservationid` (`reservationid`),
   KEY `document_relateddocumentid` (`relateddocumentid`),
+  KEY `document_userid` (`userid`),
   KEY `document_vehicleid` (`vehicleid`),
   KEY `document_transporterrandid` (`transporterrandid`),
   KEY `document_documentchargetypeid` (`documentchargetypeid`),
-  KEY `document_userid` (`userid`)
+  KEY `document_type_date` (`documenttype`, `documentdate`),
+  KEY `document_number` (`number`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
 CREATE TABLE `documentchargetype` (
   `documentchargetypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `documentchargetypename` VARCHAR(100) NOT NULL DEFAULT '',
+  `documentchargetypename` VARCHAR(100) DEFAULT '',
   `sort` INT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -627,17 +628,17 @@ CREATE TABLE `documentcost` (
   `taxid` INT DEFAULT NULL,
   `taxamount` DECIMAL(18,2) NOT NULL DEFAULT 0,
   KEY `documentcost_documentid` (`documentid`),
+  KEY `documentcost_taxid` (`taxid`),
   KEY `documentcost_partnerid` (`partnerid`),
-  KEY `documentcost_expenseid` (`expenseid`),
-  KEY `documentcost_taxid` (`taxid`)
+  KEY `documentcost_expenseid` (`expenseid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
 CREATE TABLE `documentdoc` (
-  `documentdocid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `documentid` INT NOT NULL DEFAULT 0,
   `relateddocumentid` INT NOT NULL DEFAULT 0,
-  KEY `documentdoc_documentid` (`documentid`),
+  `documentdocid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  KEY `documentdoc_documentid_relateddocumentid` (`documentid`, `relateddocumentid`),
   KEY `documentdoc_relateddocumentid` (`relateddocumentid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -647,7 +648,7 @@ CREATE TABLE `documentitem` (
   `documentid` INT NOT NULL DEFAULT 0,
   `sort` INT NOT NULL DEFAULT 0,
   `productid` INT DEFAULT NULL,
-  `productname` VARCHAR(100) DEFAULT NULL,
+  `productname` VARCHAR(255) DEFAULT NULL,
   `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `price` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `price2` DECIMAL(18,6) NOT NULL DEFAULT 0,
@@ -663,9 +664,9 @@ CREATE TABLE `documentitem` (
   `taxvalue` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `intax` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `itemvalue` DECIMAL(18,6) NOT NULL DEFAULT 0,
-  `note` VARCHAR(50) DEFAULT NULL,
+  `note` VARCHAR(255) DEFAULT NULL,
   KEY `documentitem_productname` (`productname`),
-  KEY `documentitem_documentid` (`documentid`),
+  KEY `documentitem_documentid_sort` (`documentid`, `sort`),
   KEY `documentitem_productid` (`productid`),
   KEY `documentitem_taxid` (`taxid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -679,9 +680,9 @@ CREATE TABLE `documentitemattribute` (
   `productattributeid` INT DEFAULT NULL,
   `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
   KEY `documentitemattribute_documentitemid` (`documentitemid`),
+  KEY `documentitemattribute_productattributeid` (`productattributeid`),
   KEY `documentitemattribute_documentid` (`documentid`),
-  KEY `documentitemattribute_productid` (`productid`),
-  KEY `documentitemattribute_productattributeid` (`productattributeid`)
+  KEY `documentitemattribute_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
@@ -694,7 +695,7 @@ CREATE TABLE `documentretailpayment` (
   `chequeincometaxvalue` DECIMAL(18,2) NOT NULL DEFAULT 0,
   `cardincome` DECIMAL(18,2) NOT NULL DEFAULT 0,
   `cardincometaxvalue` DECIMAL(18,2) NOT NULL DEFAULT 0,
-  `installmentsnumber` SMALLINT NOT NULL DEFAULT 0,
+  `installmentsnumber` SMALLINT NOT NULL DEFAULT 1,
   KEY `documentretailpayment_documentid` (`documentid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -709,12 +710,20 @@ CREATE TABLE `exchangelist` (
 
 -- owner: document
 CREATE TABLE `expense` (
-  `expenseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+  `expenseid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `parentid` INT NOT NULL DEFAULT 0,
+  `description` VARCHAR(100) NOT NULL DEFAULT '',
+  `organizationunit` VARCHAR(30) DEFAULT NULL,
+  KEY `expense_parent_description` (`parentid`, `description`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
 CREATE TABLE `income` (
-  `incomeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
+  `incomeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `parentid` INT NOT NULL DEFAULT 0,
+  `description` VARCHAR(100) NOT NULL DEFAULT '',
+  `organizationunit` VARCHAR(30) DEFAULT NULL,
+  KEY `income_parent_description` (`parentid`, `description`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: bank
@@ -725,32 +734,44 @@ CREATE TABLE `bankstatement` (
   `currency` VARCHAR(3) DEFAULT NULL,
   `statementdate` DATE DEFAULT NULL,
   `number` VARCHAR(30) DEFAULT NULL,
+  `statementtype` VARCHAR(2) NOT NULL DEFAULT 'I',
+  `exchangelistid` INT DEFAULT NULL,
   KEY `bankstatement_statementdate` (`statementdate`),
   KEY `bankstatement_currency` (`currency`),
-  KEY `bankstatement_bankaccountid` (`bankaccountid`),
-  KEY `bankstatement_userid` (`userid`)
+  KEY `bankstatement_account_date` (`bankaccountid`, `statementdate`),
+  KEY `bankstatement_userid` (`userid`),
+  KEY `bankstatement_exchangelistid` (`exchangelistid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: bank
 CREATE TABLE `bankstatementitem` (
   `bankstatementitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `bankstatementid` INT NOT NULL DEFAULT 0,
-  `bankaccountid` INT DEFAULT NULL,
-  `partnerid` INT DEFAULT NULL,
-  `documentid` INT DEFAULT NULL,
-  `description` VARCHAR(50) DEFAULT NULL,
-  `debit` DECIMAL(18,2) NOT NULL DEFAULT 0,
   `credit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `debit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `description` VARCHAR(50) DEFAULT NULL,
+  `model` VARCHAR(50) DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
+  `bankaccountid` INT DEFAULT NULL,
+  `documentid` INT DEFAULT NULL,
+  `bankstatementid` INT NOT NULL DEFAULT 0,
+  `casherrandnumber` INT DEFAULT NULL,
+  `checknumber` VARCHAR(30) DEFAULT NULL,
+  `checkdate` DATE DEFAULT NULL,
+  `checkbankaccount` VARCHAR(50) DEFAULT NULL,
+  `checktype` VARCHAR(30) DEFAULT NULL,
+  `partnername` VARCHAR(100) DEFAULT NULL,
   KEY `bankstatementitem_bankstatementid` (`bankstatementid`),
-  KEY `bankstatementitem_bankaccountid` (`bankaccountid`),
   KEY `bankstatementitem_partnerid` (`partnerid`),
-  KEY `bankstatementitem_documentid` (`documentid`)
+  KEY `bankstatementitem_documentid` (`documentid`),
+  KEY `bankstatementitem_bankaccountid` (`bankaccountid`),
+  KEY `bankstatementitem_casherrandnumber` (`casherrandnumber`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: vat
 CREATE TABLE `vatextra` (
   `vatextraid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `name` VARCHAR(200) NOT NULL DEFAULT ''
+  `name` VARCHAR(200) NOT NULL DEFAULT '',
+  KEY `vatextra_name` (`name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: vat
@@ -761,14 +782,27 @@ CREATE TABLE `vatitem` (
   `direction` SMALLINT NOT NULL DEFAULT 0,
   `vatdate` DATE DEFAULT NULL,
   `vatrate` DECIMAL(18,4) NOT NULL DEFAULT 0,
-  `value` DECIMAL(18,2) NOT NULL DEFAULT 0,
-  `vat` DECIMAL(18,2) NOT NULL DEFAULT 0,
-  `vatextraid` INT DEFAULT NULL,
+  `value` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `vat` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `vatextraid` INT NOT NULL DEFAULT 1,
   `vattype` VARCHAR(2) DEFAULT NULL,
-  KEY `vatitem_vatdate` (`vatdate`),
+  `description` VARCHAR(200) DEFAULT NULL,
+  `partnerid` INT DEFAULT NULL,
   KEY `vatitem_documentid` (`documentid`),
   KEY `vatitem_bankstatementitemid` (`bankstatementitemid`),
-  KEY `vatitem_vatextraid` (`vatextraid`)
+  KEY `vatitem_vatextraid` (`vatextraid`),
+  KEY `vatitem_date_direction` (`vatdate`, `direction`),
+  KEY `vatitem_partnerid` (`partnerid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: debtwizard
+CREATE TABLE `legalinterestrate` (
+  `legalinterestrateid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `year` SMALLINT NOT NULL,
+  `month` SMALLINT NOT NULL,
+  `day` SMALLINT NOT NULL DEFAULT 0,
+  `interest` DECIMAL(12,6) NOT NULL,
+  KEY `legalinterestrate_year_month` (`year`, `month`, `legalinterestrateid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: crm
@@ -778,17 +812,35 @@ CREATE TABLE `customeractivity` (
   `partnercontactid` INT DEFAULT NULL,
   `partnerid` INT DEFAULT NULL,
   `parentid` INT DEFAULT NULL,
-  KEY `customeractivity_userid` (`userid`),
-  KEY `customeractivity_partnercontactid` (`partnercontactid`),
+  `activitytype` CHAR(1) NOT NULL,
+  `activitydatetime` DATETIME DEFAULT NULL,
+  `subject` VARCHAR(255) DEFAULT NULL,
+  `note` TEXT,
+  `openingdate` DATE DEFAULT NULL,
+  `closingdate` DATE DEFAULT NULL,
+  `comment` VARCHAR(255) DEFAULT NULL,
+  KEY `customeractivity_activitydatetime` (`activitydatetime`),
+  KEY `customeractivity_parentid` (`parentid`),
   KEY `customeractivity_partnerid` (`partnerid`),
-  KEY `customeractivity_parentid` (`parentid`)
+  KEY `customeractivity_partnercontactid` (`partnercontactid`),
+  KEY `customeractivity_userid` (`userid`),
+  KEY `customeractivity_activitytype` (`activitytype`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: crm
 CREATE TABLE `opportunity` (
   `opportunityid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `customeractivityid` INT DEFAULT NULL,
-  KEY `opportunity_customeractivityid` (`customeractivityid`)
+  `name` VARCHAR(50) DEFAULT NULL,
+  `opportunitytype` VARCHAR(30) DEFAULT NULL,
+  `status` VARCHAR(30) DEFAULT NULL,
+  `source` VARCHAR(30) DEFAULT NULL,
+  `newproduct` CHAR(1) NOT NULL DEFAULT 'n',
+  `possibility` INT NOT NULL DEFAULT 0,
+  `concurents` VARCHAR(100) DEFAULT NULL,
+  `number` VARCHAR(30) DEFAULT NULL,
+  KEY `opportunity_customeractivityid` (`customeractivityid`),
+  KEY `opportunity_number` (`number`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: crm
@@ -796,6 +848,8 @@ CREATE TABLE `opportunitydocument` (
   `opportunitydocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `opportunityid` INT DEFAULT NULL,
   `documentid` INT DEFAULT NULL,
+  `accepted` CHAR(1) NOT NULL DEFAULT 'n',
+  `rejectionreason` VARCHAR(100) DEFAULT NULL,
   KEY `opportunitydocument_opportunityid` (`opportunityid`),
   KEY `opportunitydocument_documentid` (`documentid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -814,7 +868,10 @@ CREATE TABLE `opportunityproduct` (
   `opportunityproductid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `opportunityid` INT DEFAULT NULL,
   `productid` INT DEFAULT NULL,
-  KEY `opportunityproduct_opportunityid` (`opportunityid`),
+  `quantity` DECIMAL(18,4) NOT NULL,
+  `price` DECIMAL(18,4) NOT NULL,
+  `sort` INT NOT NULL,
+  KEY `opportunityproduct_opportunityid` (`opportunityid`, `sort`),
   KEY `opportunityproduct_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -822,7 +879,11 @@ CREATE TABLE `opportunityproduct` (
 CREATE TABLE `opportunitystatus` (
   `opportunitystatusid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `opportunityid` INT DEFAULT NULL,
-  KEY `opportunitystatus_opportunityid` (`opportunityid`)
+  `status` VARCHAR(30) DEFAULT NULL,
+  `changedatetime` DATETIME DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  KEY `opportunitystatus_opportunityid` (`opportunityid`, `changedatetime`),
+  KEY `opportunitystatus_userid` (`userid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: cash
@@ -888,7 +949,10 @@ CREATE TABLE `account` (
 CREATE TABLE `accountnew` (
   `accountnewid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `type` VARCHAR(50) DEFAULT NULL,
-  KEY `accountnew_type` (`type`)
+  `code` VARCHAR(20) DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  KEY `accountnew_type` (`type`),
+  KEY `accountnew_code` (`code`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: financial
@@ -898,7 +962,10 @@ CREATE TABLE `precept` (
   `precepttypeid` INT DEFAULT NULL,
   `foreigntable` VARCHAR(50) DEFAULT NULL,
   `foreignid` INT DEFAULT NULL,
+  `preceptdate` DATE DEFAULT NULL,
+  `status` CHAR(1) NOT NULL DEFAULT 'n',
   KEY `precept_foreign` (`foreigntable`, `foreignid`),
+  KEY `precept_preceptdate` (`preceptdate`),
   KEY `precept_parentid` (`parentid`),
   KEY `precept_precepttypeid` (`precepttypeid`),
   KEY `precept_foreignid` (`foreignid`)
@@ -911,10 +978,14 @@ CREATE TABLE `preceptitem` (
   `accountid` INT DEFAULT NULL,
   `accountnewid` INT DEFAULT NULL,
   `foreignid` INT DEFAULT NULL,
+  `debit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `credit` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  `description` VARCHAR(255) DEFAULT NULL,
+  `sort` INT NOT NULL DEFAULT 0,
   KEY `preceptitem_preceptid` (`preceptid`),
-  KEY `preceptitem_accountid` (`accountid`),
   KEY `preceptitem_accountnewid` (`accountnewid`),
-  KEY `preceptitem_foreignid` (`foreignid`)
+  KEY `preceptitem_foreignid` (`foreignid`),
+  KEY `preceptitem_accountid` (`accountid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: financial
@@ -958,8 +1029,8 @@ CREATE TABLE `ledgeritem` (
   `userid` INT DEFAULT NULL,
   `inuserid` INT DEFAULT NULL,
   `outuserid` INT DEFAULT NULL,
-  KEY `ledgeritem_partnerid` (`partnerid`),
   KEY `ledgeritem_documentid` (`documentid`),
+  KEY `ledgeritem_partnerid` (`partnerid`),
   KEY `ledgeritem_userid` (`userid`),
   KEY `ledgeritem_inuserid` (`inuserid`),
   KEY `ledgeritem_outuserid` (`outuserid`)
@@ -1078,9 +1149,21 @@ CREATE TABLE `errand` (
   `userid` INT DEFAULT NULL,
   `vehicleid` INT DEFAULT NULL,
   `transporterrandid` INT DEFAULT NULL,
+  `parentid` INT DEFAULT NULL,
+  `comment` VARCHAR(255) DEFAULT NULL,
+  `description` TEXT,
+  `erranddate` DATE DEFAULT NULL,
+  `errandtype` VARCHAR(2) DEFAULT 'R',
+  `number` VARCHAR(30) DEFAULT '',
+  `status` CHAR(1) NOT NULL DEFAULT 'a',
+  `reservationid` INT DEFAULT NULL,
+  `starttime` DATETIME DEFAULT NULL,
+  KEY `errand_parentid` (`parentid`),
   KEY `errand_userid` (`userid`),
+  KEY `errand_reservationid` (`reservationid`),
   KEY `errand_vehicleid` (`vehicleid`),
-  KEY `errand_transporterrandid` (`transporterrandid`)
+  KEY `errand_transporterrandid` (`transporterrandid`),
+  KEY `errand_erranddate` (`erranddate`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: production
@@ -1095,7 +1178,7 @@ CREATE TABLE `erranddocument` (
   `erranddocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `errandid` INT NOT NULL DEFAULT 0,
   `documentid` INT NOT NULL DEFAULT 0,
-  KEY `erranddocument_errandid` (`errandid`),
+  KEY `erranddocument_errandid_documentid` (`errandid`, `documentid`),
   KEY `erranddocument_documentid` (`documentid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -1104,6 +1187,10 @@ CREATE TABLE `erranditem` (
   `erranditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `errandid` INT NOT NULL DEFAULT 0,
   `productid` INT DEFAULT NULL,
+  `erranditemtype` CHAR(1) NOT NULL DEFAULT 'o',
+  `quantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
+  `productname` VARCHAR(255) DEFAULT NULL,
+  `sort` INT NOT NULL DEFAULT 0,
   KEY `erranditem_errandid` (`errandid`),
   KEY `erranditem_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -1233,7 +1320,9 @@ CREATE TABLE `serviceobject` (
   `serviceobjectid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `productid` INT DEFAULT NULL,
   `partnerid` INT DEFAULT NULL,
+  `serialnumber` VARCHAR(50) DEFAULT NULL,
   KEY `serviceobject_productid` (`productid`),
+  KEY `serviceobject_serialnumber` (`serialnumber`),
   KEY `serviceobject_partnerid` (`partnerid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -1242,7 +1331,7 @@ CREATE TABLE `serviceobjectdocument` (
   `serviceobjectdocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `serviceobjectid` INT NOT NULL DEFAULT 0,
   `documentid` INT NOT NULL DEFAULT 0,
-  KEY `serviceobjectdocument_serviceobjectid` (`serviceobjectid`),
+  UNIQUE KEY `serviceobjectdocument_serviceobjectid_documentid` (`serviceobjectid`, `documentid`),
   KEY `serviceobjectdocument_documentid` (`documentid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -1332,5 +1421,7 @@ CREATE TABLE `vehicle` (
   `registrationnumber` VARCHAR(20) DEFAULT NULL,
   `employeeid` INT DEFAULT NULL,
   `employeename` VARCHAR(100) DEFAULT NULL,
+  `tonnage` INT NOT NULL DEFAULT 0,
+  KEY `vehicle_registration` (`registrationarea`, `registrationnumber`),
   KEY `vehicle_employeeid` (`employeeid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
