@@ -1,0 +1,359 @@
+#include "platform/Connection.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include "platform/Errors.h"
+
+namespace pel {
+
+namespace {
+
+QAtomicInt g_connectionSerial;
+Connection *g_default = nullptr;
+
+QString cleanIdentifier(const QString &name)
+{
+    QString out;
+    for (const QChar c : name)
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'))
+            out += c;
+    return out;
+}
+
+QVariant parseColumnDefault(const QString &raw, const QString &dataType)
+{
+    // MariaDB 10.2+ shows literals quoted, NULL as the word, expressions as written.
+    if (raw.isNull() || raw.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return {};
+    QString text = raw;
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+        text = text.mid(1, text.size() - 2);
+        text.replace(QLatin1String("''"), QLatin1String("'"));
+        text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    } else {
+        const QString lower = text.toLower();
+        if (lower.startsWith(QLatin1String("current_timestamp")) || lower.startsWith(QLatin1String("now(")))
+            return dataType == QLatin1String("date") ? QVariant(QDate::currentDate()) : QVariant(QDateTime::currentDateTime());
+        if (lower.startsWith(QLatin1String("curdate(")) || lower.startsWith(QLatin1String("current_date")))
+            return QDate::currentDate();
+    }
+    static const QStringList ints = {QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                                     QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("year")};
+    static const QStringList reals = {QStringLiteral("decimal"), QStringLiteral("double"), QStringLiteral("float")};
+    bool ok = false;
+    if (ints.contains(dataType)) {
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok)
+            return v;
+    } else if (reals.contains(dataType)) {
+        const double v = text.toDouble(&ok);
+        if (ok)
+            return v;
+    } else if (dataType == QLatin1String("date")) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    } else if (dataType == QLatin1String("datetime") || dataType == QLatin1String("timestamp")) {
+        const QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    return text;
+}
+
+} // namespace
+
+const ColumnInfo *TableInfo::column(const QString &name) const
+{
+    for (const ColumnInfo &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString TableInfo::primaryKey() const
+{
+    for (const ColumnInfo &c : columns)
+        if (c.primaryKey)
+            return c.name;
+    return {};
+}
+
+Connection::Connection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Connection::Connection(const QSqlDatabase &db, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+{
+    m_params.database = db.databaseName();
+    m_params.user = db.userName();
+    m_params.host = db.hostName();
+    m_params.port = db.port();
+    if (m_db.isOpen())
+        checkSession();
+}
+
+Connection::~Connection()
+{
+    if (g_default == this)
+        g_default = nullptr;
+    if (m_ownsConnection)
+        close();
+}
+
+std::unique_ptr<Connection> Connection::fromDatabase(const QSqlDatabase &db)
+{
+    return std::make_unique<Connection>(db);
+}
+
+Connection *Connection::defaultConnection()
+{
+    return g_default;
+}
+
+void Connection::setDefaultConnection(Connection *connection)
+{
+    g_default = connection;
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    m_params = params;
+    m_connectionName = QStringLiteral("pel_connection_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    m_ownsConnection = true;
+    QStringList options;
+    if (!params.socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=%1").arg(params.socket);
+    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15");
+    m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    m_db.setHostName(params.host.isEmpty() ? QStringLiteral("localhost") : params.host);
+    if (params.port > 0)
+        m_db.setPort(params.port);
+    m_db.setDatabaseName(params.database);
+    m_db.setUserName(params.user);
+    m_db.setPassword(params.password);
+    if (!m_db.open()) {
+        const DbError error = DbError::fromSqlError(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_ownsConnection = false;
+        throw error;
+    }
+    try {
+        checkSession();
+    } catch (...) {
+        close();
+        throw;
+    }
+    Q_EMIT connected();
+}
+
+void Connection::checkSession()
+{
+    exec(QStringLiteral("SET NAMES utf8mb4"));
+    // Every text value is escaped with backslashes; with NO_BACKSLASH_ESCAPES that escaping
+    // would let a quote through, so such a server is refused.
+    const QString mode = scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString();
+    if (mode.contains(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Server radi u režimu NO_BACKSLASH_ESCAPES; veza nije dozvoljena."), 0);
+}
+
+void Connection::close()
+{
+    const bool wasOpen = m_db.isOpen();
+    if (m_ownsConnection) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_ownsConnection = false;
+    } else {
+        m_db = QSqlDatabase();
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    m_tables.clear();
+    if (wasOpen)
+        Q_EMIT disconnected();
+}
+
+bool Connection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+int Connection::exec(const QString &sql)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, sql);
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    const QVariant id = q.lastInsertId();
+    if (id.isValid() && id.toLongLong() != 0)
+        m_lastInsertId = id.toLongLong();
+    return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &sql)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString Connection::sqlLiteral(const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    case QMetaType::QTime:
+        return QLatin1Char('\'') + value.toTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
+    default:
+        break;
+    }
+    // Text goes through the client library's escaping (it knows the connection's character set).
+    if (m_db.isValid() && m_db.driver()) {
+        QSqlField f(QStringLiteral("v"), value.typeId() == QMetaType::QByteArray ? QMetaType(QMetaType::QByteArray) : QMetaType(QMetaType::QString));
+        f.setValue(value.typeId() == QMetaType::QByteArray ? value : QVariant(value.toString()));
+        return m_db.driver()->formatValue(f);
+    }
+    QString s = value.toString();
+    s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    s.replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+const TableInfo &Connection::tableInfo(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_tables.find(key);
+    if (it != m_tables.end())
+        return it.value();
+    TableInfo info;
+    info.name = table;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+        "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, EXTRA, COLUMN_KEY FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION").arg(cleanIdentifier(table));
+    if (!q.exec(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(0).toString();
+        c.dataType = q.value(1).toString().toLower();
+        c.defaultValue = parseColumnDefault(q.value(2).isNull() ? QString() : q.value(2).toString(), c.dataType);
+        c.nullable = q.value(3).toString() == QLatin1String("YES");
+        c.autoIncrement = q.value(4).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        c.primaryKey = q.value(5).toString() == QLatin1String("PRI");
+        info.columns << c;
+    }
+    return m_tables.insert(key, info).value();
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        if (!isOpen())
+            throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006);
+        if (!m_db.transaction())
+            throw DbError::fromSqlError(m_db.lastError(), QStringLiteral("START TRANSACTION"));
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Connection::commitOuter()
+{
+    if (!m_db.commit())
+        throw DbError::fromSqlError(m_db.lastError(), QStringLiteral("COMMIT"));
+}
+
+void Connection::rollbackOuter()
+{
+    m_db.rollback();
+}
+
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
+{
+    m_connection.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    const int depth = --m_connection.m_depth;
+    if (depth > 0)
+        return;
+    if (m_connection.m_rollbackOnly) {
+        m_connection.m_rollbackOnly = false;
+        m_connection.rollbackOuter();
+        throw Error(QStringLiteral("Transakcija je poništena jer deo posla nije uspeo."));
+    }
+    try {
+        m_connection.commitOuter();
+    } catch (...) {
+        m_connection.rollbackOuter();
+        throw;
+    }
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    const int depth = --m_connection.m_depth;
+    if (depth > 0) {
+        m_connection.m_rollbackOnly = true;
+        return;
+    }
+    m_connection.m_rollbackOnly = false;
+    m_connection.rollbackOuter();
+}
+
+} // namespace pel

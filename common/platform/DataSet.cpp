@@ -1,0 +1,951 @@
+#include "platform/DataSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "platform/Errors.h"
+
+namespace pel {
+
+namespace {
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isNumberType(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong: case QMetaType::Double:
+    case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegerType(int id)
+{
+    return isNumberType(id) && id != QMetaType::Double && id != QMetaType::Float;
+}
+
+} // namespace
+
+int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
+{
+    const bool an = isNullValue(a), bn = isNullValue(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (isNumberType(ta) && isNumberType(tb)) {
+        if (isIntegerType(ta) && isIntegerType(tb)) {
+            const qlonglong x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
+        const QDateTime x = ta == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
+        const QDateTime y = tb == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isNumberType(ta) != isNumberType(tb)) {
+        // A number against text that reads as a number compares as numbers (locate by typed text).
+        bool ok = false;
+        const double other = (isNumberType(ta) ? b : a).toString().trimmed().toDouble(&ok);
+        if (ok) {
+            const double x = isNumberType(ta) ? a.toDouble() : other;
+            const double y = isNumberType(ta) ? other : b.toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
+    const int c = QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+DataSet::DataSet(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DataSet::~DataSet() = default;
+
+Field &DataSet::field(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_fields.size()))
+        throw Error(QStringLiteral("Indeks polja %1 je van opsega.").arg(index));
+    return *m_fields[static_cast<size_t>(index)];
+}
+
+void DataSet::checkActive() const
+{
+    if (m_state == DataSetState::Inactive)
+        throw Error(QStringLiteral("Operacija nije moguća nad zatvorenim skupom podataka (%1).").arg(objectName()));
+}
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    m_rows.clear();
+    m_view.clear();
+    m_cur = -1;
+    doOpen();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    calculateAll();
+    rebuildView(false);
+    m_cur = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    Q_EMIT stateChanged();
+    notifyLayout();
+    if (afterOpen)
+        afterOpen(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    if (beforeClose)
+        beforeClose(*this);
+    if (isEditing()) {
+        // Closing drops an unposted edit, as the original datasets do.
+        if (m_insertRow >= 0) {
+            const int r = m_insertRow;
+            m_insertRow = -1;
+            m_rows.erase(m_rows.begin() + r);
+        }
+    }
+    doClose();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_view.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_buffer.clear();
+    m_changed.clear();
+    m_insertRow = -1;
+    m_modified = false;
+    m_state = DataSetState::Inactive;
+    Q_EMIT stateChanged();
+    notifyLayout();
+    if (afterClose)
+        afterClose(*this);
+}
+
+void DataSet::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    const int pos = m_cur;
+    m_state = DataSetState::Inactive;
+    m_rows.clear();
+    m_view.clear();
+    doOpen();
+    m_state = DataSetState::Browse;
+    calculateAll();
+    rebuildView(false);
+    m_cur = m_view.isEmpty() ? -1 : std::clamp(pos, 0, static_cast<int>(m_view.size()) - 1);
+    m_bof = m_cur <= 0;
+    m_eof = m_view.isEmpty();
+    notifyLayout();
+    if (afterRefresh)
+        afterRefresh(*this);
+}
+
+void DataSet::clearFields()
+{
+    for (auto &f : m_dataFields)
+        m_oldFields.push_back(std::move(f));
+    m_dataFields.clear();
+    m_fields.clear();
+    m_dataFieldCount = 0;
+}
+
+Field &DataSet::defineField(const QString &name, QMetaType type, int size)
+{
+    // Delphi names a repeated column name_1, name_2, ...
+    QString unique = name;
+    for (int n = 1; std::any_of(m_dataFields.begin(), m_dataFields.end(), [&](const auto &f) { return f->name().compare(unique, Qt::CaseInsensitive) == 0; }); ++n)
+        unique = QStringLiteral("%1_%2").arg(name).arg(n);
+    const int index = static_cast<int>(m_dataFields.size());
+    auto it = std::find_if(m_oldFields.begin(), m_oldFields.end(), [&](const auto &f) { return f->name().compare(unique, Qt::CaseInsensitive) == 0; });
+    if (it != m_oldFields.end()) {
+        // A reopened dataset keeps its field objects, so labels, formats and handlers survive.
+        std::unique_ptr<Field> f = std::move(*it);
+        m_oldFields.erase(it);
+        f->m_type = type;
+        f->m_size = size;
+        f->m_index = index;
+        m_dataFields.push_back(std::move(f));
+    } else {
+        m_dataFields.push_back(std::make_unique<Field>(this, unique, type, size, index, false));
+    }
+    return *m_dataFields.back();
+}
+
+void DataSet::finishFieldDefs()
+{
+    m_oldFields.clear();
+    m_fields.clear();
+    for (auto &f : m_dataFields)
+        m_fields.push_back(f.get());
+    m_dataFieldCount = static_cast<int>(m_dataFields.size());
+    int index = m_dataFieldCount;
+    for (auto &f : m_calcFields) {
+        f->m_index = index++;
+        m_fields.push_back(f.get());
+    }
+}
+
+Field &DataSet::addCalculatedField(const QString &name, QMetaType::Type type, int size)
+{
+    if (isActive())
+        throw Error(QStringLiteral("Izračunato polje '%1' se dodaje samo dok je skup podataka zatvoren.").arg(name));
+    m_calcFields.push_back(std::make_unique<Field>(this, name, QMetaType(type), size, 0, true));
+    return *m_calcFields.back();
+}
+
+DataSet::Row &DataSet::appendRow(QVector<QVariant> &&values)
+{
+    const int total = m_dataFieldCount + static_cast<int>(m_calcFields.size());
+    if (values.size() < total)
+        values.resize(total);
+    m_rows.push_back(Row{std::move(values), ++m_serial, -1});
+    return m_rows.back();
+}
+
+void DataSet::clearRows()
+{
+    m_rows.clear();
+    m_view.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+}
+
+Field *DataSet::findField(const QString &name) const
+{
+    for (Field *f : m_fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    if (!isActive())
+        for (const auto &f : m_calcFields)
+            if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+                return f.get();
+    return nullptr;
+}
+
+Field &DataSet::fieldByName(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        throw Error(QStringLiteral("Polje '%1' nije pronađeno.").arg(name));
+    return *f;
+}
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList out;
+    for (Field *f : m_fields)
+        out << f->name();
+    return out;
+}
+
+QList<Field *> DataSet::fields() const
+{
+    return QList<Field *>(m_fields.begin(), m_fields.end());
+}
+
+QVariant DataSet::currentValue(int fieldIndex) const
+{
+    if (m_probeRow >= 0)
+        return m_rows[static_cast<size_t>(m_probeRow)].values.value(fieldIndex);
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buffer.value(fieldIndex);
+    if (m_cur < 0)
+        return {};
+    return m_rows[static_cast<size_t>(m_view.at(m_cur))].values.value(fieldIndex);
+}
+
+QVariant DataSet::originalValue(int fieldIndex) const
+{
+    if (m_cur < 0 || m_state == DataSetState::Insert)
+        return {};
+    return m_rows[static_cast<size_t>(m_view.at(m_cur))].values.value(fieldIndex);
+}
+
+QVector<QVariant> DataSet::currentValues() const
+{
+    if (isEditing())
+        return m_buffer;
+    if (m_cur < 0)
+        return {};
+    return m_rows[static_cast<size_t>(m_view.at(m_cur))].values;
+}
+
+void DataSet::setCurrentValue(Field &field, const QVariant &value)
+{
+    if (m_state == DataSetState::CalcFields) {
+        if (!field.isCalculated())
+            throw Error(QStringLiteral("U izračunavanju se menjaju samo izračunata polja ('%1').").arg(field.name()));
+        m_rows[static_cast<size_t>(m_probeRow)].values[field.index()] = field.coerce(value);
+        return;
+    }
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw Error(QStringLiteral("Skup podataka nije u režimu izmene (polje '%1').").arg(field.name()));
+    if (field.isReadOnly() && !field.isCalculated())
+        throw Error(QStringLiteral("Polje '%1' se ne može menjati.").arg(field.name()));
+    const QVariant newValue = field.coerce(value);
+    const int i = field.index();
+    const QVariant previous = m_buffer.value(i);
+    m_buffer[i] = newValue;
+    if (field.onValidate) {
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            m_buffer[i] = previous;
+            throw;
+        }
+    }
+    if (i < m_changed.size())
+        m_changed[i] = true;
+    m_modified = true;
+    if (field.onChange)
+        field.onChange(field);
+    Q_EMIT fieldChanged(&field);
+    notifyData();
+}
+
+void DataSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void DataSet::notifyLayout()
+{
+    if (m_disableCount > 0) {
+        m_pendingLayout = true;
+        return;
+    }
+    Q_EMIT layoutChanged();
+    Q_EMIT currentChanged();
+}
+
+void DataSet::notifyCurrent()
+{
+    if (m_disableCount > 0) {
+        m_pendingCurrent = true;
+        return;
+    }
+    Q_EMIT currentChanged();
+}
+
+void DataSet::notifyData()
+{
+    if (m_disableCount > 0) {
+        m_pendingData = true;
+        return;
+    }
+    Q_EMIT dataChanged();
+}
+
+void DataSet::disableControls()
+{
+    ++m_disableCount;
+}
+
+void DataSet::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount > 0)
+        return;
+    const bool layout = m_pendingLayout, current = m_pendingCurrent, data = m_pendingData;
+    m_pendingLayout = m_pendingCurrent = m_pendingData = false;
+    if (layout) {
+        Q_EMIT layoutChanged();
+        Q_EMIT currentChanged();
+        return;
+    }
+    if (data)
+        Q_EMIT dataChanged();
+    if (current)
+        Q_EMIT currentChanged();
+}
+
+void DataSet::afterMove()
+{
+    notifyCurrent();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::first()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    m_cur = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    afterMove();
+}
+
+void DataSet::last()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    m_cur = static_cast<int>(m_view.size()) - 1;
+    m_eof = true;
+    m_bof = m_view.isEmpty();
+    afterMove();
+}
+
+void DataSet::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_cur + 1 >= static_cast<int>(m_view.size())) {
+        m_eof = true;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    ++m_cur;
+    m_bof = false;
+    m_eof = false;
+    afterMove();
+}
+
+void DataSet::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_cur <= 0) {
+        m_bof = true;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    --m_cur;
+    m_bof = false;
+    m_eof = false;
+    afterMove();
+}
+
+void DataSet::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_view.isEmpty())
+        return;
+    const int target = m_cur + distance;
+    if (beforeScroll)
+        beforeScroll(*this);
+    m_cur = std::clamp(target, 0, static_cast<int>(m_view.size()) - 1);
+    m_bof = target < 0 || (distance < 0 && m_cur == 0 && target < 0);
+    m_eof = target >= static_cast<int>(m_view.size());
+    afterMove();
+}
+
+void DataSet::setRecNo(int recNo)
+{
+    checkActive();
+    if (m_view.isEmpty() || recNo == this->recNo())
+        return;
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    m_cur = std::clamp(recNo - 1, 0, static_cast<int>(m_view.size()) - 1);
+    m_bof = false;
+    m_eof = false;
+    afterMove();
+}
+
+bool DataSet::locate(const QString &fieldList, const QVariantList &values, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const QStringList names = fieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QList<int> idx;
+    for (const QString &n : names)
+        idx << fieldByName(n.trimmed()).index();
+    if (idx.size() != values.size())
+        throw Error(QStringLiteral("Broj vrednosti ne odgovara broju polja za pretragu."));
+    const bool ci = options & CaseInsensitive;
+    const bool partial = options & PartialKey;
+    for (int pos = 0; pos < m_view.size(); ++pos) {
+        const Row &row = m_rows[static_cast<size_t>(m_view.at(pos))];
+        bool match = true;
+        for (int k = 0; k < idx.size() && match; ++k) {
+            const QVariant &v = row.values.at(idx.at(k));
+            const QVariant &want = values.at(k);
+            if (partial && want.typeId() == QMetaType::QString && !isNullValue(v)) {
+                match = v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            } else {
+                match = compareValues(v, want, ci) == 0;
+            }
+        }
+        if (match) {
+            if (pos != m_cur) {
+                if (beforeScroll)
+                    beforeScroll(*this);
+                m_cur = pos;
+                m_bof = m_eof = false;
+                afterMove();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultField) const
+{
+    checkActive();
+    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QList<int> idx;
+    for (const QString &n : names)
+        idx << fieldByName(n.trimmed()).index();
+    const int result = fieldByName(resultField).index();
+    for (int pos : m_view) {
+        const Row &row = m_rows[static_cast<size_t>(pos)];
+        bool match = idx.size() == keyValues.size();
+        for (int k = 0; k < idx.size() && match; ++k)
+            match = compareValues(row.values.at(idx.at(k)), keyValues.at(k)) == 0;
+        if (match)
+            return row.values.at(result);
+    }
+    return {};
+}
+
+void DataSet::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (m_readOnly)
+        throw Error(QStringLiteral("Skup podataka se ne može menjati (%1).").arg(objectName()));
+    if (m_view.isEmpty()) {
+        append();
+        return;
+    }
+    if (beforeEdit)
+        beforeEdit(*this);
+    m_buffer = m_rows[static_cast<size_t>(m_view.at(m_cur))].values;
+    m_changed = QVector<bool>(m_buffer.size(), false);
+    m_modified = false;
+    setState(DataSetState::Edit);
+    notifyData();
+    if (afterEdit)
+        afterEdit(*this);
+}
+
+void DataSet::startInsert(bool atEnd)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_readOnly)
+        throw Error(QStringLiteral("Skup podataka se ne može menjati (%1).").arg(objectName()));
+    if (beforeInsert)
+        beforeInsert(*this);
+    if (beforeScroll)
+        beforeScroll(*this);
+    const int total = static_cast<int>(m_fields.size());
+    QVector<QVariant> buffer(total);
+    doInitRecord(buffer);
+    appendRow(QVector<QVariant>(total));
+    m_insertRow = static_cast<int>(m_rows.size()) - 1;
+    const int pos = atEnd || m_cur < 0 ? static_cast<int>(m_view.size()) : m_cur;
+    m_view.insert(pos, m_insertRow);
+    m_cur = pos;
+    m_bof = m_eof = false;
+    m_buffer = buffer;
+    m_changed = QVector<bool>(total, false);
+    for (int i = 0; i < total; ++i)
+        if (!isNullValue(buffer.at(i)))
+            m_changed[i] = true;
+    m_modified = false;
+    setState(DataSetState::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    m_modified = false;
+    notifyLayout();
+    if (afterInsert)
+        afterInsert(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::append()
+{
+    startInsert(true);
+}
+
+void DataSet::insert()
+{
+    startInsert(false);
+}
+
+void DataSet::post()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    for (Field *f : m_fields)
+        if (f->isRequired() && !f->isCalculated() && isNullValue(m_buffer.value(f->index())))
+            throw Error(QStringLiteral("Vrednost polja \"%1\" se mora zadati!").arg(f->displayLabel()));
+    const bool inserting = m_state == DataSetState::Insert;
+    const int rowIndex = inserting ? m_insertRow : m_view.at(m_cur);
+    Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    QVector<QVariant> values = m_buffer;
+    doPost(row, inserting, values, m_changed);
+    row.values = std::move(values);
+    m_buffer.clear();
+    m_changed.clear();
+    m_insertRow = -1;
+    m_modified = false;
+    setState(DataSetState::Browse);
+    calculateRow(rowIndex);
+    if (m_filtered && m_filter && !rowPassesFilter(rowIndex)) {
+        m_view.removeAt(m_cur);
+        if (m_cur >= m_view.size())
+            m_cur = static_cast<int>(m_view.size()) - 1;
+        m_eof = m_view.isEmpty();
+        notifyLayout();
+    } else {
+        notifyData();
+    }
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    if (beforeCancel)
+        beforeCancel(*this);
+    if (m_state == DataSetState::Insert) {
+        const int r = m_insertRow;
+        m_insertRow = -1;
+        m_buffer.clear();
+        m_changed.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
+        removeRowAt(r);
+        if (m_cur >= m_view.size())
+            m_cur = static_cast<int>(m_view.size()) - 1;
+        m_eof = m_view.isEmpty();
+        notifyLayout();
+    } else {
+        m_buffer.clear();
+        m_changed.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
+        notifyData();
+    }
+    if (afterCancel)
+        afterCancel(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    if (m_modified || m_state == DataSetState::Insert) {
+        // An untouched inserted record is dropped, a touched one posted.
+        if (m_state == DataSetState::Insert && !m_modified)
+            cancel();
+        else
+            post();
+    } else {
+        cancel();
+    }
+}
+
+void DataSet::remove()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit)
+        cancel();
+    if (m_view.isEmpty())
+        throw Error(QStringLiteral("Nema zapisa za brisanje."));
+    if (m_readOnly)
+        throw Error(QStringLiteral("Skup podataka se ne može menjati (%1).").arg(objectName()));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int r = m_view.at(m_cur);
+    doDelete(m_rows[static_cast<size_t>(r)]);
+    removeRowAt(r);
+    if (m_cur >= m_view.size())
+        m_cur = static_cast<int>(m_view.size()) - 1;
+    m_bof = m_cur <= 0;
+    m_eof = m_view.isEmpty();
+    notifyLayout();
+    if (afterDelete)
+        afterDelete(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void DataSet::removeRowAt(int rowIndex)
+{
+    rowRemoved(m_rows[static_cast<size_t>(rowIndex)]);
+    m_rows.erase(m_rows.begin() + rowIndex);
+    for (int i = static_cast<int>(m_view.size()) - 1; i >= 0; --i) {
+        int &v = m_view[i];
+        if (v == rowIndex)
+            m_view.removeAt(i);
+        else if (v > rowIndex)
+            --v;
+    }
+    if (m_insertRow > rowIndex)
+        --m_insertRow;
+}
+
+void DataSet::restoreRow(Row &&row)
+{
+    m_rows.push_back(std::move(row));
+}
+
+void DataSet::appendRecord(const QVariantList &values)
+{
+    append();
+    try {
+        for (int i = 0; i < values.size() && i < m_dataFieldCount; ++i)
+            if (values.at(i).isValid())
+                m_fields[static_cast<size_t>(i)]->setValue(values.at(i));
+        m_modified = true;
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+Bookmark DataSet::bookmark() const
+{
+    if (m_cur < 0)
+        return -1;
+    return m_rows[static_cast<size_t>(m_view.at(m_cur))].id;
+}
+
+bool DataSet::bookmarkValid(Bookmark bookmark) const
+{
+    for (int r : m_view)
+        if (m_rows[static_cast<size_t>(r)].id == bookmark)
+            return true;
+    return false;
+}
+
+void DataSet::gotoBookmark(Bookmark bookmark)
+{
+    checkActive();
+    checkBrowseMode();
+    for (int pos = 0; pos < m_view.size(); ++pos) {
+        if (m_rows[static_cast<size_t>(m_view.at(pos))].id == bookmark) {
+            if (beforeScroll)
+                beforeScroll(*this);
+            m_cur = pos;
+            m_bof = m_eof = false;
+            afterMove();
+            return;
+        }
+    }
+    throw Error(QStringLiteral("Zapis nije pronađen."));
+}
+
+void DataSet::setFilter(std::function<bool(const DataSet &)> filter)
+{
+    m_filter = std::move(filter);
+    if (m_filtered && isActive()) {
+        checkBrowseMode();
+        rebuildView();
+        notifyLayout();
+    }
+}
+
+void DataSet::setFiltered(bool filtered)
+{
+    if (m_filtered == filtered)
+        return;
+    m_filtered = filtered;
+    if (isActive()) {
+        checkBrowseMode();
+        rebuildView();
+        notifyLayout();
+        if (afterScroll)
+            afterScroll(*this);
+    }
+}
+
+bool DataSet::rowPassesFilter(int rowIndex) const
+{
+    const int saved = m_probeRow;
+    m_probeRow = rowIndex;
+    bool pass = true;
+    try {
+        pass = m_filter(*this);
+    } catch (...) {
+        m_probeRow = saved;
+        throw;
+    }
+    m_probeRow = saved;
+    return pass;
+}
+
+int DataSet::viewPosOfRow(int rowIndex) const
+{
+    return static_cast<int>(m_view.indexOf(rowIndex));
+}
+
+void DataSet::rebuildView(bool keepCurrent)
+{
+    const qint64 currentId = keepCurrent && m_cur >= 0 ? m_rows[static_cast<size_t>(m_view.at(m_cur))].id : -1;
+    m_view.clear();
+    m_view.reserve(static_cast<qsizetype>(m_rows.size()));
+    const bool useFilter = m_filtered && m_filter;
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
+        if (!useFilter || rowPassesFilter(r))
+            m_view.append(r);
+    if (!m_sortKeys.isEmpty()) {
+        const QList<SortKey> keys = m_sortKeys;
+        std::stable_sort(m_view.begin(), m_view.end(), [this, &keys](int a, int b) {
+            const Row &ra = m_rows[static_cast<size_t>(a)];
+            const Row &rb = m_rows[static_cast<size_t>(b)];
+            for (const SortKey &k : keys) {
+                const int c = compareValues(ra.values.at(k.field), rb.values.at(k.field), k.caseInsensitive);
+                if (c != 0)
+                    return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    m_cur = m_view.isEmpty() ? -1 : 0;
+    if (currentId >= 0)
+        for (int pos = 0; pos < m_view.size(); ++pos)
+            if (m_rows[static_cast<size_t>(m_view.at(pos))].id == currentId) {
+                m_cur = pos;
+                break;
+            }
+    m_bof = m_cur <= 0;
+    m_eof = m_view.isEmpty();
+}
+
+void DataSet::setSortKeys(const QList<SortKey> &keys)
+{
+    m_sortKeys = keys;
+    if (isActive()) {
+        checkBrowseMode();
+        rebuildView();
+        notifyLayout();
+    }
+}
+
+QList<SortKey> DataSet::parseSortFields(const QString &fields, const QStringList &descFields, bool caseInsensitive) const
+{
+    QList<SortKey> keys;
+    const QStringList parts = fields.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    for (QString part : parts) {
+        part = part.trimmed();
+        bool desc = false;
+        const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 2) {
+            desc = words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            part = words.at(0);
+        }
+        if (descFields.contains(part, Qt::CaseInsensitive))
+            desc = true;
+        SortKey k;
+        k.field = fieldByName(part).index();
+        k.descending = desc;
+        k.caseInsensitive = caseInsensitive;
+        keys << k;
+    }
+    return keys;
+}
+
+void DataSet::calculateAll()
+{
+    if (!onCalcFields || m_calcFields.empty())
+        return;
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
+        calculateRow(r);
+}
+
+void DataSet::calculateRow(int rowIndex)
+{
+    if (!onCalcFields || m_calcFields.empty())
+        return;
+    const DataSetState saved = m_state;
+    const int savedProbe = m_probeRow;
+    m_state = DataSetState::CalcFields;
+    m_probeRow = rowIndex;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_state = saved;
+        m_probeRow = savedProbe;
+        throw;
+    }
+    m_state = saved;
+    m_probeRow = savedProbe;
+}
+
+QVariant DataSet::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_view.size())
+        return {};
+    if (row == m_cur && isEditing())
+        return m_buffer.value(fieldIndex);
+    return m_rows[static_cast<size_t>(m_view.at(row))].values.value(fieldIndex);
+}
+
+QString DataSet::displayTextAt(int row, int fieldIndex) const
+{
+    const Field &f = field(fieldIndex);
+    if (f.onGetText) {
+        const int saved = m_probeRow;
+        m_probeRow = row == m_cur && isEditing() ? -1 : (row >= 0 && row < m_view.size() ? m_view.at(row) : -1);
+        QString text;
+        try {
+            text = f.onGetText(f);
+        } catch (...) {
+            m_probeRow = saved;
+            throw;
+        }
+        m_probeRow = saved;
+        return text;
+    }
+    return f.displayTextOf(valueAt(row, fieldIndex));
+}
+
+} // namespace pel

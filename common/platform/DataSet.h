@@ -1,0 +1,222 @@
+#pragma once
+// The dataset base of Query and MemTable: fetched rows kept in memory, a current record, an
+// edit buffer, Delphi-style navigation, editing, hooks, filtering, sorting and bookmarks.
+// Rows are QVector<QVariant> (data columns first, calculated columns after them).
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pelcommon_export.h"
+#include "platform/Field.h"
+
+namespace pel {
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
+
+enum LocateOption : unsigned { CaseInsensitive = 1u, PartialKey = 2u };
+using LocateOptions = unsigned;
+
+using Bookmark = qint64; // -1: none
+
+// One sort key over the fetched rows.
+struct PELCOMMON_EXPORT SortKey
+{
+    int field = 0;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+// Compares two values the way sorting and locating do: NULL first, numbers as numbers, dates as
+// dates, text by character (optionally without regard to case).
+PELCOMMON_EXPORT int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive = false);
+
+class PELCOMMON_EXPORT DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    using Hook = std::function<void(DataSet &)>;
+
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    // Reads the rows again and returns to the same record (by key or position).
+    virtual void refresh();
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    bool isModified() const { return m_modified; }
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field &fieldByName(const QString &name) const; // throws pel::Error "Polje '%s' nije pronađeno."
+    Field *findField(const QString &name) const;
+    Field &field(int index) const;
+    QStringList fieldNames() const;
+    QList<Field *> fields() const;
+    // Adds a calculated field; allowed while the dataset is closed. onCalcFields fills it.
+    Field &addCalculatedField(const QString &name, QMetaType::Type type, int size = 0);
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const { return static_cast<int>(m_view.size()); }
+    int recNo() const { return m_cur < 0 ? 0 : m_cur + 1; } // 1-based; 0 when empty
+    void setRecNo(int recNo);
+    bool isEmpty() const { return m_view.isEmpty(); }
+
+    // fields: names separated by ';'. Moves to the first match and returns true, else stays.
+    bool locate(const QString &fields, const QVariantList &values, LocateOptions options = 0);
+    bool locate(const QString &field, const QVariant &value, LocateOptions options = 0)
+    {
+        return locate(field, QVariantList{value}, options);
+    }
+    // The value of resultField in the first row matching, without moving (invalid when none).
+    QVariant lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultField) const;
+
+    void edit();
+    void append();
+    void insert();
+    void post();
+    void cancel();
+    void remove();
+    // Posts a modified edit, cancels an untouched one (what moving off a record does).
+    void checkBrowseMode();
+    void appendRecord(const QVariantList &values);
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    Bookmark bookmark() const;
+    void gotoBookmark(Bookmark bookmark); // throws pel::Error when the record is gone
+    bool bookmarkValid(Bookmark bookmark) const;
+
+    // The filter sees the dataset positioned on the row it tests (read fields as usual).
+    void setFilter(std::function<bool(const DataSet &)> filter);
+    void setFiltered(bool filtered);
+    bool isFiltered() const { return m_filtered; }
+
+    // Direct access for grids and writers; row is 0-based in the current order.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;
+    // The values of the current record (edit buffer while editing).
+    QVector<QVariant> currentValues() const;
+
+    Hook beforeOpen, afterOpen, beforeClose, afterClose;
+    Hook beforeInsert, afterInsert, onNewRecord;
+    Hook beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel;
+    Hook beforeDelete, afterDelete, beforeScroll, afterScroll, onCalcFields;
+    // Called after post, delete and refresh write or change rows (not for scrolling).
+    Hook afterRefresh;
+
+Q_SIGNALS:
+    void stateChanged();
+    void dataChanged();    // a value of the current record changed (or it was posted)
+    void currentChanged(); // another record became the current one
+    void layoutChanged();  // rows were added, removed, reordered or the dataset opened/closed
+    void fieldChanged(pel::Field *field);
+
+protected:
+    struct Row
+    {
+        QVector<QVariant> values;
+        qint64 id = 0;
+        int change = -1; // index of a pending cached change (Query), -1 when none
+    };
+
+    // Subclass work. doOpen defines fields (defineField) and fills rows (appendRow).
+    virtual void doOpen() = 0;
+    virtual void doClose() {}
+    // Fills defaults into a fresh insert buffer.
+    virtual void doInitRecord(QVector<QVariant> &buffer) { Q_UNUSED(buffer); }
+    // Writes a posted record; may change values (a generated key). Throws to keep the edit.
+    virtual void doPost(Row &row, bool inserting, QVector<QVariant> &values, const QVector<bool> &changed)
+    {
+        Q_UNUSED(row); Q_UNUSED(inserting); Q_UNUSED(values); Q_UNUSED(changed);
+    }
+    // Deletes a record where it is stored; return false to keep the row in memory too.
+    virtual void doDelete(Row &row) { Q_UNUSED(row); }
+    // Called when a row leaves m_rows for good (after doDelete or a cancelled insert).
+    virtual void rowRemoved(const Row &row) { Q_UNUSED(row); }
+
+    // For subclasses: structure and rows.
+    void clearFields();
+    Field &defineField(const QString &name, QMetaType type, int size = 0);
+    void finishFieldDefs();  // appends the calculated fields after the data fields
+    int dataFieldCount() const { return m_dataFieldCount; }
+    void reserveRows(qsizetype n) { m_rows.reserve(n); }
+    Row &appendRow(QVector<QVariant> &&values);
+    void clearRows();
+    std::vector<Row> &rows() { return m_rows; }
+    int rowIndexOfCurrent() const { return m_cur < 0 ? -1 : m_view.at(m_cur); }
+    void rebuildView(bool keepCurrent = true);
+    void setSortKeys(const QList<SortKey> &keys);
+    QList<SortKey> sortKeys() const { return m_sortKeys; }
+    void calculateAll();
+    void calculateRow(int rowIndex);
+    void removeRowAt(int rowIndex);
+    void restoreRow(Row &&row);
+    void notifyLayout();
+    void notifyCurrent();
+    void notifyData();
+    void setState(DataSetState state);
+    void checkActive() const;
+    // Parses "a;b DESC;c" into sort keys.
+    QList<SortKey> parseSortFields(const QString &fields, const QStringList &descFields = {}, bool caseInsensitive = false) const;
+
+private:
+    friend class Field;
+    QVariant currentValue(int fieldIndex) const;
+    void setCurrentValue(Field &field, const QVariant &value);
+    QVariant originalValue(int fieldIndex) const;
+    void afterMove();
+    void startInsert(bool atEnd);
+    bool rowPassesFilter(int rowIndex) const;
+    int viewPosOfRow(int rowIndex) const;
+
+    std::vector<std::unique_ptr<Field>> m_dataFields;
+    std::vector<std::unique_ptr<Field>> m_calcFields; // added before open, kept across opens
+    std::vector<std::unique_ptr<Field>> m_oldFields;  // reused by name when the dataset reopens
+    std::vector<Field *> m_fields;                    // data fields, then calculated fields
+    int m_dataFieldCount = 0;
+    std::vector<Row> m_rows;
+    QVector<int> m_view; // positions in m_rows in the current order
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    DataSetState m_state = DataSetState::Inactive;
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_changed;
+    bool m_modified = false;
+    int m_insertRow = -1; // the placeholder row of an insert
+    mutable int m_probeRow = -1; // row seen by the filter or calculation
+    qint64 m_serial = 0;
+    bool m_readOnly = false;
+    int m_disableCount = 0;
+    bool m_pendingLayout = false;
+    bool m_pendingCurrent = false;
+    bool m_pendingData = false;
+    std::function<bool(const DataSet &)> m_filter;
+    bool m_filtered = false;
+    QList<SortKey> m_sortKeys;
+};
+
+} // namespace pel

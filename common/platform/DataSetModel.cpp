@@ -1,0 +1,227 @@
+#include "platform/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QWheelEvent>
+
+#include "platform/Errors.h"
+
+namespace pel {
+
+DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    setDataSet(dataSet);
+}
+
+void DataSetModel::setDataSet(DataSet *dataSet)
+{
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    beginResetModel();
+    m_dataSet = dataSet;
+    m_columns.clear();
+    if (m_dataSet) {
+        for (int i = 0; i < m_dataSet->fieldCount(); ++i)
+            if (m_dataSet->field(i).isVisible())
+                m_columns << i;
+        connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::reset);
+        connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::onDataChanged);
+        connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentChanged);
+        connect(m_dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
+    }
+    endResetModel();
+}
+
+void DataSetModel::refreshColumns()
+{
+    reset();
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    m_columns.clear();
+    if (m_dataSet)
+        for (int i = 0; i < m_dataSet->fieldCount(); ++i)
+            if (m_dataSet->field(i).isVisible())
+                m_columns << i;
+    endResetModel();
+    m_lastRow = -1;
+    onCurrentChanged();
+}
+
+void DataSetModel::onDataChanged()
+{
+    if (!m_dataSet || m_columns.isEmpty())
+        return;
+    const int row = m_dataSet->recNo() - 1;
+    if (row < 0 || row >= rowCount())
+        return;
+    Q_EMIT dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
+}
+
+void DataSetModel::onCurrentChanged()
+{
+    const int row = m_dataSet && m_dataSet->isActive() ? m_dataSet->recNo() - 1 : -1;
+    if (row == m_lastRow)
+        return;
+    m_lastRow = row;
+    Q_EMIT currentRowChanged(row);
+}
+
+int DataSetModel::fieldIndexOfColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column) : -1;
+}
+
+int DataSetModel::columnOfField(const QString &name) const
+{
+    if (!m_dataSet)
+        return -1;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_dataSet->field(m_columns.at(c)).name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataSet || !m_dataSet->isActive())
+        return 0;
+    return m_dataSet->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_dataSet || index.column() >= m_columns.size())
+        return {};
+    const int f = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_dataSet->displayTextAt(index.row(), f);
+    case Qt::EditRole:
+        return m_dataSet->valueAt(index.row(), f);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_dataSet->field(f).alignment());
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical || !m_dataSet || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_dataSet->field(m_columns.at(section)).displayLabel();
+    return {};
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && m_dataSet && !m_dataSet->readOnly()) {
+        const Field &field = m_dataSet->field(m_columns.at(index.column()));
+        if (!field.isReadOnly() && !field.isCalculated())
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !m_dataSet || !m_editable)
+        return false;
+    m_dataSet->setRecNo(index.row() + 1);
+    Field &field = m_dataSet->field(m_columns.at(index.column()));
+    m_dataSet->edit();
+    try {
+        if (value.typeId() == QMetaType::QString)
+            field.setAsString(value.toString());
+        else
+            field.setValue(value);
+        m_dataSet->post();
+    } catch (...) {
+        m_dataSet->cancel();
+        throw;
+    }
+    return true;
+}
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DataSetModel(nullptr, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    connect(m_model, &DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) { followView(current); });
+}
+
+void DataGrid::setDataSet(DataSet *dataSet)
+{
+    m_model->setDataSet(dataSet);
+    if (dataSet && dataSet->isActive())
+        followDataSet(dataSet->recNo() - 1);
+}
+
+Field *DataGrid::selectedField() const
+{
+    const int f = m_model->fieldIndexOfColumn(currentIndex().column());
+    return f >= 0 && dataSet() ? &dataSet()->field(f) : nullptr;
+}
+
+void DataGrid::followDataSet(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex idx = m_model->index(row, std::max(0, column));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    }
+    m_syncing = false;
+}
+
+void DataGrid::followView(const QModelIndex &current)
+{
+    if (m_syncing || !current.isValid() || !dataSet() || !dataSet()->isActive())
+        return;
+    m_syncing = true;
+    try {
+        dataSet()->setRecNo(current.row() + 1);
+    } catch (...) {
+        m_syncing = false;
+        throw;
+    }
+    m_syncing = false;
+}
+
+void DataGrid::wheelEvent(QWheelEvent *event)
+{
+    DataSet *ds = dataSet();
+    if (!ds || !ds->isActive() || event->angleDelta().y() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    if (event->angleDelta().y() > 0)
+        ds->prior();
+    else
+        ds->next();
+    event->accept();
+}
+
+} // namespace pel

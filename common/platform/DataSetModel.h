@@ -1,0 +1,78 @@
+#pragma once
+// A table model over a dataset for QTableView: the visible fields are the columns, their display
+// labels the headers. It reads the rows the dataset holds (never a statement per row) and keeps
+// the view's current row and the dataset's current record together.
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+
+#include "pelcommon_export.h"
+#include "platform/DataSet.h"
+
+namespace pel {
+
+class PELCOMMON_EXPORT DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet *dataSet = nullptr, QObject *parent = nullptr);
+
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const { return m_dataSet; }
+    // Editing through the grid posts each changed cell at once (off by default).
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
+    // The dataset field shown in a column (-1 when none).
+    int fieldIndexOfColumn(int column) const;
+    int columnOfField(const QString &name) const;
+    // Re-reads the list of visible fields (after changing a field's visibility or label).
+    void refreshColumns();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // The dataset's current record moved to this row (0-based, -1 when empty).
+    void currentRowChanged(int row);
+
+private:
+    void reset();
+    void onDataChanged();
+    void onCurrentChanged();
+
+    QPointer<DataSet> m_dataSet;
+    QVector<int> m_columns;
+    bool m_editable = false;
+    int m_lastRow = -1;
+};
+
+// A grid showing a dataset: selecting a row moves the dataset, moving the dataset selects the
+// row. The mouse wheel moves one record per notch, as the suite's grids do.
+class PELCOMMON_EXPORT DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const { return m_model->dataSet(); }
+    DataSetModel *dataSetModel() const { return m_model; }
+    // The field of the current column (nullptr when none).
+    Field *selectedField() const;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void followDataSet(int row);
+    void followView(const QModelIndex &current);
+
+    DataSetModel *m_model;
+    bool m_syncing = false;
+};
+
+} // namespace pel

@@ -1,0 +1,674 @@
+#include "platform/Query.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+#include "platform/Connection.h"
+#include "platform/Errors.h"
+
+namespace pel {
+
+namespace {
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+// Walks an SQL text and calls visit(pos) for every character outside quotes and comments;
+// visit returns how many characters it consumed (0 to copy the character).
+template<typename Visit, typename Copy>
+void scanSql(const QString &sql, Visit visit, Copy copy)
+{
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const int start = i++;
+            while (i < n) {
+                if (sql.at(i) == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    i += 2;
+                    continue;
+                }
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            copy(start, std::min(i, n) - start);
+            continue;
+        }
+        if ((c == QLatin1Char('-') && i + 2 < n && sql.at(i + 1) == QLatin1Char('-') && sql.at(i + 2).isSpace()) || c == QLatin1Char('#')) {
+            const int start = i;
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            copy(start, i - start);
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int start = i;
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            copy(start, i - start);
+            continue;
+        }
+        const int used = visit(i);
+        if (used > 0) {
+            i += used;
+        } else {
+            copy(i, 1);
+            ++i;
+        }
+    }
+}
+
+// The parameter name starting at a ':' at pos, or empty.
+QString paramAt(const QString &sql, int pos)
+{
+    if (sql.at(pos) != QLatin1Char(':') || pos + 1 >= sql.size())
+        return {};
+    if (pos > 0 && (sql.at(pos - 1) == QLatin1Char(':') || isIdentChar(sql.at(pos - 1))))
+        return {};
+    const QChar first = sql.at(pos + 1);
+    if (!(first.isLetter() || first == QLatin1Char('_')))
+        return {};
+    int end = pos + 1;
+    while (end < sql.size() && isIdentChar(sql.at(end)))
+        ++end;
+    return sql.mid(pos + 1, end - pos - 1);
+}
+
+QMetaType normalType(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Short: case QMetaType::UShort:
+        return QMetaType(QMetaType::Int);
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+        return QMetaType(QMetaType::LongLong);
+    case QMetaType::Float:
+        return QMetaType(QMetaType::Double);
+    default:
+        return type;
+    }
+}
+
+// The tables of the FROM clause and its JOINs at the top level, with their aliases.
+QList<QPair<QString, QString>> fromTables(const QString &sql)
+{
+    // Blank out quoted text, comments and parenthesised parts so sub-queries do not count.
+    QString flat;
+    flat.reserve(sql.size());
+    int depth = 0;
+    scanSql(
+        sql,
+        [&](int pos) {
+            const QChar c = sql.at(pos);
+            if (c == QLatin1Char('('))
+                ++depth;
+            flat += depth > 0 ? QLatin1Char(' ') : c;
+            if (c == QLatin1Char(')') && depth > 0)
+                --depth;
+            return 1;
+        },
+        [&](int start, int len) {
+            // keep backquoted identifiers at the top level, blank everything else
+            const QString part = sql.mid(start, len);
+            flat += depth == 0 && part.startsWith(QLatin1Char('`')) ? part : QString(len, QLatin1Char(' '));
+        });
+    static const QRegularExpression re(
+        QStringLiteral("\\b(FROM|JOIN)\\s+((?:`[^`]+`|[\\w$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[\\w$]+))?)(?:\\s+(?:AS\\s+)?(`[^`]+`|[\\w$]+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList keywords = {
+        QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("inner"),
+        QStringLiteral("outer"), QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("straight_join"),
+        QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("group"), QStringLiteral("order"), QStringLiteral("limit"),
+        QStringLiteral("having"), QStringLiteral("union"), QStringLiteral("for"), QStringLiteral("lock"), QStringLiteral("procedure"),
+        QStringLiteral("into"), QStringLiteral("window"), QStringLiteral("force"), QStringLiteral("use"), QStringLiteral("ignore"),
+        QStringLiteral("set")};
+    QList<QPair<QString, QString>> out;
+    auto it = re.globalMatch(flat);
+    auto strip = [](QString s) {
+        s.remove(QLatin1Char('`'));
+        s = s.simplified();
+        s.remove(QLatin1Char(' '));
+        const int dot = s.lastIndexOf(QLatin1Char('.'));
+        return dot >= 0 ? s.mid(dot + 1) : s;
+    };
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString table = strip(m.captured(2));
+        QString alias = m.captured(3);
+        if (!alias.isEmpty() && keywords.contains(alias.toLower()))
+            alias.clear();
+        alias.remove(QLatin1Char('`'));
+        out.append({table, alias.isEmpty() ? table : alias});
+    }
+    return out;
+}
+
+} // namespace
+
+QPair<QString, QString> firstFromTable(const QString &sql)
+{
+    const auto tables = fromTables(sql);
+    return tables.isEmpty() ? QPair<QString, QString>() : tables.first();
+}
+
+Query::Query(QObject *parent)
+    : DataSet(parent)
+{
+}
+
+Query::Query(Connection *connection, QObject *parent)
+    : DataSet(parent)
+    , m_connection(connection)
+{
+}
+
+Query::~Query() = default;
+
+Connection *Query::connection() const
+{
+    return m_connection ? m_connection : Connection::defaultConnection();
+}
+
+Connection &Query::requireConnection() const
+{
+    Connection *c = connection();
+    if (!c || !c->isOpen())
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006);
+    return *c;
+}
+
+void Query::setSql(const QString &sql)
+{
+    if (isActive())
+        close();
+    m_sql = sql;
+    m_targetReady = false;
+    parseParams();
+}
+
+void Query::parseParams()
+{
+    QList<Param> params;
+    scanSql(
+        m_sql,
+        [&](int pos) {
+            const QString name = paramAt(m_sql, pos);
+            if (name.isEmpty())
+                return 0;
+            const bool known = std::any_of(params.begin(), params.end(), [&](const Param &p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; });
+            if (!known) {
+                Param p(name);
+                if (Param *old = findParam(name))
+                    p.setValue(old->value());
+                params.append(p);
+            }
+            return static_cast<int>(name.size()) + 1;
+        },
+        [](int, int) {});
+    m_params = params;
+}
+
+Param *Query::findParam(const QString &name)
+{
+    for (Param &p : m_params)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param &Query::paramByName(const QString &name)
+{
+    Param *p = findParam(name);
+    if (!p)
+        throw Error(QStringLiteral("Parametar '%1' nije pronađen.").arg(name));
+    return *p;
+}
+
+QString Query::expandedSql() const
+{
+    if (m_params.isEmpty())
+        return m_sql;
+    Connection *c = connection();
+    QString out;
+    out.reserve(m_sql.size() + 32);
+    scanSql(
+        m_sql,
+        [&](int pos) {
+            const QString name = paramAt(m_sql, pos);
+            if (name.isEmpty())
+                return 0;
+            QVariant value;
+            for (const Param &p : m_params)
+                if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+                    value = p.value();
+            if (c) {
+                out += c->sqlLiteral(value);
+            } else {
+                Connection plain;
+                out += plain.sqlLiteral(value);
+            }
+            return static_cast<int>(name.size()) + 1;
+        },
+        [&](int start, int len) { out += QStringView(m_sql).mid(start, len); });
+    return out;
+}
+
+int Query::execSql()
+{
+    Connection &c = requireConnection();
+    m_rowsAffected = c.exec(expandedSql());
+    return m_rowsAffected;
+}
+
+void Query::doOpen()
+{
+    Connection &c = requireConnection();
+    const QString sql = expandedSql();
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    if (!q.isSelect())
+        throw Error(QStringLiteral("Upit ne vraća redove (%1).").arg(objectName()));
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    clearFields();
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        Field &fd = defineField(f.name(), normalType(f.metaType()), f.length() > 0 ? static_cast<int>(f.length()) : 0);
+        fd.setTableName(f.tableName());
+    }
+    finishFieldDefs();
+    m_targetReady = false;
+    m_changes.clear();
+    const int total = fieldCount();
+    if (q.size() > 0)
+        reserveRows(q.size());
+    while (q.next()) {
+        QVector<QVariant> values(total);
+        for (int i = 0; i < n; ++i)
+            values[i] = q.value(i);
+        appendRow(std::move(values));
+    }
+    if (q.lastError().isValid())
+        throw DbError::fromSqlError(q.lastError(), sql);
+    setSortKeys(m_sort.isEmpty() ? QList<SortKey>() : parseSortFields(m_sort));
+}
+
+void Query::doClose()
+{
+    resetChanges();
+    m_targetReady = false;
+}
+
+void Query::refresh()
+{
+    if (updatesPending())
+        throw Error(QStringLiteral("Skup podataka ima neupisane izmene; upišite ih ili ih poništite pre osvežavanja."));
+    QVariant key;
+    int keyIndex = -1;
+    if (isActive() && !isEmpty()) {
+        try {
+            keyIndex = target().keyField;
+        } catch (const Error &) {
+            keyIndex = -1;
+        }
+        if (keyIndex >= 0)
+            key = field(keyIndex).value();
+    }
+    DataSet::refresh();
+    if (keyIndex >= 0 && !key.isNull() && keyIndex < fieldCount())
+        locate(field(keyIndex).name(), key);
+}
+
+void Query::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+    m_targetReady = false;
+}
+
+QString Query::updateTable() const
+{
+    return m_updateTable.isEmpty() ? firstFromTable(m_sql).first : m_updateTable;
+}
+
+QString Query::keyField() const
+{
+    if (!m_keyField.isEmpty())
+        return m_keyField;
+    if (m_targetReady)
+        return m_target.key;
+    const QString t = updateTable();
+    return t.isEmpty() ? QString() : t + QStringLiteral("id");
+}
+
+QStringList Query::updatableFields()
+{
+    QStringList out;
+    for (int i : target().columns)
+        out << field(i).name();
+    return out;
+}
+
+const Query::UpdateTarget &Query::target()
+{
+    if (m_targetReady)
+        return m_target;
+    UpdateTarget t;
+    const auto tables = fromTables(m_sql);
+    t.table = m_updateTable.isEmpty() ? (tables.isEmpty() ? QString() : tables.first().first) : m_updateTable;
+    if (t.table.isEmpty())
+        throw Error(QStringLiteral("Upit nema tabelu u koju se upisuju izmene (%1).").arg(objectName()));
+    QStringList names{t.table};
+    for (const auto &tb : tables)
+        if (tb.first.compare(t.table, Qt::CaseInsensitive) == 0 && !names.contains(tb.second, Qt::CaseInsensitive))
+            names << tb.second;
+    Connection &c = requireConnection();
+    const TableInfo &info = c.tableInfo(t.table);
+    if (info.columns.isEmpty())
+        throw Error(QStringLiteral("Tabela '%1' nije pronađena.").arg(t.table));
+    if (!m_keyField.isEmpty())
+        t.key = m_keyField;
+    else if (info.column(t.table + QStringLiteral("id")))
+        t.key = info.column(t.table + QStringLiteral("id"))->name;
+    else
+        t.key = info.primaryKey();
+    if (const ColumnInfo *kc = info.column(t.key))
+        t.keyAutoIncrement = kc->autoIncrement;
+    for (int i = 0; i < dataFieldCount(); ++i) {
+        const Field &f = field(i);
+        if (f.isCalculated() || f.tableName().isEmpty() || !names.contains(f.tableName(), Qt::CaseInsensitive))
+            continue;
+        if (!info.column(f.name()))
+            continue; // a column renamed in the select list is not one of the table's
+        t.columns << i;
+        if (f.name().compare(t.key, Qt::CaseInsensitive) == 0 && t.keyField < 0)
+            t.keyField = i;
+    }
+    m_target = t;
+    m_targetReady = true;
+    return m_target;
+}
+
+void Query::doInitRecord(QVector<QVariant> &buffer)
+{
+    if (updateTable().isEmpty())
+        return;
+    const UpdateTarget &t = target();
+    const TableInfo &info = requireConnection().tableInfo(t.table);
+    for (int i : t.columns) {
+        const ColumnInfo *c = info.column(field(i).name());
+        if (!c || c->autoIncrement || !c->defaultValue.isValid() || c->defaultValue.isNull())
+            continue;
+        try {
+            buffer[i] = field(i).coerce(c->defaultValue);
+        } catch (const Error &) {
+            // a default the field cannot hold stays for the server to fill
+        }
+    }
+}
+
+QString Query::insertStatement(const UpdateTarget &t, const QVector<QVariant> &values) const
+{
+    Connection &c = requireConnection();
+    QStringList cols, vals;
+    for (int i : t.columns) {
+        const QVariant &v = values.at(i);
+        if (!v.isValid() || v.isNull())
+            continue;
+        cols << quoteIdent(field(i).name());
+        vals << c.sqlLiteral(v);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(t.table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+}
+
+QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const
+{
+    Connection &c = requireConnection();
+    QStringList sets;
+    for (int i : t.columns)
+        if (i < changed.size() && changed.at(i))
+            sets << quoteIdent(field(i).name()) + QStringLiteral(" = ") + c.sqlLiteral(values.at(i));
+    if (sets.isEmpty())
+        return {};
+    if (t.keyField < 0 || !key.isValid() || key.isNull())
+        throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(quoteIdent(t.table), sets.join(QStringLiteral(", ")), quoteIdent(t.key), c.sqlLiteral(key));
+}
+
+QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
+{
+    if (t.keyField < 0 || !key.isValid() || key.isNull())
+        throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; zapis se ne može obrisati.").arg(t.key, t.table));
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(quoteIdent(t.table), quoteIdent(t.key), requireConnection().sqlLiteral(key));
+}
+
+void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QVector<bool> &changed)
+{
+    const UpdateTarget &t = target();
+    bool anyWritable = inserting;
+    for (int i : t.columns)
+        if (i < changed.size() && changed.at(i))
+            anyWritable = true;
+    if (!anyWritable)
+        return;
+    if (m_cachedUpdates) {
+        if (inserting) {
+            Change ch;
+            ch.kind = ChangeKind::Insert;
+            ch.seq = ++m_changeSeq;
+            ch.rowId = row.id;
+            m_changes.push_back(ch);
+            row.change = static_cast<int>(m_changes.size()) - 1;
+        } else if (row.change >= 0) {
+            Change &ch = m_changes[static_cast<size_t>(row.change)];
+            if (ch.kind == ChangeKind::Update)
+                for (int i = 0; i < changed.size() && i < ch.changed.size(); ++i)
+                    ch.changed[i] = ch.changed[i] || changed[i];
+        } else {
+            Change ch;
+            ch.kind = ChangeKind::Update;
+            ch.original = row.values;
+            ch.changed = changed;
+            ch.seq = ++m_changeSeq;
+            ch.rowId = row.id;
+            m_changes.push_back(ch);
+            row.change = static_cast<int>(m_changes.size()) - 1;
+        }
+        return;
+    }
+    Connection &c = requireConnection();
+    if (inserting) {
+        c.exec(insertStatement(t, values));
+        if (t.keyField >= 0 && t.keyAutoIncrement && (values.at(t.keyField).isNull() || !values.at(t.keyField).isValid()))
+            values[t.keyField] = field(t.keyField).coerce(c.lastInsertId());
+    } else {
+        const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
+        const QString sql = updateStatement(t, values, changed, key);
+        if (!sql.isEmpty())
+            c.exec(sql);
+    }
+}
+
+void Query::doDelete(Row &row)
+{
+    const UpdateTarget &t = target();
+    if (m_cachedUpdates) {
+        if (row.change >= 0) {
+            Change &ch = m_changes[static_cast<size_t>(row.change)];
+            if (ch.kind == ChangeKind::Insert) {
+                ch.alive = false;
+            } else {
+                ch.kind = ChangeKind::Delete;
+                ch.deleted = row.values;
+            }
+        } else {
+            Change ch;
+            ch.kind = ChangeKind::Delete;
+            ch.original = row.values;
+            ch.deleted = row.values;
+            ch.seq = ++m_changeSeq;
+            ch.rowId = row.id;
+            m_changes.push_back(ch);
+        }
+        row.change = -1;
+        return;
+    }
+    const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
+    requireConnection().exec(deleteStatement(t, key));
+}
+
+void Query::rowRemoved(const Row &row)
+{
+    Q_UNUSED(row);
+}
+
+void Query::setCachedUpdates(bool cached)
+{
+    if (!cached && updatesPending())
+        throw Error(QStringLiteral("Skup podataka ima neupisane izmene; upišite ih ili ih poništite."));
+    m_cachedUpdates = cached;
+}
+
+bool Query::updatesPending() const
+{
+    return std::any_of(m_changes.begin(), m_changes.end(), [](const Change &c) { return c.alive; });
+}
+
+int Query::pendingChangeCount() const
+{
+    return static_cast<int>(std::count_if(m_changes.begin(), m_changes.end(), [](const Change &c) { return c.alive; }));
+}
+
+void Query::resetChanges()
+{
+    m_changes.clear();
+    for (Row &r : rows())
+        r.change = -1;
+}
+
+void Query::applyUpdates()
+{
+    checkActive();
+    checkBrowseMode();
+    if (!updatesPending())
+        return;
+    const UpdateTarget &t = target();
+    Connection &c = requireConnection();
+    QHash<qint64, int> rowOf;
+    std::vector<Row> &rs = rows();
+    for (int i = 0; i < static_cast<int>(rs.size()); ++i)
+        if (rs[static_cast<size_t>(i)].change >= 0)
+            rowOf.insert(rs[static_cast<size_t>(i)].id, i);
+    std::vector<const Change *> order;
+    for (const Change &ch : m_changes)
+        if (ch.alive)
+            order.push_back(&ch);
+    std::sort(order.begin(), order.end(), [](const Change *a, const Change *b) { return a->seq < b->seq; });
+    QList<QPair<int, qlonglong>> newKeys;
+    {
+        Transaction tx(c);
+        for (const Change *ch : order) {
+            switch (ch->kind) {
+            case ChangeKind::Insert: {
+                const int r = rowOf.value(ch->rowId, -1);
+                if (r < 0)
+                    break;
+                const QVector<QVariant> &values = rs[static_cast<size_t>(r)].values;
+                c.exec(insertStatement(t, values));
+                if (t.keyField >= 0 && t.keyAutoIncrement && (values.at(t.keyField).isNull() || !values.at(t.keyField).isValid()))
+                    newKeys.append({r, c.lastInsertId()});
+                break;
+            }
+            case ChangeKind::Update: {
+                const int r = rowOf.value(ch->rowId, -1);
+                if (r < 0)
+                    break;
+                const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
+                const QString sql = updateStatement(t, rs[static_cast<size_t>(r)].values, ch->changed, key);
+                if (!sql.isEmpty())
+                    c.exec(sql);
+                break;
+            }
+            case ChangeKind::Delete: {
+                const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
+                c.exec(deleteStatement(t, key));
+                break;
+            }
+            }
+        }
+        tx.commit();
+    }
+    for (const auto &nk : newKeys)
+        rs[static_cast<size_t>(nk.first)].values[t.keyField] = field(t.keyField).coerce(nk.second);
+    resetChanges();
+    notifyData();
+}
+
+void Query::cancelUpdates()
+{
+    if (isEditing())
+        cancel();
+    if (m_changes.empty())
+        return;
+    std::vector<Row> &rs = rows();
+    QList<int> insertedRows;
+    for (int i = 0; i < static_cast<int>(rs.size()); ++i) {
+        Row &r = rs[static_cast<size_t>(i)];
+        if (r.change < 0)
+            continue;
+        const Change &ch = m_changes[static_cast<size_t>(r.change)];
+        if (ch.kind == ChangeKind::Insert)
+            insertedRows << i;
+        else if (ch.kind == ChangeKind::Update)
+            r.values = ch.original;
+        r.change = -1;
+    }
+    std::vector<Change> changes;
+    changes.swap(m_changes);
+    for (int k = static_cast<int>(insertedRows.size()) - 1; k >= 0; --k)
+        removeRowAt(insertedRows.at(k));
+    for (const Change &ch : changes)
+        if (ch.alive && ch.kind == ChangeKind::Delete) {
+            Row r;
+            r.values = ch.original;
+            r.id = ch.rowId;
+            restoreRow(std::move(r));
+        }
+    calculateAll();
+    rebuildView();
+    notifyLayout();
+}
+
+void Query::setSort(const QString &fields)
+{
+    m_sort = fields;
+    if (isActive())
+        setSortKeys(fields.isEmpty() ? QList<SortKey>() : parseSortFields(fields));
+}
+
+} // namespace pel

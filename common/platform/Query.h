@@ -1,0 +1,149 @@
+#pragma once
+// The query dataset: an SQL text with :name parameters run on a Connection, its rows fetched
+// into memory. Posting writes only the changed columns of the update table by its key; joined
+// and calculated columns are never written. With cached updates the changes wait in memory
+// until applyUpdates() writes them all in one transaction.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+#include "pelcommon_export.h"
+#include "platform/DataSet.h"
+
+namespace pel {
+
+class Connection;
+
+class PELCOMMON_EXPORT Param
+{
+public:
+    explicit Param(const QString &name = {}) : m_name(name) {}
+    QString name() const { return m_name; }
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value) { m_value = value; }
+    bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
+    void clear() { m_value = QVariant(); }
+    void setAsString(const QString &value) { m_value = value; }
+    void setAsInteger(int value) { m_value = value; }
+    void setAsLargeInt(qlonglong value) { m_value = value; }
+    void setAsFloat(double value) { m_value = value; }
+    void setAsCurrency(double value) { m_value = value; }
+    void setAsBoolean(bool value) { m_value = value; }
+    void setAsDate(const QDate &value) { m_value = value; }
+    void setAsDateTime(const QDateTime &value) { m_value = value; }
+    QString asString() const { return m_value.toString(); }
+    int asInteger() const { return m_value.toInt(); }
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+class PELCOMMON_EXPORT Query : public DataSet
+{
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+    explicit Query(Connection *connection, QObject *parent = nullptr);
+    ~Query() override;
+
+    // Without a connection of its own the query uses Connection::defaultConnection().
+    void setConnection(Connection *connection) { m_connection = connection; }
+    Connection *connection() const;
+
+    QString sql() const { return m_sql; }
+    // Sets the text (closing the query); parameters of the same name keep their values.
+    void setSql(const QString &sql);
+    QList<Param> &params() { return m_params; }
+    Param &paramByName(const QString &name); // throws pel::Error when the text has no such parameter
+    Param *findParam(const QString &name);
+    // The text with the parameters written in as escaped literals (what is sent).
+    QString expandedSql() const;
+
+    // Runs a statement without rows (INSERT/UPDATE/DELETE/DDL); returns the rows affected.
+    int execSql();
+    int rowsAffected() const { return m_rowsAffected; }
+
+    // The table post writes to and its key column. Default: the first table of the FROM
+    // clause and "<table>id" (or its primary key when there is no such column).
+    void setUpdateTable(const QString &table, const QString &keyField = {});
+    QString updateTable() const;
+    QString keyField() const;
+    // The query's fields that are columns of the update table (what post may write).
+    QStringList updatableFields();
+
+    void setCachedUpdates(bool cached);
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    // Writes every pending change in one transaction, one statement per changed row. On
+    // failure the transaction rolls back, the changes stay pending and the error is raised.
+    void applyUpdates();
+    // Drops the pending changes and puts the rows back as they were read.
+    void cancelUpdates();
+    bool updatesPending() const;
+    int pendingChangeCount() const;
+
+    // Sorts the fetched rows: "name", "name DESC;date", field names separated by ';' or ','.
+    void setSort(const QString &fields);
+    QString sort() const { return m_sort; }
+
+    void refresh() override;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    void doInitRecord(QVector<QVariant> &buffer) override;
+    void doPost(Row &row, bool inserting, QVector<QVariant> &values, const QVector<bool> &changed) override;
+    void doDelete(Row &row) override;
+    void rowRemoved(const Row &row) override;
+
+private:
+    enum class ChangeKind { Insert, Update, Delete };
+    struct Change
+    {
+        ChangeKind kind = ChangeKind::Update;
+        QVector<QVariant> original; // values as read (update, delete)
+        QVector<bool> changed;      // columns changed (update)
+        QVector<QVariant> deleted;  // the row's values for a delete (to restore on cancel)
+        qint64 seq = 0;
+        bool alive = true;
+        qint64 rowId = 0;
+    };
+    struct UpdateTarget
+    {
+        QString table;
+        QString key;
+        int keyField = -1;
+        bool keyAutoIncrement = false;
+        QVector<int> columns; // field indexes written
+    };
+
+    void parseParams();
+    const UpdateTarget &target();
+    Connection &requireConnection() const;
+    QString insertStatement(const UpdateTarget &t, const QVector<QVariant> &values) const;
+    QString updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const;
+    QString deleteStatement(const UpdateTarget &t, const QVariant &key) const;
+    void resetChanges();
+
+    Connection *m_connection = nullptr;
+    QString m_sql;
+    QList<Param> m_params;
+    int m_rowsAffected = 0;
+    QString m_updateTable;
+    QString m_keyField;
+    bool m_targetReady = false;
+    UpdateTarget m_target;
+    bool m_cachedUpdates = false;
+    std::vector<Change> m_changes;
+    qint64 m_changeSeq = 0;
+    QString m_sort;
+};
+
+// The first table of the FROM clause and its alias ("document d" -> {"document", "d"}).
+PELCOMMON_EXPORT QPair<QString, QString> firstFromTable(const QString &sql);
+
+} // namespace pel
