@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 
 QString AddSlashes(const QString &S)
 {
@@ -350,7 +351,8 @@ namespace {
 
 QString settingsProxyList()
 {
-    return {};
+    const pel::IniFile ini(pel::localSettingsPath());
+    return ini.readString(QStringLiteral("Internet"), QStringLiteral("ProxyServer"));
 }
 
 } // namespace

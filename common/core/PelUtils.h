@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "pelcommon_export.h"
+#include "platform/Dialogs.h"
 
 // Every backslash doubled, then every single quote preceded by a backslash; nothing else changes.
 // The caller puts the result between single quotes.
@@ -64,3 +65,10 @@ PELCOMMON_EXPORT QString SystemProxyList();
 // The twelve digits of Code with the EAN-13 check digit appended; a non-digit or a shorter code
 // throws pel::Error.
 PELCOMMON_EXPORT QString Barcode12ToEan13(const QString &Code);
+
+// A message box with a read-only, scrollable list of lines under the message (both scroll bars,
+// no word wrap), 250 pixels high; returns the pel::ModalResult of the button pressed. HelpCtx is
+// kept for callers that pass one. Through a test provider it arrives as one message whose text
+// is the message, a blank line and the lines.
+PELCOMMON_EXPORT int MessageDlgStrings(const QString &Msg, pel::MessageKind DlgType, pel::Buttons Buttons, int HelpCtx,
+                                       const QStringList &Strings);
