@@ -1,0 +1,519 @@
+#include "SecurityDMUnit.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/PelUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+
+#include "SecurityResourceStrings.h"
+
+namespace security {
+
+namespace {
+
+const QString SecuritySection = QStringLiteral("Security");
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('\'') + AddSlashes(value) + QLatin1Char('\'');
+}
+
+QString identifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Runs a query and hands back its rows; throws pel::DbError.
+QList<QSqlRecord> rows(pel::Connection &c, const QString &sql)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw pel::DbError::fromSqlError(q.lastError(), sql);
+    QList<QSqlRecord> out;
+    while (q.next())
+        out << q.record();
+    return out;
+}
+
+} // namespace
+
+TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
+    : QObject(parent)
+    , m_settingsFile(settingsFile.isEmpty() ? pel::localSettingsPath() : settingsFile)
+    , m_connection(std::make_unique<pel::Connection>())
+{
+    connect(m_connection.get(), &pel::Connection::connected, this, &TSecurityDM::afterConnect);
+    connect(m_connection.get(), &pel::Connection::disconnected, this, &TSecurityDM::afterDisconnect);
+    LoadOptions();
+}
+
+TSecurityDM::~TSecurityDM()
+{
+    disconnect(m_connection.get(), nullptr, this, nullptr);
+}
+
+void TSecurityDM::LoadOptions()
+{
+    pel::IniFile ini(m_settingsFile);
+    m_settings.host = ini.readString(SecuritySection, QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    m_settings.database = ini.readString(SecuritySection, QStringLiteral("Database"), QStringLiteral("pellora"));
+    m_settings.port = ini.readInteger(SecuritySection, QStringLiteral("Port"), 0);
+}
+
+bool TSecurityDM::Connected() const
+{
+    return m_connection->isOpen();
+}
+
+QString TSecurityDM::Database() const
+{
+    return m_settings.database;
+}
+
+QString TSecurityDM::Host() const
+{
+    return m_settings.host;
+}
+
+pel::ConnectionParams TSecurityDM::ToolParams() const
+{
+    pel::ConnectionParams p = m_settings;
+    p.user = m_username;
+    p.password = m_password;
+    return p;
+}
+
+void TSecurityDM::afterConnect()
+{
+    if (CaptionChanged)
+        CaptionChanged(m_settings.database + QLatin1Char('@') + m_settings.host);
+}
+
+void TSecurityDM::afterDisconnect()
+{
+    if (CaptionChanged)
+        CaptionChanged(QString());
+}
+
+bool TSecurityDM::userRowValid(const QString &username)
+{
+    const QVariant v = m_connection->scalar(QStringLiteral("SELECT userid FROM user WHERE active = 'y' AND username = %1")
+                                                .arg(quoted(username)));
+    return v.isValid();
+}
+
+bool TSecurityDM::Login()
+{
+    pel::IniFile ini(m_settingsFile);
+    QString working = ini.readString(SecuritySection, QStringLiteral("Username"));
+    bool result = false;
+    const auto finish = [this] {
+        if (StateChanged)
+            StateChanged();
+    };
+
+    if (Connected()) {
+        // The account the connection really runs under decides, not a name from a local file.
+        working = m_connection->params().user;
+    } else {
+        while (!Connected()) {
+            QString user = working;
+            QString password;
+            if (!LoginPrompt || !LoginPrompt(user, password))
+                break;
+            working = user;
+            m_username = user;
+            m_password = password;
+            pel::ConnectionParams p = m_settings;
+            p.user = user;
+            p.password = password;
+            try {
+                m_connection->open(p);
+            } catch (const pel::DbError &e) {
+                m_password.clear();
+                const int code = e.code();
+                if (code == 1045)
+                    pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
+                else if (code == 2002 || code == 2003)
+                    pel::MessageDlg(pel::Format(text(SRV_DISC_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
+                else
+                    pel::MessageDlg(pel::Format(text(UNKNOWN_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
+            }
+        }
+        if (!Connected()) {
+            finish();
+            return false;
+        }
+    }
+
+    bool valid = false;
+    try {
+        valid = userRowValid(working);
+    } catch (const pel::DbError &) {
+        // An account without the right to read the user table is no user of the suite.
+        valid = false;
+    }
+    if (valid) {
+        ini.writeString(SecuritySection, QStringLiteral("Username"), working);
+        result = true;
+    } else {
+        m_connection->close();
+        m_password.clear();
+        pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
+        result = false;
+    }
+    finish();
+    return result;
+}
+
+bool TSecurityDM::Logout()
+{
+    if (Connected()) {
+        m_connection->close();
+        m_password.clear();
+    }
+    if (StateChanged)
+        StateChanged();
+    return true;
+}
+
+bool TSecurityDM::GetUser(TUserDesc &user, bool byId)
+{
+    if (!Connected())
+        return false;
+    const QString sql = byId ? QStringLiteral("SELECT * FROM user WHERE userid = %1").arg(user.UserID)
+                             : QStringLiteral("SELECT * FROM user WHERE username = %1").arg(quoted(m_connection->params().user));
+    const QList<QSqlRecord> r = rows(*m_connection, sql);
+    if (r.isEmpty())
+        return false;
+    const QSqlRecord &row = r.first();
+    user.UserID = row.value(QStringLiteral("userid")).toInt();
+    user.Username = row.value(QStringLiteral("username")).toString();
+    user.FirstName = row.value(QStringLiteral("firstname")).toString();
+    user.LastName = row.value(QStringLiteral("lastname")).toString();
+    user.Address = row.value(QStringLiteral("address")).toString();
+    user.Phone = row.value(QStringLiteral("phone")).toString();
+    user.Email = row.value(QStringLiteral("email")).toString();
+    user.Host = row.value(QStringLiteral("host")).toString();
+    return true;
+}
+
+bool TSecurityDM::Can(const QString &group, const QString &name)
+{
+    if (!Connected())
+        return false;
+    if (CurrentUserIsAdmin())
+        return true;
+    const QString sql = QStringLiteral(
+        "SELECT u.userid FROM user AS u "
+        "JOIN userprivilege AS up ON up.userid = u.userid "
+        "JOIN privilege AS p ON p.privilegeid = up.privilegeid "
+        "WHERE p.privilegegroup = %1 AND p.name = %2 AND u.username = %3 LIMIT 1")
+        .arg(quoted(group), quoted(name), quoted(m_connection->params().user));
+    return m_connection->scalar(sql).isValid();
+}
+
+static bool grantsMakeAdmin(const QList<QSqlRecord> &r)
+{
+    QSet<QString> held;
+    bool grantable = false;
+    for (const QSqlRecord &row : r) {
+        held.insert(row.value(0).toString().toUpper());
+        if (row.value(1).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+            grantable = true;
+    }
+    for (const char *p : {"SELECT", "INSERT", "UPDATE", "DELETE", "RELOAD"})
+        if (!held.contains(QLatin1String(p)))
+            return false;
+    return grantable;
+}
+
+bool TSecurityDM::GetUserIsAdmin(const QString &username, const QString &host)
+{
+    if (!Connected())
+        return false;
+    try {
+        // The grantee text is 'user'@'host' exactly as the server spells it.
+        const QString grantee = QLatin1Char('\'') + username + QStringLiteral("'@'") + host + QLatin1Char('\'');
+        return grantsMakeAdmin(rows(*m_connection,
+                                    QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
+                                                   "WHERE GRANTEE = %1")
+                                        .arg(quoted(grantee))));
+    } catch (const pel::Error &) {
+        return false;
+    }
+}
+
+bool TSecurityDM::CurrentUserIsAdmin()
+{
+    if (!Connected())
+        return false;
+    try {
+        const QString account = m_connection->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+        const int at = account.lastIndexOf(QLatin1Char('@'));
+        if (at < 0)
+            return false;
+        return GetUserIsAdmin(account.left(at), account.mid(at + 1));
+    } catch (const pel::Error &) {
+        return false;
+    }
+}
+
+QString TSecurityDM::AccountName(const QString &username, const QString &host)
+{
+    return quoted(username) + QLatin1Char('@') + quoted(host);
+}
+
+bool TSecurityDM::GrantUserAccess(const QString &username, const QString &password, bool admin, const QString &host,
+                                  bool locked, QString *error)
+{
+    const QString account = AccountName(username, host);
+    try {
+        m_connection->exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2%3")
+                               .arg(account, quoted(password), locked ? QStringLiteral(" ACCOUNT LOCK") : QString()));
+    } catch (const pel::Error &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    if (admin) {
+        try {
+            // Besides the classic administrator rights, what a dump and a restore need.
+            m_connection->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, RELOAD, CREATE, ALTER, DROP, INDEX, "
+                                              "LOCK TABLES, SHOW VIEW, TRIGGER, CREATE USER ON *.* TO %1 WITH GRANT OPTION")
+                                   .arg(account));
+        } catch (const pel::Error &e) {
+            if (error)
+                *error = e.message();
+            // No half-made administrator stays behind.
+            try {
+                m_connection->exec(QStringLiteral("DROP USER %1").arg(account));
+            } catch (const pel::Error &) {
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSecurityDM::SetAccountLocked(const QString &username, const QString &host, bool locked)
+{
+    m_connection->exec(QStringLiteral("ALTER USER %1 ACCOUNT %2")
+                           .arg(AccountName(username, host), locked ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
+}
+
+void TSecurityDM::DropAccount(const QString &username, const QString &host)
+{
+    m_connection->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(AccountName(username, host)));
+}
+
+void TSecurityDM::SetPassword(const QString &username, const QString &host, const QString &password)
+{
+    if (username.isEmpty()) {
+        m_connection->exec(QStringLiteral("SET PASSWORD = PASSWORD(%1)").arg(quoted(password)));
+        // The tools log in with the connection's account: they need the new password.
+        m_password = password;
+    } else {
+        m_connection->exec(QStringLiteral("SET PASSWORD FOR %1 = PASSWORD(%2)").arg(AccountName(username, host), quoted(password)));
+        if (username == m_connection->params().user) {
+            const QString account = m_connection->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+            if (account == username + QLatin1Char('@') + host)
+                m_password = password;
+        }
+    }
+}
+
+void TSecurityDM::FlushPrivileges()
+{
+    m_connection->exec(QStringLiteral("FLUSH PRIVILEGES"));
+}
+
+TSecurityModel TSecurityDM::LoadGrants(const QString &username, const QString &host)
+{
+    TSecurityModel model;
+    const QList<QSqlRecord> r = rows(*m_connection,
+                                     QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
+                                                    "WHERE User = %1 AND Host = %2 AND Db = %3")
+                                         .arg(quoted(username), quoted(host), quoted(Database())));
+    for (const QSqlRecord &row : r)
+        model.Add(row.value(0).toString(), row.value(1).toString());
+    return model;
+}
+
+static QString grantStatement(const GrantChange &c, const QString &database, const QString &account, bool forward)
+{
+    const bool grant = forward ? c.grant : !c.grant;
+    QStringList words;
+    for (const QString &w : c.privileges)
+        words << w.toUpper();
+    return QStringLiteral("%1 %2 ON %3.%4 %5 %6")
+        .arg(grant ? QStringLiteral("GRANT") : QStringLiteral("REVOKE"), words.join(QStringLiteral(", ")), identifier(database),
+             identifier(c.table), grant ? QStringLiteral("TO") : QStringLiteral("FROM"), account);
+}
+
+void TSecurityDM::SaveGrants(const QString &username, const QString &host, const TSecurityModel &desired)
+{
+    const TSecurityModel current = LoadGrants(username, host);
+    const QList<GrantChange> plan = PlanGrantChanges(current, desired, ExistingTables());
+    const QString account = AccountName(username, host);
+    const QString database = Database();
+    int done = 0;
+    try {
+        for (; done < plan.size(); ++done)
+            m_connection->exec(grantStatement(plan[done], database, account, true));
+    } catch (const pel::Error &e) {
+        // GRANT and REVOKE commit by themselves: take back what already ran, newest first.
+        QString undoFailure;
+        for (int i = done - 1; i >= 0; --i) {
+            try {
+                m_connection->exec(grantStatement(plan[i], database, account, false));
+            } catch (const pel::Error &u) {
+                undoFailure = u.message();
+            }
+        }
+        QString message = pel::Format(text(USR_GRANTS_SAVE_ERR), {username, e.message()});
+        if (!undoFailure.isEmpty())
+            message += QStringLiteral("\r\n") + undoFailure;
+        throw pel::Error(message);
+    }
+}
+
+QList<ExtraPrivilege> TSecurityDM::LoadExtraPrivileges(int userId)
+{
+    QList<ExtraPrivilege> out;
+    const QList<QSqlRecord> r = rows(*m_connection,
+                                     QStringLiteral("SELECT p.*,up.userid FROM privilege AS p LEFT JOIN userprivilege AS up "
+                                                    "ON up.privilegeid = p.privilegeid AND up.userid = %1 "
+                                                    "ORDER BY p.privilegegroup, p.name")
+                                         .arg(userId));
+    for (const QSqlRecord &row : r) {
+        ExtraPrivilege p;
+        p.PrivilegeID = row.value(QStringLiteral("privilegeid")).toInt();
+        p.Group = row.value(QStringLiteral("privilegegroup")).toString();
+        p.Name = row.value(QStringLiteral("name")).toString();
+        p.Description = row.value(QStringLiteral("description")).toString();
+        p.Granted = !row.value(QStringLiteral("userid")).isNull();
+        out << p;
+    }
+    return out;
+}
+
+void TSecurityDM::SaveExtraPrivileges(int userId, const QList<int> &privilegeIds)
+{
+    pel::Transaction t(*m_connection);
+    m_connection->exec(QStringLiteral("DELETE FROM userprivilege WHERE userid = %1").arg(userId));
+    if (!privilegeIds.isEmpty()) {
+        QStringList values;
+        for (int id : privilegeIds)
+            values << QStringLiteral("(%1,%2)").arg(userId).arg(id);
+        m_connection->exec(QStringLiteral("INSERT INTO userprivilege (userid,privilegeid) VALUES ") + values.join(QLatin1Char(',')));
+    }
+    t.commit();
+}
+
+void TSecurityDM::GetAllTables(QStringList &tables)
+{
+    tables.clear();
+    for (const QSqlRecord &row : rows(*m_connection, QStringLiteral("SHOW TABLES")))
+        tables << row.value(0).toString();
+}
+
+QSet<QString> TSecurityDM::ExistingTables()
+{
+    QStringList tables;
+    GetAllTables(tables);
+    QSet<QString> out;
+    for (const QString &t : tables)
+        out.insert(t.toLower());
+    return out;
+}
+
+QList<QStringList> TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, const QString &options)
+{
+    QStringList names;
+    for (const QString &t : tables)
+        names << identifier(t);
+    const QString sql = QStringLiteral("%1 TABLE %2 %3").arg(word, names.join(QLatin1Char(',')), options).trimmed();
+    QList<QStringList> out;
+    for (const QSqlRecord &row : rows(*m_connection, sql)) {
+        QStringList cells;
+        for (int i = 0; i < row.count() && i < 4; ++i)
+            cells << row.value(i).toString();
+        out << cells;
+    }
+    return out;
+}
+
+QString TSecurityDM::GetErrLogFile()
+{
+    if (!Connected())
+        return {};
+    try {
+        QString path = m_connection->scalar(QStringLiteral("SELECT @@log_error")).toString();
+        const QString dataDir = m_connection->scalar(QStringLiteral("SELECT @@datadir")).toString();
+        if (path.isEmpty()) {
+            // Without a log_error setting the server writes <host name>.err into its data folder.
+            const QString hostName = m_connection->scalar(QStringLiteral("SELECT @@hostname")).toString();
+            path = hostName + QStringLiteral(".err");
+        }
+        if (QFileInfo(path).isRelative())
+            path = QDir(dataDir).filePath(path);
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isReadable() || !info.isFile())
+            return {};
+        return info.absoluteFilePath();
+    } catch (const pel::Error &) {
+        return {};
+    }
+}
+
+QString TSecurityDM::LikePrefix(const QString &value)
+{
+    QString pattern;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return quoted(pattern + QLatin1Char('%'));
+}
+
+QString TSecurityDM::SearchSQL(const UserSearch &search)
+{
+    QStringList conditions;
+    const auto like = [&conditions](const char *column, const QString &value) {
+        if (!value.isEmpty())
+            conditions << QStringLiteral("u.%1 LIKE %2").arg(QLatin1String(column), LikePrefix(value));
+    };
+    like("username", search.Username);
+    like("firstname", search.FirstName);
+    like("lastname", search.LastName);
+    like("host", search.Host);
+    if (!search.Active.isEmpty()) {
+        if (search.Active == text(ACTIVE_N_CAP))
+            conditions << QStringLiteral("u.active = 'n'");
+        else
+            conditions << QStringLiteral("u.active <> 'n'");
+    }
+    QString sql = QStringLiteral("SELECT * FROM user AS u ");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+} // namespace security

@@ -1,0 +1,142 @@
+#pragma once
+// The security module's data module: the one database connection of the suite, the login, the
+// users as server accounts with their table grants, the named privileges and the table
+// maintenance statements.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "platform/Connection.h"
+#include "plugin/SecurityIntf.h"
+
+#include "SecurityEntities.h"
+
+namespace security {
+
+// One named privilege as the card lists it.
+struct ExtraPrivilege
+{
+    int PrivilegeID = 0;
+    QString Group;
+    QString Name;
+    QString Description;
+    bool Granted = false;
+};
+
+// A search panel's values by key (username, firstname, lastname, host, active).
+struct UserSearch
+{
+    QString Username;
+    QString FirstName;
+    QString LastName;
+    QString Host;
+    QString Active; // "", "Aktivan" or "Neaktivan"
+};
+
+class TSecurityDM : public QObject
+{
+    Q_OBJECT
+public:
+    // settingsFile: the local settings file (torvane.ini beside the program by default).
+    explicit TSecurityDM(const QString &settingsFile = {}, QObject *parent = nullptr);
+    ~TSecurityDM() override;
+
+    // THE connection: exists from creation to destruction, connected or not.
+    pel::Connection *SecurityZC() const { return m_connection.get(); }
+
+    // Host, database and port from the settings file's Security section.
+    void LoadOptions();
+    QString SettingsFile() const { return m_settingsFile; }
+    // Where the next connect goes (host, port, database, socket); the account comes at login.
+    const pel::ConnectionParams &ConnectionSettings() const { return m_settings; }
+    void SetHostName(const QString &host) { m_settings.host = host; }
+    // A local socket instead of host and port (a server on this machine).
+    void SetSocket(const QString &socket) { m_settings.socket = socket; }
+    void SetDatabase(const QString &database) { m_settings.database = database; }
+    void SetPort(int port) { m_settings.port = port; }
+
+    // The login dialog; replaced by tests. In: the user name offered; out: the typed name and
+    // password. False: cancelled.
+    std::function<bool(QString &username, QString &password)> LoginPrompt;
+    // Called whenever the connection's state or account changed (status bar, caption).
+    std::function<void()> StateChanged;
+    // Called with the caption text after connect ("database@host") and disconnect ("").
+    std::function<void(const QString &)> CaptionChanged;
+
+    bool Connected() const;
+    QString Username() const { return m_username; }
+    QString Password() const { return m_password; }
+    QString Database() const;
+    QString Host() const;
+    // Where the tools must connect: the open connection's server and account.
+    pel::ConnectionParams ToolParams() const;
+
+    bool Login();
+    bool Logout();
+    bool GetUser(TUserDesc &user, bool byId);
+    bool Can(const QString &group, const QString &name);
+
+    // Administrator: the global select, insert, update, delete, reload and grant privileges.
+    // Any failure while reading (no right to see the account) answers false.
+    bool GetUserIsAdmin(const QString &username, const QString &host);
+    // The same test for the account of the open connection.
+    bool CurrentUserIsAdmin();
+
+    // Creates the server account (locked when inactive). Administrators also receive what a
+    // dump and a restore need. False with the server's message in *error.
+    bool GrantUserAccess(const QString &username, const QString &password, bool admin, const QString &host,
+                         bool locked = false, QString *error = nullptr);
+    // Locks or unlocks the account (an inactive user); throws pel::Error.
+    void SetAccountLocked(const QString &username, const QString &host, bool locked);
+    // Drops the account with its grants; an account that does not exist is fine. Throws pel::Error.
+    void DropAccount(const QString &username, const QString &host);
+    // Sets the password of an account, or of the connection's own account when username is
+    // empty; throws pel::Error. The connection keeps the new password for the tools.
+    void SetPassword(const QString &username, const QString &host, const QString &password);
+    void FlushPrivileges();
+
+    // Table grants of an account on the connection's database.
+    TSecurityModel LoadGrants(const QString &username, const QString &host);
+    // Makes the account's grants on the entities' tables exactly the desired ones, changing only
+    // what differs. A refused statement undoes the ones already run and throws pel::Error.
+    void SaveGrants(const QString &username, const QString &host, const TSecurityModel &desired);
+
+    QList<ExtraPrivilege> LoadExtraPrivileges(int userId);
+    // Replaces the user's named privileges in one transaction.
+    void SaveExtraPrivileges(int userId, const QList<int> &privilegeIds);
+
+    void GetAllTables(QStringList &tables);
+    QSet<QString> ExistingTables(); // lower case
+    // "<WORD> TABLE t1,t2 <options>" over the given tables; the result rows (Table, Op,
+    // Msg_type, Msg_text).
+    QList<QStringList> TablesExecute(const QString &word, const QStringList &tables, const QString &options = {});
+
+    // Path of the server's error log when the server runs on this machine and the file can be
+    // read; empty otherwise.
+    QString GetErrLogFile();
+
+    // "SELECT * FROM user AS u " with the search conditions (prefix match taken literally).
+    static QString SearchSQL(const UserSearch &search);
+    // A LIKE prefix pattern that matches the text literally, escaped for a quoted literal.
+    static QString LikePrefix(const QString &text);
+    // 'user'@'host' with both parts escaped.
+    static QString AccountName(const QString &username, const QString &host);
+
+private:
+    void afterConnect();
+    void afterDisconnect();
+    bool userRowValid(const QString &username);
+
+    QString m_settingsFile;
+    std::unique_ptr<pel::Connection> m_connection;
+    pel::ConnectionParams m_settings;
+    QString m_username;
+    QString m_password;
+};
+
+} // namespace security

@@ -1,0 +1,137 @@
+#pragma once
+// A fresh database, a settings file in a private folder, scripted dialogs and a data module
+// pointed at the test server; accounts made here are dropped when the suite ends.
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
+
+#include "TestDatabase.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+
+#include "SecurityDMUnit.h"
+
+class SecurityTest : public torvane::test::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = pel::setDialogProvider(&dialogs);
+        {
+            pel::IniFile ini(iniPath());
+            ini.writeString(QStringLiteral("Security"), QStringLiteral("HostName"), QStringLiteral("localhost"));
+            ini.writeString(QStringLiteral("Security"), QStringLiteral("Database"), db().name());
+        }
+        dm = std::make_unique<security::TSecurityDM>(iniPath());
+        dm->SetSocket(torvane::test::server().socket);
+        dm->CaptionChanged = [this](const QString &t) { captions << t; };
+        dm->StateChanged = [this] { ++stateChanges; };
+    }
+
+    void TearDown() override
+    {
+        dm.reset();
+        pel::setDialogProvider(m_previous);
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (const QString &a : s_accounts)
+            QSqlQuery(db().connection()).exec(QStringLiteral("DROP USER IF EXISTS %1").arg(a));
+        s_accounts.clear();
+        DatabaseTest::TearDownTestSuite();
+    }
+
+    QString iniPath() const { return m_dir.filePath(QStringLiteral("torvane.ini")); }
+
+    // A user name no other test program uses at the same time (at most 16 characters).
+    static QString uniqueName(const char *prefix)
+    {
+        static int n = 0;
+        return QStringLiteral("%1%2x%3").arg(QLatin1String(prefix)).arg(::getpid() % 100000).arg(++n);
+    }
+
+    // Makes an account as root and its row in the user table.
+    static void makeUser(const QString &name, const QString &password, bool active = true, const QString &grants = {})
+    {
+        remember(name, QStringLiteral("%"));
+        QString escaped = password;
+        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\")).replace(QStringLiteral("'"), QStringLiteral("\\'"));
+        ASSERT_TRUE(db().exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(name, escaped)));
+        if (!grants.isEmpty())
+            ASSERT_TRUE(db().exec(grants.arg(QStringLiteral("'%1'@'%'").arg(name))));
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname, active) "
+                                             "VALUES ('%1', '%', 'Ime', 'Prezime', '%2')")
+                                  .arg(name, active ? QStringLiteral("y") : QStringLiteral("n"))));
+    }
+
+    static void remember(const QString &name, const QString &host)
+    {
+        s_accounts << QStringLiteral("'%1'@'%2'").arg(name, host);
+    }
+
+    // Scripts the login dialog: each entry one showing (user, password); past the end: cancel.
+    void scriptLogins(QList<QPair<QString, QString>> answers)
+    {
+        offered.clear();
+        dm->LoginPrompt = [this, answers](QString &user, QString &password) mutable {
+            offered << user;
+            if (answers.isEmpty())
+                return false;
+            const auto a = answers.takeFirst();
+            user = a.first;
+            password = a.second;
+            return true;
+        };
+    }
+
+    // Connects as an account on its own; empty text when it worked, else the server's reason.
+    static QString tryConnect(const QString &user, const QString &password, QSqlDatabase *keep = nullptr)
+    {
+        static int n = 0;
+        const QString name = QStringLiteral("sectest_%1").arg(++n);
+        QString result;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            c.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(torvane::test::server().socket));
+            c.setHostName(QStringLiteral("localhost"));
+            c.setUserName(user);
+            c.setPassword(password);
+            c.setDatabaseName(db().name());
+            if (!c.open())
+                result = c.lastError().nativeErrorCode() + QLatin1Char(' ') + c.lastError().databaseText();
+            if (keep && result.isEmpty()) {
+                *keep = c;
+                return result;
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }
+
+    static bool runAs(QSqlDatabase &c, const QString &sql)
+    {
+        QSqlQuery q(c);
+        return q.exec(sql);
+    }
+
+    pel::ScriptedDialogs dialogs;
+    std::unique_ptr<security::TSecurityDM> dm;
+    QStringList captions;
+    QStringList offered;
+    int stateChanges = 0;
+
+private:
+    QTemporaryDir m_dir;
+    pel::DialogProvider *m_previous = nullptr;
+    static inline QStringList s_accounts;
+};
