@@ -1,12 +1,23 @@
 #include "SecurityDMUnit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#if __has_include("core/PelUtils.h")
 #include "core/PelUtils.h"
+#else
+static QString AddSlashes(const QString &s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return out;
+}
+#endif
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"

@@ -139,3 +139,17 @@ TEST_F(BackupTest, RestoreReportsTheClientsFailure)
     EXPECT_FALSE(RestoreBackup(file, rootParams(db().name()), &error));
     EXPECT_TRUE(error.contains(QLatin1String("no_such_table"))) << error.toStdString();
 }
+
+TEST_F(BackupTest, AccountWithAnAwkwardPasswordReachesTheTools)
+{
+    const QString name = uniqueName("bp");
+    const QString password = QStringLiteral("a\"b\\c #d 'e; f");
+    makeUser(name, password);
+    ASSERT_TRUE(db().exec(QStringLiteral("GRANT SELECT, LOCK TABLES, SHOW VIEW, TRIGGER ON `%1`.* TO '%2'@'%'").arg(db().name(), name)));
+    pel::ConnectionParams p = rootParams(db().name());
+    p.user = name;
+    p.password = password;
+    const QString target = files.filePath(QStringLiteral("x.pelbkp"));
+    QString error;
+    EXPECT_TRUE(CreateBackup(target, p, &error)) << error.toStdString();
+}

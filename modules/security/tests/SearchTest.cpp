@@ -16,6 +16,7 @@ protected:
         QStringList names;
         while (q.next())
             names << q.value(QStringLiteral("username")).toString();
+        names.sort();
         return names;
     }
 };
@@ -34,7 +35,7 @@ TEST_F(SearchTest, TextsMatchLiterallyAsPrefixes)
         QStringList expected;
     };
     const Case cases[] = {
-        {"ad", {"ad%min", "ad_min", "adam", "admin", "adxmin"}},
+        {"ad", {"ad%min", "ad_min", "adam", "admin", "adxmin"}}, // sorted by code point
         {"ad%", {"ad%min"}},
         {"ad_", {"ad_min"}},
         {"o'", {"o'brien"}},

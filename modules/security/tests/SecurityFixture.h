@@ -14,6 +14,8 @@
 
 #include "TestDatabase.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 
 #include "SecurityDMUnit.h"
@@ -66,6 +68,8 @@ protected:
         QString escaped = password;
         escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\")).replace(QStringLiteral("'"), QStringLiteral("\\'"));
         ASSERT_TRUE(db().exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(name, escaped)));
+        // Every user of the suite reads the user table (the login checks its row there).
+        ASSERT_TRUE(db().exec(QStringLiteral("GRANT SELECT ON `%1`.user TO '%2'@'%'").arg(db().name(), name)));
         if (!grants.isEmpty())
             ASSERT_TRUE(db().exec(grants.arg(QStringLiteral("'%1'@'%'").arg(name))));
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname, active) "
@@ -135,3 +139,8 @@ private:
     pel::DialogProvider *m_previous = nullptr;
     static inline QStringList s_accounts;
 };
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
