@@ -175,3 +175,21 @@ TEST(PelUtils, Ean13CheckDigit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PelUtils, MessageDlgStringsGoesThroughTheDialogSeam)
+{
+    pel::ScriptedDialogs dialogs;
+    pel::DialogProviderScope scope(&dialogs);
+    dialogs.answer(pel::mrYes);
+    const int result = MessageDlgStrings(QStringLiteral("Sledeći artikli nemaju cenu:"), pel::MessageKind::Warning,
+                                         pel::YesNo, 0, {QStringLiteral("Artikal 1"), QStringLiteral("Artikal 2")});
+    EXPECT_EQ(result, pel::mrYes);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().kind, pel::MessageKind::Warning);
+    EXPECT_EQ(dialogs.last().buttons, pel::YesNo);
+    EXPECT_EQ(s(dialogs.last().text), "Sledeći artikli nemaju cenu:\n\nArtikal 1\nArtikal 2");
+}
+
+} // namespace
