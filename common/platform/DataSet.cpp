@@ -829,7 +829,7 @@ int DataSet::viewPosOfRow(int rowIndex) const
 
 void DataSet::rebuildView(bool keepCurrent)
 {
-    const qint64 currentId = keepCurrent && m_cur >= 0 ? m_rows[static_cast<size_t>(m_view.at(m_cur))].id : -1;
+    const qint64 currentId = keepCurrent && m_cur >= 0 && m_cur < m_view.size() ? m_rows[static_cast<size_t>(m_view.at(m_cur))].id : -1;
     m_view.clear();
     m_view.reserve(static_cast<qsizetype>(m_rows.size()));
     const bool useFilter = m_filtered && m_filter;

@@ -414,6 +414,12 @@ FloatSection parseSection(const QString &spec)
         else
             s.suffix += literal, state = 3;
     }
+    // Literals after the last digit placeholder belong to the suffix, not between digits.
+    while (s.intSpec.endsWith(QLatin1Char('\x02'))) {
+        const int start = s.intSpec.lastIndexOf(QLatin1Char('\x01'));
+        s.suffix.prepend(s.intSpec.mid(start + 1, s.intSpec.size() - start - 2));
+        s.intSpec.truncate(start);
+    }
     return s;
 }
 

@@ -176,3 +176,325 @@ TEST_F(QueryTest, DeleteRemovesTheRowByKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, CachedUpdatesApplyInOneTransactionOneStatementPerRow)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT i.*, g.name AS groupname FROM qitem i LEFT JOIN qgroup g ON g.qgroupid = i.qgroupid ORDER BY i.qitemid"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(33);
+    q.post();
+    q.next();
+    q.edit();
+    q.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Odvijač"));
+    q.post();
+    q.edit(); // a second edit of the same row stays one change
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(11);
+    q.post();
+    q.last();
+    q.remove();
+    q.append();
+    q.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("C1"));
+    q.post();
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_EQ(q.pendingChangeCount(), 4);
+    // Nothing reached the database yet.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qitem")).toInt(), 3);
+
+    StatementCounter counter(connection());
+    q.applyUpdates();
+    // START TRANSACTION, two updates, one delete, one insert, COMMIT.
+    EXPECT_EQ(counter.count(), 6);
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 33);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT(name, '/', amount) FROM qitem WHERE qitemid = 2")).toString(), QStringLiteral("Odvijač/11"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qitem WHERE qitemid = 3")).toInt(), 0);
+    const qlonglong newId = db().scalar(QStringLiteral("SELECT qitemid FROM qitem WHERE code = 'C1'")).toLongLong();
+    ASSERT_GT(newId, 0);
+    ASSERT_TRUE(q.locate(QStringLiteral("code"), QStringLiteral("C1")));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asLargeInt(), newId);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1.5); // the table default
+}
+
+TEST_F(QueryTest, FailedApplyRollsBackAndKeepsThePendingChanges)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(99);
+    q.post();
+    q.next();
+    q.edit();
+    q.fieldByName(QStringLiteral("code")).clear(); // NOT NULL column: the server refuses
+    q.post();
+    ASSERT_EQ(q.pendingChangeCount(), 2);
+    try {
+        q.applyUpdates();
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), 1048);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 3);
+    EXPECT_EQ(conn->transactionDepth(), 0);
+    EXPECT_EQ(q.pendingChangeCount(), 2);
+    // The user mends the value and tries again.
+    ASSERT_TRUE(q.locate(QStringLiteral("qitemid"), 2));
+    q.edit();
+    q.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("A2X"));
+    q.post();
+    q.applyUpdates();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 99);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT code FROM qitem WHERE qitemid = 2")).toString(), QStringLiteral("A2X"));
+}
+
+TEST_F(QueryTest, CancelUpdatesRestoresTheRowsAsRead)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("x"));
+    q.post();
+    q.last();
+    q.remove();
+    q.append();
+    q.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("Z"));
+    q.post();
+    EXPECT_THROW(q.refresh(), Error); // pending changes are never dropped silently
+    q.cancelUpdates();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(q.recordCount(), 3);
+    ASSERT_TRUE(q.locate(QStringLiteral("qitemid"), 1));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Čekić"));
+    EXPECT_TRUE(q.locate(QStringLiteral("qitemid"), 3));
+    EXPECT_FALSE(q.locate(QStringLiteral("code"), QStringLiteral("Z")));
+}
+
+TEST_F(QueryTest, HooksRunInOrderAndAHookCanRefuse)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    QStringList log;
+    q.afterOpen = [&](DataSet &) { log << QStringLiteral("afterOpen"); };
+    q.beforeEdit = [&](DataSet &) { log << QStringLiteral("beforeEdit"); };
+    q.afterEdit = [&](DataSet &) { log << QStringLiteral("afterEdit"); };
+    q.beforePost = [&](DataSet &ds) {
+        log << QStringLiteral("beforePost");
+        if (ds.fieldByName(QStringLiteral("amount")).asInteger() < 0)
+            throw Error(QStringLiteral("Količina ne sme biti negativna."));
+    };
+    q.afterPost = [&](DataSet &) { log << QStringLiteral("afterPost"); };
+    q.beforeCancel = [&](DataSet &) { log << QStringLiteral("beforeCancel"); };
+    q.afterCancel = [&](DataSet &) { log << QStringLiteral("afterCancel"); };
+    q.open();
+    Field &amount = q.fieldByName(QStringLiteral("amount"));
+    int changes = 0;
+    amount.onChange = [&](Field &) { ++changes; };
+    amount.onValidate = [](Field &f) {
+        if (f.asInteger() > 1000)
+            throw Error(QStringLiteral("Prevelika količina."));
+    };
+    q.edit();
+    EXPECT_THROW(amount.setAsInteger(5000), Error);
+    EXPECT_EQ(amount.asInteger(), 3); // the refused value is not kept
+    amount.setAsInteger(-1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(q.post(), Error);
+    EXPECT_EQ(q.state(), DataSetState::Edit);
+    q.cancel();
+    q.edit();
+    amount.setAsInteger(4);
+    q.post();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("afterOpen"), QStringLiteral("beforeEdit"), QStringLiteral("afterEdit"),
+                                QStringLiteral("beforePost"), QStringLiteral("beforeCancel"), QStringLiteral("afterCancel"),
+                                QStringLiteral("beforeEdit"), QStringLiteral("afterEdit"), QStringLiteral("beforePost"),
+                                QStringLiteral("afterPost")}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 4);
+    // Without edit mode a field refuses a value.
+    EXPECT_THROW(amount.setAsInteger(1), Error);
+}
+
+TEST_F(QueryTest, FilterSortCalculatedFieldsAndBookmarks)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT qitemid, name, price, amount FROM qitem"));
+    q.addCalculatedField(QStringLiteral("total"), QMetaType::Double);
+    q.onCalcFields = [](DataSet &ds) {
+        ds.fieldByName(QStringLiteral("total")).setAsFloat(ds.fieldByName(QStringLiteral("price")).asFloat() * ds.fieldByName(QStringLiteral("amount")).asInteger());
+    };
+    q.setSort(QStringLiteral("price DESC"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 3);
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 1);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("total")).asFloat(), 361.5);
+    const Bookmark bm = q.bookmark();
+    q.setFilter([](const DataSet &ds) { return ds.fieldByName(QStringLiteral("amount")).asInteger() > 0; });
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 1); // stays on its record
+    q.setSort(QStringLiteral("name"));
+    q.first();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 1); // "Čekić" before "Šrafciger"
+    q.last();
+    q.gotoBookmark(bm);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 1);
+    // A posted edit recalculates and leaves the filtered view when it no longer passes.
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(0);
+    q.post();
+    EXPECT_EQ(q.recordCount(), 1);
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 3);
+    ASSERT_TRUE(q.locate(QStringLiteral("qitemid"), 1));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("total")).asFloat(), 0.0);
+}
+
+TEST_F(QueryTest, RefreshReadsAgainAndStaysOnTheRecord)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY code DESC"));
+    q.open();
+    ASSERT_TRUE(q.locate(QStringLiteral("qitemid"), 2));
+    db().exec(QStringLiteral("UPDATE qitem SET name = 'Novo' WHERE qitemid = 2"));
+    db().exec(QStringLiteral("INSERT INTO qitem (qitemid, code) VALUES (9, 'Z9')"));
+    q.fieldByName(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Naziv"));
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Novo"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).displayLabel(), QStringLiteral("Naziv"));
+}
+
+TEST_F(QueryTest, ExecSqlAndErrorsCarryTheServerText)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("UPDATE qitem SET amount = amount + :n WHERE qgroupid = :g"));
+    q.paramByName(QStringLiteral("n")).setAsInteger(5);
+    q.paramByName(QStringLiteral("g")).setAsInteger(1);
+    EXPECT_EQ(q.execSql(), 2);
+    q.setSql(QStringLiteral("SELECT nosuchcolumn FROM qitem"));
+    try {
+        q.open();
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), 1054);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn")));
+    }
+    EXPECT_FALSE(q.isActive());
+}
+
+class ConnectionTest : public torvane::test::DatabaseTest
+{
+};
+
+TEST_F(ConnectionTest, OpenReportsServerErrorNumbers)
+{
+    const auto server = torvane::test::server();
+    Connection c;
+    ConnectionParams p;
+    p.socket = server.socket;
+    p.user = server.user;
+    p.password = server.password;
+    p.database = db().name();
+    c.open(p);
+    EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@character_set_connection")).toString(), QStringLiteral("utf8mb4"));
+    c.close();
+
+    p.user = QStringLiteral("nosuchuser");
+    try {
+        c.open(p);
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), 1045);
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    p.user = server.user;
+    p.socket = QStringLiteral("/nonexistent/mysqld.sock");
+    try {
+        c.open(p);
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), 2002);
+    }
+}
+
+TEST_F(ConnectionTest, RefusesNoBackslashEscapes)
+{
+    QSqlQuery raw(connection());
+    ASSERT_TRUE(raw.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")));
+    EXPECT_THROW(Connection::fromDatabase(connection()), DbError);
+    ASSERT_TRUE(raw.exec(QStringLiteral("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')")));
+    EXPECT_NO_THROW(Connection::fromDatabase(connection()));
+}
+
+TEST_F(ConnectionTest, LostConnectionRaisesDbError)
+{
+    const auto server = torvane::test::server();
+    Connection c;
+    ConnectionParams p;
+    p.socket = server.socket;
+    p.user = server.user;
+    p.password = server.password;
+    p.database = db().name();
+    c.open(p);
+    const qlonglong id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    db().exec(QStringLiteral("KILL %1").arg(id));
+    Query q(&c);
+    q.setSql(QStringLiteral("SELECT 1"));
+    try {
+        q.open();
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.code();
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, TransactionsNestAndRollBackOnUnwind)
+{
+    auto c = Connection::fromDatabase(connection());
+    c->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ttx (v INT) ENGINE=InnoDB"));
+    c->exec(QStringLiteral("DELETE FROM ttx"));
+    {
+        Transaction outer(*c);
+        c->exec(QStringLiteral("INSERT INTO ttx VALUES (1)"));
+        {
+            Transaction inner(*c);
+            c->exec(QStringLiteral("INSERT INTO ttx VALUES (2)"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM ttx")).toInt(), 2);
+    try {
+        Transaction outer(*c);
+        c->exec(QStringLiteral("INSERT INTO ttx VALUES (3)"));
+        c->exec(QStringLiteral("INSERT INTO nosuchtable VALUES (3)"));
+        outer.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM ttx")).toInt(), 2);
+    {
+        Transaction outer(*c);
+        c->exec(QStringLiteral("INSERT INTO ttx VALUES (4)"));
+        {
+            Transaction inner(*c); // left without commit: the whole work must not commit
+        }
+        EXPECT_THROW(outer.commit(), Error);
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM ttx")).toInt(), 2);
+    EXPECT_EQ(c->transactionDepth(), 0);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The in-memory table and the grid model over datasets.
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "platform/Connection.h"
+#include "platform/DataSetModel.h"
+#include "platform/Errors.h"
+#include "platform/MemTable.h"
+#include "platform/Query.h"
+
+using namespace pel;
+
+namespace {
+
+void fill(MemTable &t)
+{
+    t.addFieldDef(QStringLiteral("code"), QMetaType::QString, 10);
+    t.addFieldDef(QStringLiteral("name"), QMetaType::QString, 40);
+    t.addFieldDef(QStringLiteral("amount"), QMetaType::Double);
+    t.addFieldDef(QStringLiteral("day"), QMetaType::QDate);
+    t.createDataSet();
+    t.appendRecord({QStringLiteral("B"), QStringLiteral("beta"), 2.5, QDate(2026, 1, 2)});
+    t.appendRecord({QStringLiteral("A"), QStringLiteral("Alfa"), 10.0, QDate(2026, 1, 1)});
+    t.appendRecord({QStringLiteral("C"), QStringLiteral("alfa"), 2.5, QVariant()});
+    t.appendRecord({QStringLiteral("D"), QStringLiteral("delta"), QVariant(), QDate(2025, 5, 5)});
+}
+
+QString codes(DataSet &ds)
+{
+    QString out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out += ds.fieldByName(QStringLiteral("code")).asString();
+    return out;
+}
+
+TEST(MemTableTest, IndexesOrderAscendingAndDescendingByFields)
+{
+    MemTable t;
+    fill(t);
+    EXPECT_EQ(codes(t), QStringLiteral("BACD"));
+    t.addIndex(QStringLiteral("byAmount"), QStringLiteral("amount;code"), QStringLiteral("amount"));
+    t.setIndexName(QStringLiteral("byAmount"));
+    EXPECT_EQ(codes(t), QStringLiteral("ABCD")); // 10, 2.5 (B, C by code), NULL last when descending
+    t.addIndex(QStringLiteral("byName"), QStringLiteral("name"), {}, true);
+    t.setIndexName(QStringLiteral("byName"));
+    EXPECT_EQ(codes(t).left(2), QStringLiteral("AC")); // alfa/Alfa tie keeps insertion order
+    t.setIndexFieldNames(QStringLiteral("day"));
+    EXPECT_EQ(codes(t), QStringLiteral("CDAB"));
+    t.setIndexFieldNames(QString());
+    EXPECT_EQ(codes(t), QStringLiteral("BACD"));
+    EXPECT_THROW(t.setIndexName(QStringLiteral("nope")), Error);
+}
+
+TEST(MemTableTest, EditDeleteFilterAndEmpty)
+{
+    MemTable t;
+    fill(t);
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("C")));
+    t.edit();
+    t.fieldByName(QStringLiteral("amount")).setAsString(QStringLiteral("7,25"));
+    t.post();
+    EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("amount")).asFloat(), 7.25);
+    t.setFilter([](const DataSet &ds) { return ds.fieldByName(QStringLiteral("amount")).asFloat() > 5; });
+    t.setFiltered(true);
+    EXPECT_EQ(codes(t), QStringLiteral("AC"));
+    t.first();
+    t.remove();
+    EXPECT_EQ(codes(t), QStringLiteral("C"));
+    t.setFiltered(false);
+    EXPECT_EQ(codes(t), QStringLiteral("BCD"));
+    t.insert(); // before the current record
+    t.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("X"));
+    t.post();
+    EXPECT_EQ(codes(t), QStringLiteral("BCXD"));
+    t.append();
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 4);
+    t.emptyDataSet();
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.isActive());
+}
+
+TEST(MemTableTest, CopyFromTakesStructureLabelsAndVisibleRows)
+{
+    MemTable src;
+    fill(src);
+    src.fieldByName(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Naziv"));
+    src.fieldByName(QStringLiteral("day")).setVisible(false);
+    src.setIndexFieldNames(QStringLiteral("code"));
+    src.setFilter([](const DataSet &ds) { return ds.fieldByName(QStringLiteral("code")).asString() != QStringLiteral("B"); });
+    src.setFiltered(true);
+    src.last();
+    MemTable copy;
+    copy.copyFrom(src);
+    EXPECT_EQ(src.recNo(), 3); // the source did not move
+    EXPECT_EQ(codes(copy), QStringLiteral("ACD"));
+    EXPECT_EQ(copy.fieldByName(QStringLiteral("name")).displayLabel(), QStringLiteral("Naziv"));
+    EXPECT_FALSE(copy.fieldByName(QStringLiteral("day")).isVisible());
+    EXPECT_EQ(copy.fieldByName(QStringLiteral("day")).dataType().id(), QMetaType::QDate);
+}
+
+TEST(DataSetModelTest, ShowsVisibleFieldsAndFollowsTheCurrentRecordBothWays)
+{
+    MemTable t;
+    fill(t);
+    t.fieldByName(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Naziv"));
+    t.fieldByName(QStringLiteral("code")).setVisible(false);
+    t.fieldByName(QStringLiteral("amount")).setDisplayFormat(QStringLiteral("#,##0.00"));
+    DataGrid grid;
+    grid.setDataSet(&t);
+    DataSetModel *m = grid.dataSetModel();
+    ASSERT_EQ(m->rowCount(), 4);
+    ASSERT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Naziv"));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), QStringLiteral("10,00"));
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), QStringLiteral("02.01.2026"));
+    EXPECT_EQ(m->data(m->index(3, 1)).toString(), QString());
+
+    t.setRecNo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("A"));
+
+    QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+    t.edit();
+    t.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Nova"));
+    EXPECT_EQ(m->data(m->index(1, 0)).toString(), QStringLiteral("Nova")); // the edit buffer shows
+    t.post();
+    EXPECT_GE(changed.count(), 1);
+    t.append();
+    EXPECT_EQ(m->rowCount(), 5);
+    t.cancel();
+    EXPECT_EQ(m->rowCount(), 4);
+    t.close();
+    EXPECT_EQ(m->rowCount(), 0);
+}
+
+class DataSetModelDbTest : public torvane::test::DatabaseTest
+{
+};
+
+TEST_F(DataSetModelDbTest, PaintingTheGridSendsNoStatement)
+{
+    db().exec(QStringLiteral("CREATE TABLE mrow (mrowid INT AUTO_INCREMENT PRIMARY KEY, label VARCHAR(20))"));
+    QStringList values;
+    for (int i = 0; i < 500; ++i)
+        values << QStringLiteral("('r%1')").arg(i);
+    db().exec(QStringLiteral("INSERT INTO mrow (label) VALUES ") + values.join(QLatin1Char(',')));
+    auto conn = Connection::fromDatabase(connection());
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM mrow ORDER BY mrowid"));
+    q.open();
+    DataGrid grid;
+    grid.resize(600, 400);
+    grid.setDataSet(&q);
+    torvane::test::StatementCounter counter(connection());
+    grid.show();
+    grid.grab();
+    for (int i = 0; i < 100; ++i)
+        q.next();
+    grid.grab();
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 100);
+}
+
+} // namespace
