@@ -20,6 +20,10 @@ double decimalRound(double value, int digits, TieRule rule)
         return value;
     const double scale = kPow10[n];
     const double scaled = std::fabs(value) * scale;
+    // From 2^52 on a double has no fraction left at this scale: nothing to round, and the tie
+    // window would otherwise move a whole number by one unit.
+    if (scaled >= 4503599627370496.0)
+        return value;
     const double tolerance = std::fabs(value * 5.481726184209375e-16) * scale;
     const double whole = std::floor(scaled);
     const double offset = scaled - whole - 0.5;

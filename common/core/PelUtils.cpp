@@ -302,13 +302,17 @@ QString environmentProxy(const QString &protocol)
     return {};
 }
 
-QString settingsProxyList();
-
 } // namespace
 
 QString SystemProxyList()
 {
-    const QString fromSettings = settingsProxyList();
+    return SystemProxyList(pel::localSettingsPath());
+}
+
+QString SystemProxyList(const QString &SettingsFile)
+{
+    const pel::IniFile ini(SettingsFile);
+    const QString fromSettings = ini.readString(QStringLiteral("Internet"), QStringLiteral("ProxyServer"));
     if (!fromSettings.trimmed().isEmpty())
         return fromSettings;
     QStringList entries;
@@ -346,13 +350,3 @@ QString Barcode12ToEan13(const QString &Code)
     }
     return Code + QString::number((10 - sum % 10) % 10);
 }
-
-namespace {
-
-QString settingsProxyList()
-{
-    const pel::IniFile ini(pel::localSettingsPath());
-    return ini.readString(QStringLiteral("Internet"), QStringLiteral("ProxyServer"));
-}
-
-} // namespace

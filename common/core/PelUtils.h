@@ -59,8 +59,10 @@ PELCOMMON_EXPORT QString Win1250ToLatin(const QString &S);
 PELCOMMON_EXPORT void GetProxyServer(const QString &Protocol, QString &Host, int &Port);
 // The parsing step alone, over a given proxy list.
 PELCOMMON_EXPORT void ParseProxyList(const QString &List, const QString &Protocol, QString &Host, int &Port);
-// The proxy list that GetProxyServer parses.
+// The proxy list that GetProxyServer parses: from the given settings file (the program's own by
+// default), else from the environment.
 PELCOMMON_EXPORT QString SystemProxyList();
+PELCOMMON_EXPORT QString SystemProxyList(const QString &SettingsFile);
 
 // The twelve digits of Code with the EAN-13 check digit appended; a non-digit or a shorter code
 // throws pel::Error.

@@ -1,10 +1,12 @@
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/PelUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -155,6 +157,24 @@ TEST(PelUtils, ProxyFromEnvironment)
         qputenv("http_proxy", oldHttp);
     if (!oldAll.isNull())
         qputenv("all_proxy", oldAll);
+}
+
+TEST(PelUtils, ProxyFromTheSettingsComesFirst)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("torvane.ini"));
+    const QByteArray oldHttp = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://env.local:1111");
+    EXPECT_EQ(s(SystemProxyList(file)).find("http=env.local:1111"), 0u);
+    {
+        pel::IniFile ini(file);
+        ini.writeString(QStringLiteral("Internet"), QStringLiteral("ProxyServer"), QStringLiteral("http=srv1:8080;https=srv2:8443"));
+    }
+    EXPECT_EQ(s(SystemProxyList(file)), "http=srv1:8080;https=srv2:8443");
+    if (oldHttp.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", oldHttp);
 }
 
 TEST(PelUtils, Ean13CheckDigit)
