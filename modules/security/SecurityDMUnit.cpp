@@ -7,19 +7,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#if __has_include("core/PelUtils.h")
+#include "core/CommonResourceStringUnit.h"
 #include "core/PelUtils.h"
-#else
-static QString AddSlashes(const QString &s)
-{
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return out;
-}
-#endif
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Field.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
@@ -64,18 +56,43 @@ QList<QSqlRecord> rows(pel::Connection &c, const QString &sql)
 } // namespace
 
 TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
-    : QObject(parent)
+    : TCustomDM(parent)
     , m_settingsFile(settingsFile.isEmpty() ? pel::localSettingsPath() : settingsFile)
-    , m_connection(std::make_unique<pel::Connection>())
+    , m_zc(std::make_unique<pel::Connection>())
 {
-    connect(m_connection.get(), &pel::Connection::connected, this, &TSecurityDM::afterConnect);
-    connect(m_connection.get(), &pel::Connection::disconnected, this, &TSecurityDM::afterDisconnect);
+    setObjectName(QStringLiteral("SecurityDM"));
+    connect(m_zc.get(), &pel::Connection::connected, this, &TSecurityDM::afterConnect);
+    connect(m_zc.get(), &pel::Connection::disconnected, this, &TSecurityDM::afterDisconnect);
+
+    UserZQ = new pel::Query(this);
+    UserZQ->setObjectName(QStringLiteral("UserZQ"));
+    UserZQ->setSql(QStringLiteral("SELECT * FROM user WHERE userid = -1"));
+    UserZQ->setUpdateTable(QStringLiteral("user"), QStringLiteral("userid"));
+    UserZQ->onNewRecord = [this](pel::DataSet &ds) { UserZQNewRecord(ds); };
+    UserZQ->beforePost = [this](pel::DataSet &ds) { UserZQBeforePost(ds); };
+    UserZQ->beforeDelete = [this](pel::DataSet &ds) { UserZQBeforeDelete(ds); };
+    UserZQ->afterOpen = [this](pel::DataSet &ds) { UserZQAfterOpen(ds); };
+
+    TableAdminZQ = new pel::Query(this);
+    TableAdminZQ->setObjectName(QStringLiteral("TableAdminZQ"));
+    TableAdminZQ->setSql(QStringLiteral("CHECK TABLE user"));
+    TableAdminZQ->setReadOnly(true);
+    TableAdminZQ->afterOpen = [](pel::DataSet &ds) {
+        const std::pair<const char *, const char *> labels[] = {
+            {"Table", "Ime tabele"}, {"Op", "Operacija"}, {"Msg_type", "Tip"}, {"Msg_text", "Poruka"}};
+        for (const auto &[name, label] : labels)
+            if (pel::Field *f = ds.findField(QLatin1String(name)))
+                f->setDisplayLabel(QString::fromUtf8(label));
+    };
+
+    DataModuleCreate();
+    SetZConnection(m_zc.get());
     LoadOptions();
 }
 
 TSecurityDM::~TSecurityDM()
 {
-    disconnect(m_connection.get(), nullptr, this, nullptr);
+    disconnect(m_zc.get(), nullptr, this, nullptr);
 }
 
 void TSecurityDM::LoadOptions()
@@ -88,7 +105,7 @@ void TSecurityDM::LoadOptions()
 
 bool TSecurityDM::Connected() const
 {
-    return m_connection->isOpen();
+    return m_zc->isOpen();
 }
 
 QString TSecurityDM::Database() const
@@ -123,7 +140,7 @@ void TSecurityDM::afterDisconnect()
 
 bool TSecurityDM::userRowValid(const QString &username)
 {
-    const QVariant v = m_connection->scalar(QStringLiteral("SELECT userid FROM user WHERE active = 'y' AND username = %1")
+    const QVariant v = m_zc->scalar(QStringLiteral("SELECT userid FROM user WHERE active = 'y' AND username = %1")
                                                 .arg(quoted(username)));
     return v.isValid();
 }
@@ -140,7 +157,7 @@ bool TSecurityDM::Login()
 
     if (Connected()) {
         // The account the connection really runs under decides, not a name from a local file.
-        working = m_connection->params().user;
+        working = m_zc->params().user;
     } else {
         while (!Connected()) {
             QString user = working;
@@ -154,7 +171,7 @@ bool TSecurityDM::Login()
             p.user = user;
             p.password = password;
             try {
-                m_connection->open(p);
+                m_zc->open(p);
             } catch (const pel::DbError &e) {
                 m_password.clear();
                 const int code = e.code();
@@ -183,7 +200,7 @@ bool TSecurityDM::Login()
         ini.writeString(SecuritySection, QStringLiteral("Username"), working);
         result = true;
     } else {
-        m_connection->close();
+        m_zc->close();
         m_password.clear();
         pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
         result = false;
@@ -195,7 +212,7 @@ bool TSecurityDM::Login()
 bool TSecurityDM::Logout()
 {
     if (Connected()) {
-        m_connection->close();
+        m_zc->close();
         m_password.clear();
     }
     if (StateChanged)
@@ -208,8 +225,8 @@ bool TSecurityDM::GetUser(TUserDesc &user, bool byId)
     if (!Connected())
         return false;
     const QString sql = byId ? QStringLiteral("SELECT * FROM user WHERE userid = %1").arg(user.UserID)
-                             : QStringLiteral("SELECT * FROM user WHERE username = %1").arg(quoted(m_connection->params().user));
-    const QList<QSqlRecord> r = rows(*m_connection, sql);
+                             : QStringLiteral("SELECT * FROM user WHERE username = %1").arg(quoted(m_zc->params().user));
+    const QList<QSqlRecord> r = rows(*m_zc, sql);
     if (r.isEmpty())
         return false;
     const QSqlRecord &row = r.first();
@@ -235,8 +252,8 @@ bool TSecurityDM::Can(const QString &group, const QString &name)
         "JOIN userprivilege AS up ON up.userid = u.userid "
         "JOIN privilege AS p ON p.privilegeid = up.privilegeid "
         "WHERE p.privilegegroup = %1 AND p.name = %2 AND u.username = %3 LIMIT 1")
-        .arg(quoted(group), quoted(name), quoted(m_connection->params().user));
-    return m_connection->scalar(sql).isValid();
+        .arg(quoted(group), quoted(name), quoted(m_zc->params().user));
+    return m_zc->scalar(sql).isValid();
 }
 
 static bool grantsMakeAdmin(const QList<QSqlRecord> &r)
@@ -261,7 +278,7 @@ bool TSecurityDM::GetUserIsAdmin(const QString &username, const QString &host)
     try {
         // The grantee text is 'user'@'host' exactly as the server spells it.
         const QString grantee = QLatin1Char('\'') + username + QStringLiteral("'@'") + host + QLatin1Char('\'');
-        return grantsMakeAdmin(rows(*m_connection,
+        return grantsMakeAdmin(rows(*m_zc,
                                     QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
                                                    "WHERE GRANTEE = %1")
                                         .arg(quoted(grantee))));
@@ -275,7 +292,7 @@ bool TSecurityDM::CurrentUserIsAdmin()
     if (!Connected())
         return false;
     try {
-        const QString account = m_connection->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+        const QString account = m_zc->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
         const int at = account.lastIndexOf(QLatin1Char('@'));
         if (at < 0)
             return false;
@@ -295,7 +312,7 @@ bool TSecurityDM::GrantUserAccess(const QString &username, const QString &passwo
 {
     const QString account = AccountName(username, host);
     try {
-        m_connection->exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2%3")
+        m_zc->exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2%3")
                                .arg(account, quoted(password), locked ? QStringLiteral(" ACCOUNT LOCK") : QString()));
     } catch (const pel::Error &e) {
         if (error)
@@ -305,7 +322,7 @@ bool TSecurityDM::GrantUserAccess(const QString &username, const QString &passwo
     if (admin) {
         try {
             // Besides the classic administrator rights, what a dump and a restore need.
-            m_connection->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, RELOAD, CREATE, ALTER, DROP, INDEX, "
+            m_zc->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, RELOAD, CREATE, ALTER, DROP, INDEX, "
                                               "LOCK TABLES, SHOW VIEW, TRIGGER, CREATE USER ON *.* TO %1 WITH GRANT OPTION")
                                    .arg(account));
         } catch (const pel::Error &e) {
@@ -313,7 +330,7 @@ bool TSecurityDM::GrantUserAccess(const QString &username, const QString &passwo
                 *error = e.message();
             // No half-made administrator stays behind.
             try {
-                m_connection->exec(QStringLiteral("DROP USER %1").arg(account));
+                m_zc->exec(QStringLiteral("DROP USER %1").arg(account));
             } catch (const pel::Error &) {
             }
             return false;
@@ -324,25 +341,25 @@ bool TSecurityDM::GrantUserAccess(const QString &username, const QString &passwo
 
 void TSecurityDM::SetAccountLocked(const QString &username, const QString &host, bool locked)
 {
-    m_connection->exec(QStringLiteral("ALTER USER %1 ACCOUNT %2")
+    m_zc->exec(QStringLiteral("ALTER USER %1 ACCOUNT %2")
                            .arg(AccountName(username, host), locked ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
 }
 
 void TSecurityDM::DropAccount(const QString &username, const QString &host)
 {
-    m_connection->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(AccountName(username, host)));
+    m_zc->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(AccountName(username, host)));
 }
 
 void TSecurityDM::SetPassword(const QString &username, const QString &host, const QString &password)
 {
     if (username.isEmpty()) {
-        m_connection->exec(QStringLiteral("SET PASSWORD = PASSWORD(%1)").arg(quoted(password)));
+        m_zc->exec(QStringLiteral("SET PASSWORD = PASSWORD(%1)").arg(quoted(password)));
         // The tools log in with the connection's account: they need the new password.
         m_password = password;
     } else {
-        m_connection->exec(QStringLiteral("SET PASSWORD FOR %1 = PASSWORD(%2)").arg(AccountName(username, host), quoted(password)));
-        if (username == m_connection->params().user) {
-            const QString account = m_connection->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+        m_zc->exec(QStringLiteral("SET PASSWORD FOR %1 = PASSWORD(%2)").arg(AccountName(username, host), quoted(password)));
+        if (username == m_zc->params().user) {
+            const QString account = m_zc->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
             if (account == username + QLatin1Char('@') + host)
                 m_password = password;
         }
@@ -351,13 +368,13 @@ void TSecurityDM::SetPassword(const QString &username, const QString &host, cons
 
 void TSecurityDM::FlushPrivileges()
 {
-    m_connection->exec(QStringLiteral("FLUSH PRIVILEGES"));
+    m_zc->exec(QStringLiteral("FLUSH PRIVILEGES"));
 }
 
 TSecurityModel TSecurityDM::LoadGrants(const QString &username, const QString &host)
 {
     TSecurityModel model;
-    const QList<QSqlRecord> r = rows(*m_connection,
+    const QList<QSqlRecord> r = rows(*m_zc,
                                      QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
                                                     "WHERE User = %1 AND Host = %2 AND Db = %3")
                                          .arg(quoted(username), quoted(host), quoted(Database())));
@@ -386,13 +403,13 @@ void TSecurityDM::SaveGrants(const QString &username, const QString &host, const
     int done = 0;
     try {
         for (; done < plan.size(); ++done)
-            m_connection->exec(grantStatement(plan[done], database, account, true));
+            m_zc->exec(grantStatement(plan[done], database, account, true));
     } catch (const pel::Error &e) {
         // GRANT and REVOKE commit by themselves: take back what already ran, newest first.
         QString undoFailure;
         for (int i = done - 1; i >= 0; --i) {
             try {
-                m_connection->exec(grantStatement(plan[i], database, account, false));
+                m_zc->exec(grantStatement(plan[i], database, account, false));
             } catch (const pel::Error &u) {
                 undoFailure = u.message();
             }
@@ -407,7 +424,7 @@ void TSecurityDM::SaveGrants(const QString &username, const QString &host, const
 QList<ExtraPrivilege> TSecurityDM::LoadExtraPrivileges(int userId)
 {
     QList<ExtraPrivilege> out;
-    const QList<QSqlRecord> r = rows(*m_connection,
+    const QList<QSqlRecord> r = rows(*m_zc,
                                      QStringLiteral("SELECT p.*,up.userid FROM privilege AS p LEFT JOIN userprivilege AS up "
                                                     "ON up.privilegeid = p.privilegeid AND up.userid = %1 "
                                                     "ORDER BY p.privilegegroup, p.name")
@@ -426,13 +443,13 @@ QList<ExtraPrivilege> TSecurityDM::LoadExtraPrivileges(int userId)
 
 void TSecurityDM::SaveExtraPrivileges(int userId, const QList<int> &privilegeIds)
 {
-    pel::Transaction t(*m_connection);
-    m_connection->exec(QStringLiteral("DELETE FROM userprivilege WHERE userid = %1").arg(userId));
+    pel::Transaction t(*m_zc);
+    m_zc->exec(QStringLiteral("DELETE FROM userprivilege WHERE userid = %1").arg(userId));
     if (!privilegeIds.isEmpty()) {
         QStringList values;
         for (int id : privilegeIds)
             values << QStringLiteral("(%1,%2)").arg(userId).arg(id);
-        m_connection->exec(QStringLiteral("INSERT INTO userprivilege (userid,privilegeid) VALUES ") + values.join(QLatin1Char(',')));
+        m_zc->exec(QStringLiteral("INSERT INTO userprivilege (userid,privilegeid) VALUES ") + values.join(QLatin1Char(',')));
     }
     t.commit();
 }
@@ -440,7 +457,7 @@ void TSecurityDM::SaveExtraPrivileges(int userId, const QList<int> &privilegeIds
 void TSecurityDM::GetAllTables(QStringList &tables)
 {
     tables.clear();
-    for (const QSqlRecord &row : rows(*m_connection, QStringLiteral("SHOW TABLES")))
+    for (const QSqlRecord &row : rows(*m_zc, QStringLiteral("SHOW TABLES")))
         tables << row.value(0).toString();
 }
 
@@ -454,20 +471,15 @@ QSet<QString> TSecurityDM::ExistingTables()
     return out;
 }
 
-QList<QStringList> TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, const QString &options)
+void TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, const QString &options)
 {
+    if (TableAdminZQ->isActive())
+        TableAdminZQ->close();
     QStringList names;
     for (const QString &t : tables)
         names << identifier(t);
-    const QString sql = QStringLiteral("%1 TABLE %2 %3").arg(word, names.join(QLatin1Char(',')), options).trimmed();
-    QList<QStringList> out;
-    for (const QSqlRecord &row : rows(*m_connection, sql)) {
-        QStringList cells;
-        for (int i = 0; i < row.count() && i < 4; ++i)
-            cells << row.value(i).toString();
-        out << cells;
-    }
-    return out;
+    TableAdminZQ->setSql(QStringLiteral("%1 TABLE %2 %3").arg(word, names.join(QLatin1Char(',')), options).trimmed());
+    TableAdminZQ->open();
 }
 
 QString TSecurityDM::GetErrLogFile()
@@ -475,11 +487,11 @@ QString TSecurityDM::GetErrLogFile()
     if (!Connected())
         return {};
     try {
-        QString path = m_connection->scalar(QStringLiteral("SELECT @@log_error")).toString();
-        const QString dataDir = m_connection->scalar(QStringLiteral("SELECT @@datadir")).toString();
+        QString path = m_zc->scalar(QStringLiteral("SELECT @@log_error")).toString();
+        const QString dataDir = m_zc->scalar(QStringLiteral("SELECT @@datadir")).toString();
         if (path.isEmpty()) {
             // Without a log_error setting the server writes <host name>.err into its data folder.
-            const QString hostName = m_connection->scalar(QStringLiteral("SELECT @@hostname")).toString();
+            const QString hostName = m_zc->scalar(QStringLiteral("SELECT @@hostname")).toString();
             path = hostName + QStringLiteral(".err");
         }
         if (QFileInfo(path).isRelative())
@@ -525,6 +537,151 @@ QString TSecurityDM::SearchSQL(const UserSearch &search)
     if (!conditions.isEmpty())
         sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
     return sql;
+}
+
+void TSecurityDM::CreateFieldValidations()
+{
+    const QString required = text(CMN_FIELD_REQUIRED_ERR);
+    const QString invalid = text(CMN_FIELD_INVALIDE_ERR);
+    FieldValidations << FieldValidation(*UserZQ, QStringLiteral("username"), true,
+                                        [this](pel::Field &f) {
+                                            const QString name = f.asString();
+                                            if (name.isEmpty() || name.size() < 4)
+                                                return false;
+                                            const qlonglong count = connection()
+                                                                        .scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE username = %1")
+                                                                                    .arg(quoted(name)))
+                                                                        .toLongLong();
+                                            return UserZQ->state() == pel::DataSetState::Insert ? count == 0 : count <= 1;
+                                        },
+                                        required, invalid);
+    for (const char *name : {"host", "firstname", "lastname"})
+        FieldValidations << FieldValidation(*UserZQ, QLatin1String(name), true, TestZeroLength, required, invalid);
+}
+
+void TSecurityDM::UserZQAfterOpen(pel::DataSet &ds)
+{
+    const std::pair<const char *, const char *> labels[] = {
+        {"username", USR_USERNAME}, {"firstname", USR_FIRSTNAME}, {"lastname", USR_LASTNAME}, {"address", USR_ADDRESS},
+        {"phone", USR_PHONE},       {"email", USR_EMAIL},         {"host", USR_HOST},         {"active", USR_ACTIVE}};
+    for (const auto &[name, label] : labels)
+        if (pel::Field *f = ds.findField(QLatin1String(name)))
+            f->setDisplayLabel(text(label));
+    if (pel::Field *f = ds.findField(QStringLiteral("userid")))
+        f->setVisible(false);
+}
+
+void TSecurityDM::UserZQNewRecord(pel::DataSet &ds)
+{
+    ds.fieldByName(QStringLiteral("host")).setAsString(QStringLiteral("%"));
+    ds.fieldByName(QStringLiteral("active")).setAsString(QStringLiteral("y"));
+}
+
+void TSecurityDM::UserZQBeforePost(pel::DataSet &ds)
+{
+    for (const char *name : {"username", "host", "firstname", "lastname"}) {
+        pel::Field &f = ds.fieldByName(QLatin1String(name));
+        const QString v = f.asString().trimmed();
+        if (v.isEmpty())
+            f.clear();
+        else if (v != f.asString())
+            f.setAsString(v);
+    }
+    CommonBeforePost(ds);
+
+    const QString username = ds.fieldByName(QStringLiteral("username")).asString();
+    const QString host = ds.fieldByName(QStringLiteral("host")).asString();
+    const bool inactive = ds.fieldByName(QStringLiteral("active")).asString() == QLatin1String("n");
+    if (ds.state() == pel::DataSetState::Insert) {
+        QString password;
+        if (!NewPasswordPrompt || !NewPasswordPrompt(password))
+            throw EAbort();
+        QString reason;
+        if (!GrantUserAccess(username, password, UserIsAdmin, host, inactive, &reason))
+            throw pel::Error(pel::Format(text(USR_NO_ACC_CREATION), {username}));
+        m_pending = {PendingAccountChange::Created, username, host};
+        return;
+    }
+    // An inactive user keeps no working account: the lock follows the flag.
+    const QVariant stored = connection().scalar(QStringLiteral("SELECT active FROM user WHERE userid = %1")
+                                                    .arg(ds.fieldByName(QStringLiteral("userid")).asLargeInt()));
+    const bool wasInactive = stored.toString() == QLatin1String("n");
+    if (stored.isValid() && wasInactive != inactive) {
+        try {
+            SetAccountLocked(username, host, inactive);
+        } catch (const pel::Error &e) {
+            throw pel::Error(pel::Format(text(USR_ACCOUNT_CHANGE_ERR), {username, e.message()}));
+        }
+        m_pending = {inactive ? PendingAccountChange::Locked : PendingAccountChange::Unlocked, username, host};
+    }
+}
+
+void TSecurityDM::PostUser()
+{
+    m_pending = {};
+    try {
+        UserZQ->post();
+    } catch (...) {
+        const PendingAccountChange p = std::exchange(m_pending, {});
+        try {
+            if (p.kind == PendingAccountChange::Created)
+                DropAccount(p.username, p.host);
+            else if (p.kind == PendingAccountChange::Locked)
+                SetAccountLocked(p.username, p.host, false);
+            else if (p.kind == PendingAccountChange::Unlocked)
+                SetAccountLocked(p.username, p.host, true);
+        } catch (const pel::Error &) {
+        }
+        throw;
+    }
+    m_pending = {};
+}
+
+void TSecurityDM::UserZQBeforeDelete(pel::DataSet &ds)
+{
+    if (pel::MessageDlg(text(CMN_DELETE_PROMT), pel::MessageKind::Confirmation, pel::YesNo) != pel::mrYes)
+        throw EAbort();
+    const QVariant id = ds.fieldByName(QStringLiteral("userid")).value();
+    const QString username = ds.fieldByName(QStringLiteral("username")).asString();
+    const QString host = ds.fieldByName(QStringLiteral("host")).asString();
+    if (RelationalIntegrity) {
+        // Only a look first: the account goes before the row, and dropping it cannot be undone.
+        bool allowed = false;
+        {
+            pel::Transaction look(connection());
+            allowed = RelationalIntegrity->CanDeleteFinancial(QStringLiteral("user"), id)
+                && RelationalIntegrity->CanDelete(QStringLiteral("user"), id);
+            look.rollback();
+        }
+        if (!allowed)
+            throw pel::Error(text(CMN_RELATIONAL_INTEGRITY_ERR));
+    }
+    try {
+        DropAccount(username, host);
+    } catch (const pel::Error &e) {
+        throw pel::Error(pel::Format(text(USR_ACCOUNT_DROP_ERR), {username, e.message()}));
+    }
+    if (RelationalIntegrity && !RelationalIntegrity->DeleteWithRelations(QStringLiteral("user"), QStringLiteral("userid"), id))
+        throw pel::Error(text(CMN_RELATIONAL_INTEGRITY_ERR));
+}
+
+void TSecurityDM::DeleteUser()
+{
+    if (!UserZQ->isActive() || UserZQ->isEmpty())
+        return;
+    try {
+        UserZQ->remove();
+    } catch (const EAbort &) {
+    }
+}
+
+bool TSecurityDM::UserChangePassword(const QString &username, const QString &host)
+{
+    QString password;
+    if (!NewPasswordPrompt || !NewPasswordPrompt(password))
+        return false;
+    SetPassword(username, host, password);
+    return true;
 }
 
 } // namespace security

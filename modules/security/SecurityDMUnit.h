@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/CustomDMUnit.h"
 #include "platform/Connection.h"
+#include "platform/Query.h"
 #include "plugin/SecurityIntf.h"
 
 #include "SecurityEntities.h"
@@ -38,7 +40,7 @@ struct UserSearch
     QString Active; // "", "Aktivan" or "Neaktivan"
 };
 
-class TSecurityDM : public QObject
+class TSecurityDM : public TCustomDM
 {
     Q_OBJECT
 public:
@@ -47,7 +49,28 @@ public:
     ~TSecurityDM() override;
 
     // THE connection: exists from creation to destruction, connected or not.
-    pel::Connection *SecurityZC() const { return m_connection.get(); }
+    pel::Connection *SecurityZC() const { return m_zc.get(); }
+    // The user table, edited by the list and the card.
+    pel::Query *UserZQ = nullptr;
+    // Results of the table maintenance statements.
+    pel::Query *TableAdminZQ = nullptr;
+    // The card's administrator flag for the user being edited: decides the account made at the
+    // first post.
+    bool UserIsAdmin = false;
+    // Asks for a new password (typed twice); false when cancelled. Replaced by tests.
+    std::function<bool(QString &password)> NewPasswordPrompt;
+
+    void CreateFieldValidations() override;
+    // Posts the user row. A new user gets its server account first (or no row is written); a
+    // changed active flag locks or unlocks the account. If the row cannot be written after the
+    // account was touched, the account change is taken back.
+    void PostUser();
+    // Deletes the current user row: asks, checks the references, drops the server account and
+    // then the row. Silent when declined.
+    void DeleteUser();
+    // The password change of an account ('' = the logged user's own); false when the dialog
+    // was cancelled. Server errors are raised.
+    bool UserChangePassword(const QString &username = {}, const QString &host = {});
 
     // Host, database and port from the settings file's Security section.
     void LoadOptions();
@@ -112,9 +135,8 @@ public:
 
     void GetAllTables(QStringList &tables);
     QSet<QString> ExistingTables(); // lower case
-    // "<WORD> TABLE t1,t2 <options>" over the given tables; the result rows (Table, Op,
-    // Msg_type, Msg_text).
-    QList<QStringList> TablesExecute(const QString &word, const QStringList &tables, const QString &options = {});
+    // Opens TableAdminZQ on "<WORD> TABLE t1,t2 <options>" (Table, Op, Msg_type, Msg_text).
+    void TablesExecute(const QString &word, const QStringList &tables, const QString &options = {});
 
     // Path of the server's error log when the server runs on this machine and the file can be
     // read; empty otherwise.
@@ -128,12 +150,22 @@ public:
     static QString AccountName(const QString &username, const QString &host);
 
 private:
+    void UserZQNewRecord(pel::DataSet &ds);
+    void UserZQBeforePost(pel::DataSet &ds);
+    void UserZQBeforeDelete(pel::DataSet &ds);
+    void UserZQAfterOpen(pel::DataSet &ds);
+    struct PendingAccountChange
+    {
+        enum Kind { None, Created, Locked, Unlocked } kind = None;
+        QString username, host;
+    };
+    PendingAccountChange m_pending;
     void afterConnect();
     void afterDisconnect();
     bool userRowValid(const QString &username);
 
     QString m_settingsFile;
-    std::unique_ptr<pel::Connection> m_connection;
+    std::unique_ptr<pel::Connection> m_zc;
     pel::ConnectionParams m_settings;
     QString m_username;
     QString m_password;

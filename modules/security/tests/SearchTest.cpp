@@ -73,10 +73,14 @@ TEST_F(SearchTest, MaintenanceRunsOverEveryTable)
     QStringList tables;
     dm->GetAllTables(tables);
     ASSERT_GT(tables.size(), 50);
-    const QList<QStringList> report = dm->TablesExecute(QStringLiteral("CHECK"), tables);
-    ASSERT_GE(report.size(), tables.size());
-    EXPECT_EQ(report[0].size(), 4);
-    EXPECT_EQ(report[0][1], QStringLiteral("check"));
+    dm->TablesExecute(QStringLiteral("CHECK"), tables);
+    pel::Query &report = *dm->TableAdminZQ;
+    ASSERT_GE(report.recordCount(), tables.size());
+    EXPECT_EQ(report.fieldByName(QStringLiteral("Op")).asString(), QStringLiteral("check"));
+    EXPECT_EQ(report.fieldByName(QStringLiteral("Msg_text")).displayLabel(), QStringLiteral("Poruka"));
+    report.setSort(QStringLiteral("Table DESC"));
+    report.first();
+    EXPECT_EQ(report.fieldByName(QStringLiteral("Table")).asString(), db().name() + QStringLiteral(".zipcityframe"));
     EXPECT_THROW(dm->TablesExecute(QStringLiteral("CHECK"), {}), pel::DbError);
 
     // The test server runs here and writes its log into its data folder.
