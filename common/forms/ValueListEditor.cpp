@@ -1,0 +1,138 @@
+#include "forms/ValueListEditor.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace pel {
+
+class ValueListDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ValueListDelegate(ValueListEditor *owner) : QStyledItemDelegate(owner), m_owner(owner) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) {
+            m_owner->m_editor = editor;
+            QObject::connect(editor, &QObject::destroyed, m_owner, [owner = m_owner, editor] {
+                if (owner->m_editor == editor)
+                    owner->m_editor = nullptr;
+            });
+        }
+        return editor;
+    }
+
+private:
+    ValueListEditor *m_owner;
+};
+
+ValueListEditor::ValueListEditor(QWidget *parent) : QTableWidget(0, 2, parent)
+{
+    setHorizontalHeaderLabels({QStringLiteral("Kriterijum"), QStringLiteral("Vrednost")});
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setItemDelegateForColumn(1, new ValueListDelegate(this));
+}
+
+int ValueListEditor::insertRow(const QString &key, const QString &value)
+{
+    const int row = rowCount();
+    QTableWidget::insertRow(row);
+    auto *keyItem = new QTableWidgetItem(key);
+    keyItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    setItem(row, 0, keyItem);
+    setItem(row, 1, new QTableWidgetItem(value));
+    return row;
+}
+
+void ValueListEditor::clearRows()
+{
+    setRowCount(0);
+}
+
+QStringList ValueListEditor::keys() const
+{
+    QStringList r;
+    for (int i = 0; i < rowCount(); ++i)
+        r << item(i, 0)->text();
+    return r;
+}
+
+int ValueListEditor::rowOfKey(const QString &key) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (item(i, 0)->text() == key)
+            return i;
+    return -1;
+}
+
+QString ValueListEditor::value(const QString &key) const
+{
+    const int row = rowOfKey(key);
+    return row < 0 ? QString() : valueAt(row);
+}
+
+void ValueListEditor::setValue(const QString &key, const QString &value)
+{
+    const int row = rowOfKey(key);
+    if (row >= 0)
+        setValueAt(row, value);
+}
+
+QString ValueListEditor::valueAt(int row) const
+{
+    const QTableWidgetItem *it = item(row, 1);
+    return it ? it->text() : QString();
+}
+
+void ValueListEditor::setValueAt(int row, const QString &value)
+{
+    if (QTableWidgetItem *it = item(row, 1))
+        it->setText(value);
+}
+
+void ValueListEditor::focusValue()
+{
+    if (rowCount() == 0) {
+        setFocus();
+        return;
+    }
+    const int row = currentRow() < 0 ? 0 : currentRow();
+    setCurrentCell(row, 1);
+    setFocus();
+}
+
+void ValueListEditor::commitEdit()
+{
+    if (m_editor) {
+        QWidget *editor = m_editor;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void ValueListEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commitEdit();
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void ValueListEditor::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableWidget::closeEditor(editor, hint);
+    // The delegate ends an edit with this hint exactly when Enter was pressed in it.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        emit returnPressed();
+}
+
+} // namespace pel
