@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "forms/ValueListEditor.h"
+#include "forms/FormSettings.h"
 #include "platform/IniFile.h"
 
 TCustomNavigatorForm::TCustomNavigatorForm(QWidget *parent) : QWidget(parent)
@@ -67,7 +68,7 @@ void TCustomNavigatorForm::SetSearchProps()
 
 void TCustomNavigatorForm::LoadDefaults()
 {
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     const QString section = ClassName();
     for (int row = 0; row < SearchVLE->rowCount(); ++row)
         SearchVLE->setValueAt(row, ini.readString(section, SearchVLE->item(row, 0)->text(), QString()));
@@ -76,7 +77,7 @@ void TCustomNavigatorForm::LoadDefaults()
 void TCustomNavigatorForm::SaveDefaults()
 {
     SearchVLE->commitEdit();
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     const QString section = ClassName();
     for (int row = 0; row < SearchVLE->rowCount(); ++row)
         ini.writeString(section, SearchVLE->item(row, 0)->text(), SearchVLE->valueAt(row));

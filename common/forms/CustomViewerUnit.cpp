@@ -27,6 +27,7 @@
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "forms/FormSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MemTable.h"
 #include "platform/Query.h"
@@ -68,7 +69,7 @@ bool toBool(const QString &text)
 
 QString settingsFolder()
 {
-    return QFileInfo(pel::localSettingsPath()).absolutePath();
+    return QFileInfo(pel::formSettingsPath()).absolutePath();
 }
 
 } // namespace
@@ -84,6 +85,7 @@ struct TCustomViewerForm::Private
     QMap<QString, QString> titles;  // field name -> title from the layout file
     bool applying = false;
     bool created = false;
+    QString className;
 };
 
 TCustomViewerForm::TCustomViewerForm(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -208,6 +210,9 @@ TCustomViewerForm::~TCustomViewerForm()
 
 QString TCustomViewerForm::ClassName() const
 {
+    // Fixed at FormCreate: while the frame is destroyed it no longer knows its subclass.
+    if (!d->className.isEmpty())
+        return d->className;
     const QString name = QString::fromLatin1(metaObject()->className());
     const qsizetype at = name.lastIndexOf(QLatin1String("::"));
     return at < 0 ? name : name.mid(at + 2);
@@ -237,6 +242,8 @@ QString TCustomViewerForm::LayoutFileName() const
 
 void TCustomViewerForm::FormCreate()
 {
+    d->className.clear();
+    d->className = ClassName();
     LoadColWidths();
     LoadColVisibility();
     DisableCommands();
@@ -383,7 +390,7 @@ void TCustomViewerForm::SetColVisibility(const QString &Visibility)
 
 void TCustomViewerForm::LoadColWidths()
 {
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     const QString section = ClassName();
     const int loads = ini.readInteger(section, QStringLiteral("ColWidthsLoads"), 0);
     if (loads == 0)
@@ -396,7 +403,7 @@ void TCustomViewerForm::LoadColWidths()
 void TCustomViewerForm::SaveColWidths()
 {
     CaptureLayout();
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     const QString section = ClassName();
     const int loads = ini.readInteger(section, QStringLiteral("ColWidthsLoads"), 0);
     if (loads == 1)
@@ -408,13 +415,13 @@ void TCustomViewerForm::SaveColWidths()
 
 void TCustomViewerForm::LoadColVisibility()
 {
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     SetColVisibility(ini.readString(ClassName(), QStringLiteral("ColVisibility"), GetColVisibility()));
 }
 
 void TCustomViewerForm::SaveColVisibility()
 {
-    pel::IniFile ini(pel::localSettingsPath());
+    pel::IniFile ini(pel::formSettingsPath());
     ini.writeString(ClassName(), QStringLiteral("ColVisibility"), GetColVisibility());
     ini.updateFile();
 }

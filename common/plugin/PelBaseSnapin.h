@@ -10,14 +10,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QToolBar>
+#include <QWidget>
 
 #include <functional>
 
 #include "plugin/PelInterfaces.h"
 #include "pelcommon_export.h"
 
-class QToolBar;
-class QWidget;
 namespace pel {
 class DataSet;
 }

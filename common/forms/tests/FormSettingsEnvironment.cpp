@@ -1,0 +1,28 @@
+// The base forms write their layouts and search defaults into a settings file of this test run,
+// never into the settings file beside the test programs that other test programs share.
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "forms/FormSettings.h"
+
+namespace {
+
+class FormSettingsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        pel::setFormSettingsPath(m_dir.filePath(QStringLiteral("torvane.ini")));
+    }
+    void TearDown() override { pel::setFormSettingsPath({}); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new FormSettingsEnvironment);
+
+} // namespace
