@@ -99,7 +99,13 @@ void DataSet::open()
     m_rows.clear();
     m_view.clear();
     m_cur = -1;
-    doOpen();
+    try {
+        doOpen();
+    } catch (...) {
+        m_rows.clear();
+        m_view.clear();
+        throw;
+    }
     m_state = DataSetState::Browse;
     m_modified = false;
     calculateAll();
@@ -154,7 +160,18 @@ void DataSet::refresh()
     m_state = DataSetState::Inactive;
     m_rows.clear();
     m_view.clear();
-    doOpen();
+    try {
+        doOpen();
+    } catch (...) {
+        // A failed re-read (a lost connection) leaves the dataset closed, not half-filled.
+        m_rows.clear();
+        m_view.clear();
+        m_cur = -1;
+        m_bof = m_eof = true;
+        Q_EMIT stateChanged();
+        notifyLayout();
+        throw;
+    }
     m_state = DataSetState::Browse;
     calculateAll();
     rebuildView(false);
@@ -858,6 +875,19 @@ void DataSet::rebuildView(bool keepCurrent)
             }
     m_bof = m_cur <= 0;
     m_eof = m_view.isEmpty();
+}
+
+void DataSet::sortByField(const QString &field, bool descending)
+{
+    QList<SortKey> keys;
+    if (!field.isEmpty()) {
+        SortKey k;
+        k.field = fieldByName(field).index();
+        k.descending = descending;
+        k.caseInsensitive = true;
+        keys << k;
+    }
+    setSortKeys(keys);
 }
 
 void DataSet::setSortKeys(const QList<SortKey> &keys)

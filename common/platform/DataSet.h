@@ -114,6 +114,11 @@ public:
     void setFiltered(bool filtered);
     bool isFiltered() const { return m_filtered; }
 
+    // Orders the rows by one field (text without regard to case); "" for the order as read.
+    // Used by grids that sort by the column title; Query::setSort and MemTable indexes are the
+    // usual way.
+    void sortByField(const QString &field, bool descending = false);
+
     // Direct access for grids and writers; row is 0-based in the current order.
     QVariant valueAt(int row, int fieldIndex) const;
     QString displayTextAt(int row, int fieldIndex) const;

@@ -182,6 +182,28 @@ Field *DataGrid::selectedField() const
     return f >= 0 && dataSet() ? &dataSet()->field(f) : nullptr;
 }
 
+void DataGrid::setTitleSort(bool on)
+{
+    if (on == m_titleSort)
+        return;
+    m_titleSort = on;
+    horizontalHeader()->setSectionsClickable(on);
+    horizontalHeader()->setSortIndicatorShown(on);
+    if (!on)
+        return;
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        DataSet *ds = dataSet();
+        const int f = m_model->fieldIndexOfColumn(column);
+        if (!m_titleSort || !ds || !ds->isActive() || f < 0)
+            return;
+        const QString name = ds->field(f).name();
+        m_sortDescending = name == m_sortField ? !m_sortDescending : false;
+        m_sortField = name;
+        ds->sortByField(name, m_sortDescending);
+        horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+}
+
 void DataGrid::followDataSet(int row)
 {
     if (m_syncing)

@@ -63,6 +63,8 @@ public:
     DataSetModel *dataSetModel() const { return m_model; }
     // The field of the current column (nullptr when none).
     Field *selectedField() const;
+    // Clicking a column title sorts by that column: ascending first, descending on the next click.
+    void setTitleSort(bool on);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -73,6 +75,9 @@ private:
 
     DataSetModel *m_model;
     bool m_syncing = false;
+    bool m_titleSort = false;
+    QString m_sortField;
+    bool m_sortDescending = false;
 };
 
 } // namespace pel

@@ -1,6 +1,7 @@
 // The in-memory table and the grid model over datasets.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,26 @@ TEST_F(DataSetModelDbTest, PaintingTheGridSendsNoStatement)
     grid.grab();
     EXPECT_EQ(counter.count(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSetModelTest, TitleClickSortsAscendingThenDescending)
+{
+    MemTable t;
+    fill(t);
+    DataGrid grid;
+    grid.setTitleSort(true);
+    grid.setDataSet(&t);
+    const int column = grid.dataSetModel()->columnOfField(QStringLiteral("code"));
+    ASSERT_GE(column, 0);
+    Q_EMIT grid.horizontalHeader()->sectionClicked(column);
+    EXPECT_EQ(codes(t), QStringLiteral("ABCD"));
+    Q_EMIT grid.horizontalHeader()->sectionClicked(column);
+    EXPECT_EQ(codes(t), QStringLiteral("DCBA"));
+    EXPECT_EQ(grid.dataSetModel()->data(grid.dataSetModel()->index(0, column)).toString(), QStringLiteral("D"));
 }
 
 } // namespace
