@@ -1,0 +1,122 @@
+#include "exchange/FTPDialogUnit.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "exchange/FTPDMUnit.h"
+#include "platform/Dialogs.h"
+
+TFTPDialogForm::TFTPDialogForm(const QStringList &items, TFTPDM *ftpdm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_ftpdm(ftpdm)
+{
+    buildForm(items);
+}
+
+void TFTPDialogForm::buildForm(const QStringList &items)
+{
+    setObjectName(QStringLiteral("FTPDialogForm"));
+    setWindowTitle(QStringLiteral("FTP Dijalog"));
+    setFixedSize(418, 330);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+
+    FileListBox = new QListWidget(this);
+    FileListBox->setObjectName(QStringLiteral("FileListBox"));
+    FileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    FileListBox->addItems(items);
+    FileListBox->viewport()->installEventFilter(this);
+    layout->addWidget(FileListBox, 1);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("BottomPanel"));
+    panel->setFixedHeight(41);
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 8, 0, 8);
+
+    DeleteButton = new QPushButton(QStringLiteral("&Izbriši"), panel);
+    DeleteButton->setObjectName(QStringLiteral("DeleteButton"));
+    OKButton = new QPushButton(QStringLiteral("&U redu"), panel);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("&Otkaži"), panel);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    for (QPushButton *b : {DeleteButton, OKButton, CancelButton})
+        b->setFixedSize(75, 25);
+    buttons->addWidget(DeleteButton);
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    layout->addWidget(panel);
+
+    connect(OKButton, &QPushButton::clicked, this, &TFTPDialogForm::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DeleteButton, &QPushButton::clicked, this, &TFTPDialogForm::DeleteButtonClick);
+    connect(FileListBox, &QListWidget::itemDoubleClicked, this, [this] { OKButtonClick(); });
+
+    FileListBox->setFocus();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+}
+
+QString TFTPDialogForm::selectedName() const
+{
+    const QList<QListWidgetItem *> selected = FileListBox->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void TFTPDialogForm::OKButtonClick()
+{
+    if (FileListBox->selectedItems().isEmpty())
+        return;
+    accept();
+}
+
+void TFTPDialogForm::DeleteButtonClick()
+{
+    const QList<QListWidgetItem *> selected = FileListBox->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QListWidgetItem *item = selected.first();
+    const QString name = item->text();
+    const int answer = pel::MessageDlg(
+        QStringLiteral("Da li ste sigurni da želite da izbrišete \"%1\" sa servera?").arg(name),
+        pel::MessageKind::Confirmation, pel::YesNo);
+    if (answer != pel::mrYes)
+        return;
+    if (m_ftpdm && m_ftpdm->FTPDelete(name))
+        delete FileListBox->takeItem(FileListBox->row(item));
+}
+
+bool TFTPDialogForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel walks the list like the arrow keys, as in every grid of the suite.
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(FileListBox, &press);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool FTPBrowseDialog(QString &FileName, const QStringList &Items, TFTPDM *FTPDM)
+{
+    TFTPDialogForm form(Items, FTPDM, QApplication::activeWindow());
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    const QString chosen = form.selectedName();
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}

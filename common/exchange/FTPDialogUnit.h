@@ -1,0 +1,43 @@
+#pragma once
+// The browse dialog of the FTP service: the remote names to choose from, with delete.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "pelcommon_export.h"
+
+class QListWidget;
+class QPushButton;
+class TFTPDM;
+
+class PELCOMMON_EXPORT TFTPDialogForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFTPDialogForm(const QStringList &items, TFTPDM *ftpdm, QWidget *parent = nullptr);
+
+    QString selectedName() const;
+
+    QListWidget *FileListBox = nullptr;
+    QPushButton *DeleteButton = nullptr;
+    QPushButton *OKButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+public slots:
+    void OKButtonClick();
+    void DeleteButtonClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm(const QStringList &items);
+
+    TFTPDM *m_ftpdm = nullptr;
+};
+
+// Shows the browse dialog over Items; true with FileName set to the chosen name when the user
+// accepts, else false with FileName unchanged.
+PELCOMMON_EXPORT bool FTPBrowseDialog(QString &FileName, const QStringList &Items, TFTPDM *FTPDM);
