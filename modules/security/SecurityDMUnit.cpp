@@ -15,6 +15,7 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
+#include "LoginUnit.h"
 #include "SecurityResourceStrings.h"
 
 namespace security {
@@ -84,6 +85,8 @@ TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
             if (pel::Field *f = ds.findField(QLatin1String(name)))
                 f->setDisplayLabel(QString::fromUtf8(label));
     };
+
+    LoginPrompt = [](QString &username, QString &password) { return TLoginForm::Execute(username, password); };
 
     DataModuleCreate();
     SetZConnection(m_zc.get());
