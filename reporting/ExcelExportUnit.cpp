@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "engine/ReportData.h"
+#include "platform/CodePage.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -91,9 +93,7 @@ namespace pel {
 
 QByteArray toWindows1250(const QString &text)
 {
-    QStringEncoder enc("windows-1250");
-    QByteArray out = enc.encode(text);
-    return out;
+    return toCodePage(text, 1250);
 }
 
 ExportColumns allColumns(const ReportDataSource &source)
@@ -193,7 +193,7 @@ void exportCsv(ReportDataSource &source, const ExportColumns &columns, const QSt
                 const int f = columns.fields[c];
                 if (isFloat[c]) {
                     const QVariant v = source.value(f);
-                    line << QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                    line << QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), formatSettings().decimalSeparator);
                 } else {
                     line << csvField(source.text(f));
                 }

@@ -7,22 +7,15 @@
 #include <QString>
 #include <QVariant>
 
-#include <stdexcept>
-
 #include "pelreport_export.h"
+#include "platform/Errors.h"
 
 namespace pel {
 
-class PELREPORT_EXPORT ReportError : public std::runtime_error {
+// An error of a report layout or of a report's output; its message is for the user.
+class PELREPORT_EXPORT ReportError : public Error {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 class PELREPORT_EXPORT ReportDataSource {

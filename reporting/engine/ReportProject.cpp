@@ -394,8 +394,13 @@ ReportDataSource *ReportProject::connection(const QString &connectionName) const
 
 ReportDataSource *ReportProject::sourceOfView(const QString &viewName)
 {
-    ReportDataView *v = dataView(viewName);
-    return v ? connection(v->connection) : nullptr;
+    if (ReportDataView *v = dataView(viewName))
+        return connection(v->connection);
+    // A view the project does not declare reads the connection of its own name: "XDataView"
+    // is fed by "XRvDSC".
+    if (viewName.endsWith(QLatin1String("DataView")))
+        return connection(viewName.chopped(8) + QStringLiteral("RvDSC"));
+    return nullptr;
 }
 
 }  // namespace pel

@@ -1,5 +1,7 @@
 #include "engine/ReportRenderer.h"
 
+#include "platform/Format.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -14,92 +16,11 @@ namespace {
 
 constexpr QChar kTotalPagesMark(0xE000); // stands for the page count until the last page is known
 
-// ---- number patterns -------------------------------------------------------------------------
-
-QString applySection(const QString &section, double value)
-{
-    // Split literal text (quoted or plain) from the digit part of the pattern.
-    QString prefix, suffix, digits;
-    bool inDigits = false, afterDigits = false;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar ch = section[i];
-        if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
-            const int end = section.indexOf(ch, i + 1);
-            const QString lit = section.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            (inDigits || afterDigits ? suffix : prefix) += lit;
-            i = end < 0 ? section.size() : end;
-            continue;
-        }
-        const bool digitChar = ch == QLatin1Char('#') || ch == QLatin1Char('0') || ch == QLatin1Char(',')
-                               || ch == QLatin1Char('.');
-        if (digitChar && !afterDigits) {
-            inDigits = true;
-            digits += ch;
-        } else {
-            if (inDigits) {
-                inDigits = false;
-                afterDigits = true;
-            }
-            (afterDigits ? suffix : prefix) += ch;
-        }
-    }
-    const int dot = digits.indexOf(QLatin1Char('.'));
-    const QString intPart = dot < 0 ? digits : digits.left(dot);
-    const QString fracPart = dot < 0 ? QString() : digits.mid(dot + 1);
-    const bool thousands = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int minFrac = int(fracPart.count(QLatin1Char('0')));
-    const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
-
-    QString s = QString::number(std::fabs(value), 'f', maxFrac);
-    QString ip = s, fp;
-    if (const int d = s.indexOf(QLatin1Char('.')); d >= 0) {
-        ip = s.left(d);
-        fp = s.mid(d + 1);
-    }
-    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0')))
-        fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0)
-        ip.clear();
-    while (ip.size() < minInt)
-        ip.prepend(QLatin1Char('0'));
-    if (thousands && ip.size() > 3) {
-        QString grouped;
-        const int n = int(ip.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += QLatin1Char('.');
-            grouped += ip[i];
-        }
-        ip = grouped;
-    }
-    QString out = ip;
-    if (!fp.isEmpty())
-        out += QLatin1Char(',') + fp;
-    if (out.isEmpty())
-        out = QStringLiteral("0");
-    return prefix + out + suffix;
-}
-
 }  // namespace
 
 QString reportFormatFloat(const QString &pattern, double value)
 {
-    if (pattern.isEmpty()) {
-        QString s = QString::number(value, 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
-    const QStringList sections = pattern.split(QLatin1Char(';'));
-    if (value < 0 && sections.size() > 1)
-        return applySection(sections[1], value);
-    if (value == 0 && sections.size() > 2)
-        return applySection(sections[2], value);
-    const QString s = applySection(sections[0], value);
-    // A value that rounds to zero under the pattern shows no sign.
-    if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-        return QLatin1Char('-') + s;
-    return s;
+    return pattern.isEmpty() ? FloatToStr(value) : FormatFloat(pattern, value);
 }
 
 // ---- the run -------------------------------------------------------------------------------
