@@ -10,7 +10,12 @@
 
 #include "engine/ReportData.h"
 #include "platform/CodePage.h"
+#include "DataSetSource.h"
+#include "platform/DataSetModel.h"
 #include "platform/Format.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 namespace {
 
@@ -145,7 +150,7 @@ void exportSpreadsheet(ReportDataSource &source, const ExportColumns &columns, c
             XlsWriteCellLabel(buf, quint16(c), 0, c < columns.captions.size() ? columns.captions[c] : QString());
         std::vector<bool> numeric(n);
         for (int c = 0; c < n; ++c)
-            numeric[c] = ReportDataSource::isNumericType(source.fieldType(columns.fields[c]));
+            numeric[c] = columns.fields[c] >= 0 && ReportDataSource::isNumericType(source.fieldType(columns.fields[c]));
         quint32 row = 1;
         for (; !source.eof(); source.next(), ++row) {
             // Rows past the format's last row number would wrap onto the first rows.
@@ -153,6 +158,8 @@ void exportSpreadsheet(ReportDataSource &source, const ExportColumns &columns, c
                 throw ReportError(QStringLiteral("Excel datoteka može da primi najviše %1 redova podataka.").arg(XlsMaxRow));
             for (int c = 0; c < n; ++c) {
                 const int f = columns.fields[c];
+                if (f < 0)
+                    continue;
                 if (numeric[c])
                     XlsWriteCellNumber(buf, quint16(c), quint16(row), source.value(f).toDouble());
                 else
@@ -186,12 +193,14 @@ void exportCsv(ReportDataSource &source, const ExportColumns &columns, const QSt
         out += line.join(QLatin1Char(';')) + QLatin1String("\r\n");
         std::vector<bool> isFloat(n);
         for (int c = 0; c < n; ++c)
-            isFloat[c] = ReportDataSource::isFloatType(source.fieldType(columns.fields[c]));
+            isFloat[c] = columns.fields[c] >= 0 && ReportDataSource::isFloatType(source.fieldType(columns.fields[c]));
         for (; !source.eof(); source.next()) {
             line.clear();
             for (int c = 0; c < n; ++c) {
                 const int f = columns.fields[c];
-                if (isFloat[c]) {
+                if (f < 0) {
+                    line << QString();
+                } else if (isFloat[c]) {
                     const QVariant v = source.value(f);
                     line << QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), formatSettings().decimalSeparator);
                 } else {
@@ -205,3 +214,54 @@ void exportCsv(ReportDataSource &source, const ExportColumns &columns, const QSt
 }
 
 }  // namespace pel
+
+namespace {
+
+// Leaves the dataset on its first record, as the exports promise, also after an error.
+struct BackToFirst {
+    pel::DataSet &ds;
+    ~BackToFirst()
+    {
+        if (ds.isActive())
+            ds.first();
+    }
+};
+
+}  // namespace
+
+void ExportDataSet(pel::DataSet &dataSet, const QString &fileName)
+{
+    BackToFirst back{dataSet};
+    pel::DataSetSource source(&dataSet);
+    pel::exportSpreadsheet(source, pel::allColumns(source), fileName);
+}
+
+void ExportDataSetToCSV(pel::DataSet &dataSet, const QString &fileName)
+{
+    BackToFirst back{dataSet};
+    pel::DataSetSource source(&dataSet);
+    pel::exportCsv(source, pel::allColumns(source), fileName);
+}
+
+void ExportDBGrid(QTableView &grid, const QString &fileName, const QStringList *captions)
+{
+    auto *model = qobject_cast<pel::DataSetModel *>(grid.model());
+    if (!model || !model->dataSet())
+        throw pel::ReportError(QStringLiteral("Tabela nije vezana za skup podataka."));
+    pel::DataSet &ds = *model->dataSet();
+    BackToFirst back{ds};
+    pel::DataSetSource source(&ds);
+    pel::ExportColumns columns;
+    const QHeaderView *header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (grid.isColumnHidden(logical))
+            continue;
+        columns.fields.push_back(model->fieldIndexOfColumn(logical));
+        if (captions && logical < captions->size())
+            columns.captions << captions->at(logical);
+        else
+            columns.captions << model->headerData(logical, Qt::Horizontal).toString();
+    }
+    pel::exportSpreadsheet(source, columns, fileName);
+}

@@ -266,14 +266,17 @@ QStringList ReportDocument::pageLines(int page) const
         int row = int(std::lround(item.rect.top() * rowsPerInch));
         for (const QString &part : parts) {
             QString t = part;
-            const int width = std::max(1, int(std::lround(item.rect.width() * colsPerInch)));
+            // Proportional text holds about two characters per em of its font.
+            const double size = item.font >= 0 && item.font < int(fonts.size()) ? fonts[item.font].size : 10.0;
+            const int width = std::max(1, int(std::lround(item.rect.width() * 72.0 / (std::max(4.0, size) * 0.5))));
             if (t.size() > width)
                 t.truncate(width);
             int col = int(std::lround(item.rect.left() * colsPerInch));
+            const int cells = std::max(1, int(std::lround(item.rect.width() * colsPerInch)));
             if (item.justify == Justify::Right)
-                col += width - int(t.size());
+                col += cells - int(t.size());
             else if (item.justify == Justify::Center)
-                col += (width - int(t.size())) / 2;
+                col += (cells - int(t.size())) / 2;
             pieces.push_back(Piece{row++, std::max(0, col), t});
         }
     }
