@@ -1,13 +1,62 @@
+// The program body of the console: the packages are loaded before any window exists, then the
+// locale, the splash and the console window.
 #include <QApplication>
-#include <QMainWindow>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+#include "Console.h"
+#include "ConsoleForm.h"
+#include "ConsoleTexts.h"
+#include "IntroForm.h"
+#include "PackageLoader.h"
+#include "Startup.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vendrel Torvane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vendrel Torvane"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(shell::APP_TITLE);
+    QApplication::setApplicationDisplayName(shell::APP_TITLE);
+    // "--startup-probe": quit as soon as the console window has been shown (start-up timing).
+    const bool probe = QCoreApplication::arguments().contains(QStringLiteral("--startup-probe"));
+
+    pel::IntfPtr<shell::TConsole> console(new shell::TConsole);
+    try {
+        shell::LoadSnapinPackages(pel::IntfPtr<IConsole>(console.get()));
+    } catch (const pel::Error &e) {
+        pel::ShowError(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        pel::ShowError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+
+    shell::SetupLocale(QLocale::system());
+
+    auto *splash = new shell::TIntroForm;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    QApplication::processEvents();
+    splash->repaint();
+
+    int result = 0;
+    {
+        shell::TConsoleForm form(console.get());
+        form.SetSplash(splash);
+        if (probe)
+            QTimer::singleShot(0, &form, [&form] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                form.close();
+            });
+        form.show();
+        result = app.exec();
+    }
+    console.reset();
+    shell::UnloadSnapinPackages();
+    return result;
 }

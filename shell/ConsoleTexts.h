@@ -1,0 +1,40 @@
+#pragma once
+// The console's own texts, kept in one place like every module's resource strings.
+
+#include <QString>
+
+namespace shell {
+
+inline const QString APP_TITLE = QStringLiteral("Vendrel Torvane");
+inline const QString CAPTION_FMT = QStringLiteral("Vendrel Torvane - %1");
+
+inline const QString ERR_FILE_NOT_EXIST = QStringLiteral("Datoteka \"%1\" ne postoji.");
+inline const QString ERR_NO_ENTRY = QStringLiteral("Nema ulazne funkcije u datoteci \"%1\".");
+inline const QString ERR_INDEX_OUT_OF_BOUNDS = QStringLiteral("Indeks modula izvan granica.");
+inline const QString ERR_NO_VIEWER = QStringLiteral("Nema registrovanog dodatka za pregled ovog modula.");
+inline const QString ERR_NO_MODULE = QStringLiteral("Modul \"%1\" nije pronađen.");
+inline const QString MOD_SECURITY_NAME = QStringLiteral("Sigurnost");
+
+inline const QString LOCALE_WARNING_CAPTION = QStringLiteral("Upozorenje");
+inline const QString LOCALE_WARNING =
+    QStringLiteral("Morate promeniti podrazumevani jezik na Srpski(Latinica) u windows control panel-u da biste "
+                   "ispravno videli sva slova.");
+inline const QString LOCALE_ERROR_CODE = QStringLiteral("Šifra greške: %1 - %2 - %3");
+
+inline const QString UPDATER_TITLE = QStringLiteral("Vendrel Torvane Updater");
+inline const QString UPDATER_BALLOON = QStringLiteral("Kliknite ovde da biste ažurirali program Vendrel Torvane.");
+
+inline const QString LOGO_COPY_ERR = QStringLiteral("Greška pro kopiranju datoteke logo znaka.");
+inline const QString RESTART_WARNING = QStringLiteral("Morate ponovo pokrenuti program da bi promene postale vidljive");
+inline const QString REMOVE_MODULE_PROMPT = QStringLiteral("Da li ste sigurni da želite da izbacite modul?");
+inline const QString WIZARD_NAME_CAPTION = QStringLiteral("Ime čarobnjaka");
+inline const QString WIZARD_NAME_PROMPT = QStringLiteral("Unesite ime čarobnjaka:");
+inline const QString STATUS_STARTUP = QStringLiteral("Startni");
+inline const QString STATUS_STANDARD = QStringLiteral("Standardni");
+
+// Package manager: adding a package changes what every later start loads, so it needs an
+// administrator.
+inline const QString ADD_NEEDS_LOGIN = QStringLiteral("Morate se prvo prijaviti da biste dodali modul.");
+inline const QString ADD_NEEDS_ADMIN = QStringLiteral("Morate biti prijavljeni kao administrator da biste dodali modul.");
+
+} // namespace shell

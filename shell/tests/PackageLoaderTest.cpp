@@ -1,0 +1,155 @@
+// Start-up: the packages named in the settings file, loaded from the program's folder, with the
+// console's error boxes; wizard packages loaded for the time their wizard runs.
+#include <QDir>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "Console.h"
+#include "ConsoleSettings.h"
+#include "PackageLoader.h"
+#include "ShellTestSupport.h"
+#include "platform/Errors.h"
+
+using shelltest::ShellEnvironment;
+
+namespace {
+
+struct Loaded
+{
+    pel::IntfPtr<shell::TConsole> console{new shell::TConsole};
+    ~Loaded()
+    {
+        console->ReleaseSnapins();
+        console.reset();
+        shell::UnloadSnapinPackages();
+    }
+    void load() { shell::LoadSnapinPackages(pel::IntfPtr<IConsole>(console.get())); }
+};
+
+} // namespace
+
+TEST(PackageLoader, LoadsEverySnapinKeyInFileOrderWithWholeNameVisibility)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Snapin]", "Alfa=shelltest_alfa.so", "Proizvod=shelltest_beta.so", "Gama=shelltest_gama.so",
+                  "[VisibleSnapins]", "Names=;Alfa;Proizvodi;Gama"});
+    Loaded l;
+    l.load();
+    const auto &registry = l.console->Registry();
+    ASSERT_EQ(registry.size(), 3);
+    EXPECT_TRUE(registry[0].Visible);
+    // "Proizvod" is not listed: "Proizvodi" is another name.
+    EXPECT_FALSE(registry[1].Visible);
+    EXPECT_TRUE(registry[2].Visible);
+    EXPECT_EQ(shell::LoadedSnapinPackageCount(), 3);
+    EXPECT_TRUE(env.dialogs.calls().isEmpty());
+}
+
+TEST(PackageLoader, VisibilityTable)
+{
+    struct Case
+    {
+        const char *names;
+        const char *key;
+        bool visible;
+    } cases[] = {
+        {";Dokumenti;Proizvodi", "Proizvodi", true},  {";Dokumenti;Proizvodi", "Proizvod", false},
+        {";Dokumenti;Proizvodi", "Dokumenti", true},  {";Dokumenti;Proizvodi", "dokumenti", false},
+        {"", "Dokumenti", false},                     {";Pomoć", "Pomoć", true},
+        {"Sigurnost;Banka", "Banka", true},           {";Banka;", "anka", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shell::isVisibleSnapin(QString::fromUtf8(c.names), QString::fromUtf8(c.key)), c.visible)
+            << c.names << " / " << c.key;
+    EXPECT_EQ(shell::joinVisibleNames({"Dokumenti", "Banka"}), QStringLiteral(";Dokumenti;Banka"));
+}
+
+TEST(PackageLoader, MissingPackageEndsTheStartWithItsMessage)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Snapin]", "Alfa=shelltest_alfa.so", "Nema=nema_paketa.so", "[VisibleSnapins]", "Names=;Alfa"});
+    Loaded l;
+    try {
+        l.load();
+        FAIL() << "the start must end";
+    } catch (const pel::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Datoteka \"nema_paketa.so\" ne postoji."));
+    }
+}
+
+TEST(PackageLoader, PackageWithoutEntryIsReportedAndSkipped)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Snapin]", "Bez=shelltest_noentry.so", "Alfa=shelltest_alfa.so", "[VisibleSnapins]",
+                  "Names=;Alfa;Bez"});
+    Loaded l;
+    l.load();
+    ASSERT_EQ(env.dialogs.calls().size(), 1);
+    EXPECT_EQ(env.dialogs.calls()[0].kind, pel::MessageKind::Error);
+    EXPECT_EQ(env.dialogs.calls()[0].text, QStringLiteral("Nema ulazne funkcije u datoteci \"shelltest_noentry.so\"."));
+    ASSERT_EQ(l.console->Registry().size(), 1);
+    EXPECT_EQ(shell::LoadedSnapinPackageCount(), 1);
+}
+
+TEST(PackageLoader, RelativePathsAreTakenFromTheProgramFolderNotTheWorkingFolder)
+{
+    ShellEnvironment env;
+    QTemporaryDir elsewhere;
+    // A file of the same name in the working folder must not be what gets loaded.
+    QFile decoy(elsewhere.filePath(QStringLiteral("decoy.so")));
+    decoy.open(QIODevice::WriteOnly);
+    decoy.write("not a library");
+    decoy.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    env.writeIni({"[Snapin]", "Alfa=shelltest_alfa.so", "[VisibleSnapins]", "Names=;Alfa"});
+    {
+        Loaded l;
+        l.load();
+        EXPECT_EQ(l.console->Registry().size(), 1);
+    }
+    env.writeIni({"[Snapin]", "Decoy=decoy.so"});
+    {
+        Loaded l;
+        EXPECT_THROW(l.load(), pel::Error);
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(shell::resolvePackagePath(QStringLiteral("a.so")), QDir(shelltest::binFolder()).absoluteFilePath("a.so"));
+    EXPECT_EQ(shell::resolvePackagePath(QStringLiteral("/opt/x/a.so")), QStringLiteral("/opt/x/a.so"));
+}
+
+TEST(PackageLoader, EmptySnapinSectionStartsWithNoModules)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Snapin]", "[VisibleSnapins]", "Names="});
+    Loaded l;
+    l.load();
+    EXPECT_TRUE(l.console->Registry().isEmpty());
+    EXPECT_TRUE(env.dialogs.calls().isEmpty());
+}
+
+TEST(PackageLoader, WizardRunsWithItsParameterAndThePackageIsUnloaded)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Wizard]", "Štampanje tabele=shelltest_wizard.so", "Bez ulaza=shelltest_noentry.so"});
+    pel::IntfPtr<shell::TConsole> console(new shell::TConsole);
+    console->RunWizard(QStringLiteral("Štampanje tabele"), QStringLiteral("title:Naslov;header:Zaglavlje"));
+    EXPECT_EQ(shelltest::log(), QStringList({"Carobnjak:Activate title:Naslov;header:Zaglavlje", "Carobnjak:wizard gone"}));
+    QLibrary probe(QDir(shelltest::binFolder()).absoluteFilePath("shelltest_wizard.so"));
+    EXPECT_FALSE(probe.isLoaded());
+    EXPECT_TRUE(env.dialogs.calls().isEmpty());
+
+    // A name without a key gives the loading error with the empty name; the console goes on.
+    console->RunWizard(QStringLiteral("Nepoznat"), QString());
+    ASSERT_EQ(env.dialogs.calls().size(), 1);
+    EXPECT_EQ(env.dialogs.calls()[0].text, QStringLiteral("Datoteka \"\" ne postoji."));
+    console->RunWizard(QStringLiteral("Bez ulaza"), QString());
+    ASSERT_EQ(env.dialogs.calls().size(), 2);
+    EXPECT_EQ(env.dialogs.calls()[1].text, QStringLiteral("Nema ulazne funkcije u datoteci \"shelltest_noentry.so\"."));
+    // The wizard menu's "&" is not part of the name.
+    shelltest::log().clear();
+    console->RunWizardFromMenu(QStringLiteral("Š&tampanje tabele"));
+    EXPECT_EQ(shelltest::log().value(0), QStringLiteral("Carobnjak:Activate "));
+}
