@@ -1,7 +1,6 @@
 #include "PackageLoader.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <exception>
 #include <memory>
@@ -16,34 +15,36 @@
 #include "plugin/ISnapinFactory.h"
 #include "plugin/IWizard.h"
 #include "plugin/PackageEntries.h"
+#include "plugin/PackageLibrary.h"
 
 namespace shell {
 
 namespace {
 
 // The packages loaded and registered at start, in load order; they stay until exit.
-std::vector<std::unique_ptr<QLibrary>> &loadedPackages()
+std::vector<std::unique_ptr<pel::PackageLibrary>> &loadedPackages()
 {
-    static std::vector<std::unique_ptr<QLibrary>> list;
+    static std::vector<std::unique_ptr<pel::PackageLibrary>> list;
     return list;
 }
 
 // Packages that loaded but were refused stay mapped (their initialisation may have created
 // objects); they are kept here only so that nothing leaks.
-std::vector<std::unique_ptr<QLibrary>> &refusedPackages()
+std::vector<std::unique_ptr<pel::PackageLibrary>> &refusedPackages()
 {
-    static std::vector<std::unique_ptr<QLibrary>> list;
+    static std::vector<std::unique_ptr<pel::PackageLibrary>> list;
     return list;
 }
 
-std::unique_ptr<QLibrary> openPackage(const QString &fileName)
+// Packages stay mapped after they are unloaded (see PackageLibrary): what they handed out may
+// outlive the last reference.
+std::unique_ptr<pel::PackageLibrary> openPackage(const QString &fileName)
 {
-    auto library = std::make_unique<QLibrary>(resolvePackagePath(fileName));
-    // Symbols of one package must not satisfy another's; each resolves against its own
-    // libraries and pelcommon.
-    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    auto library = std::make_unique<pel::PackageLibrary>();
+    if (!fileName.isEmpty())
+        library->setFileName(resolvePackagePath(fileName));
     if (fileName.isEmpty() || !library->load())
-        throw pel::Error(loadFailureMessage(fileName, *library));
+        throw pel::Error(loadFailureMessage(fileName, library->errorString()));
     return library;
 }
 
@@ -56,12 +57,12 @@ QString errorText(const std::exception &e)
 
 } // namespace
 
-QString loadFailureMessage(const QString &FileName, const QLibrary &Library)
+QString loadFailureMessage(const QString &FileName, const QString &Reason)
 {
     QString text = ERR_FILE_NOT_EXIST.arg(FileName);
     const QString path = resolvePackagePath(FileName);
     if (!FileName.isEmpty() && QFileInfo(path).isFile())
-        text += QLatin1Char('\n') + Library.errorString();
+        text += QLatin1Char('\n') + Reason;
     return text;
 }
 
@@ -80,12 +81,9 @@ void LoadSnapinPackages(const pel::IntfPtr<IConsole> &Console)
 void LoadSnapinPackage(const QString &FileName, const pel::IntfPtr<IConsole> &Console, bool Visible)
 {
     // A package that cannot be loaded at all ends the start: the error leaves from here.
-    std::unique_ptr<QLibrary> library = openPackage(FileName);
+    std::unique_ptr<pel::PackageLibrary> library = openPackage(FileName);
     try {
-        auto entry = reinterpret_cast<TGetSnapinFactory>(library->resolve(GetSnapinFactoryEntryName));
-        pel::IntfPtr<ISnapinFactory> factory;
-        if (entry)
-            entry(factory.put());
+        pel::IntfPtr<ISnapinFactory> factory = library->snapinFactory();
         if (!factory)
             throw pel::Error(ERR_NO_ENTRY.arg(FileName));
         Console->AddFactory(factory, Visible);
@@ -111,17 +109,13 @@ int LoadedSnapinPackageCount()
 
 void RunWizardPackage(const QString &FileName, const pel::IntfPtr<IConsole> &Console, const QString &Parameter)
 {
-    std::unique_ptr<QLibrary> library = openPackage(FileName);
+    std::unique_ptr<pel::PackageLibrary> library = openPackage(FileName);
     struct Unloader
     {
-        QLibrary *library;
+        pel::PackageLibrary *library;
         ~Unloader() { library->unload(); }
     } unloader{library.get()};
-    auto entry = reinterpret_cast<TGetWizard>(library->resolve(GetWizardEntryName));
-    if (!entry)
-        throw pel::Error(ERR_NO_ENTRY.arg(FileName));
-    pel::IntfPtr<IWizard> wizard;
-    entry(wizard.put());
+    pel::IntfPtr<IWizard> wizard = library->wizard();
     if (!wizard)
         throw pel::Error(ERR_NO_ENTRY.arg(FileName));
     wizard->Activate(Console, Parameter);

@@ -8,7 +8,6 @@
 #include "plugin/Interface.h"
 
 class IConsole;
-class QLibrary;
 
 namespace shell {
 
@@ -28,6 +27,6 @@ void RunWizardPackage(const QString &FileName, const pel::IntfPtr<IConsole> &Con
 
 // The text of a load failure: the console's message, and the loader's reason when the file is
 // there but cannot be loaded.
-QString loadFailureMessage(const QString &FileName, const QLibrary &Library);
+QString loadFailureMessage(const QString &FileName, const QString &Reason);
 
 } // namespace shell

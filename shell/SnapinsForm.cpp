@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLibrary>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -22,7 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "plugin/PackageEntries.h"
+#include "plugin/PackageLibrary.h"
 
 namespace shell {
 
@@ -289,13 +288,10 @@ void TSnapinsForm::AddPackage()
 void TSnapinsForm::AddModulePackage(const QString &FileName)
 {
     try {
-        QLibrary library(FileName);
+        pel::PackageLibrary library(QFileInfo(FileName).absoluteFilePath());
         if (!library.load())
-            throw pel::Error(ERR_FILE_NOT_EXIST.arg(FileName));
-        auto entry = reinterpret_cast<TGetSnapinFactory>(library.resolve(GetSnapinFactoryEntryName));
-        pel::IntfPtr<ISnapinFactory> factory;
-        if (entry)
-            entry(factory.put());
+            throw pel::Error(loadFailureMessage(FileName, library.errorString()));
+        pel::IntfPtr<ISnapinFactory> factory = library.snapinFactory();
         if (!factory)
             throw pel::Error(ERR_NO_ENTRY.arg(FileName));
         QString name;
@@ -322,7 +318,6 @@ void TSnapinsForm::AddModulePackage(const QString &FileName)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
         StoreModuleList();
-        // The library stays mapped: its objects may be cached by Qt (meta-objects, plug-ins).
     } catch (const std::exception &e) {
         pel::ShowError(errorText(e));
     }

@@ -8,11 +8,18 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include "platform/Dialogs.h"
 
 extern "C" Q_DECL_EXPORT void ShellTestRecord(const char *text);
 extern "C" Q_DECL_EXPORT int ShellTestFlag(const char *name);
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace shelltest {
 
