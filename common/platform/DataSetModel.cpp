@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QWheelEvent>
 
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 namespace pel {
@@ -138,18 +139,24 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !index.isValid() || !m_dataSet || !m_editable)
         return false;
-    m_dataSet->setRecNo(index.row() + 1);
-    Field &field = m_dataSet->field(m_columns.at(index.column()));
-    m_dataSet->edit();
+    // Called from the view's event handling: a refused value is reported, never thrown through Qt.
     try {
-        if (value.typeId() == QMetaType::QString)
-            field.setAsString(value.toString());
-        else
-            field.setValue(value);
-        m_dataSet->post();
-    } catch (...) {
-        m_dataSet->cancel();
-        throw;
+        m_dataSet->setRecNo(index.row() + 1);
+        Field &field = m_dataSet->field(m_columns.at(index.column()));
+        m_dataSet->edit();
+        try {
+            if (value.typeId() == QMetaType::QString)
+                field.setAsString(value.toString());
+            else
+                field.setValue(value);
+            m_dataSet->post();
+        } catch (...) {
+            m_dataSet->cancel();
+            throw;
+        }
+    } catch (const Error &e) {
+        ShowError(e.message());
+        return false;
     }
     return true;
 }
@@ -225,9 +232,12 @@ void DataGrid::followView(const QModelIndex &current)
     m_syncing = true;
     try {
         dataSet()->setRecNo(current.row() + 1);
-    } catch (...) {
+    } catch (const Error &e) {
+        // Leaving a record posts its edit; a refused post keeps the user on that record.
         m_syncing = false;
-        throw;
+        ShowError(e.message());
+        followDataSet(dataSet()->recNo() - 1);
+        return;
     }
     m_syncing = false;
 }
@@ -239,10 +249,14 @@ void DataGrid::wheelEvent(QWheelEvent *event)
         QTableView::wheelEvent(event);
         return;
     }
-    if (event->angleDelta().y() > 0)
-        ds->prior();
-    else
-        ds->next();
+    try {
+        if (event->angleDelta().y() > 0)
+            ds->prior();
+        else
+            ds->next();
+    } catch (const Error &e) {
+        ShowError(e.message());
+    }
     event->accept();
 }
 

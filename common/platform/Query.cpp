@@ -549,8 +549,10 @@ void Query::rowRemoved(const Row &row)
 
 void Query::setCachedUpdates(bool cached)
 {
+    // Leaving cached mode writes what is pending (as the original components do) rather than
+    // dropping it; a failure keeps the query cached with its changes.
     if (!cached && updatesPending())
-        throw Error(QStringLiteral("Skup podataka ima neupisane izmene; upišite ih ili ih poništite."));
+        applyUpdates();
     m_cachedUpdates = cached;
 }
 

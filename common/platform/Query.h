@@ -76,6 +76,7 @@ public:
     // The query's fields that are columns of the update table (what post may write).
     QStringList updatableFields();
 
+    // Turning cached updates off applies the pending changes first.
     void setCachedUpdates(bool cached);
     bool cachedUpdates() const { return m_cachedUpdates; }
     // Writes every pending change in one transaction, one statement per changed row. On

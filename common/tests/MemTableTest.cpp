@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/DataSetModel.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/MemTable.h"
 #include "platform/Query.h"
@@ -188,6 +189,34 @@ TEST(DataSetModelTest, TitleClickSortsAscendingThenDescending)
     Q_EMIT grid.horizontalHeader()->sectionClicked(column);
     EXPECT_EQ(codes(t), QStringLiteral("DCBA"));
     EXPECT_EQ(grid.dataSetModel()->data(grid.dataSetModel()->index(0, column)).toString(), QStringLiteral("D"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSetModelTest, EditingThroughTheGridPostsAndReportsARefusal)
+{
+    MemTable t;
+    fill(t);
+    t.fieldByName(QStringLiteral("amount")).onValidate = [](Field &f) {
+        if (f.asFloat() < 0)
+            throw Error(QStringLiteral("Iznos ne sme biti negativan."));
+    };
+    DataSetModel m(&t);
+    m.setEditable(true);
+    const int amount = m.columnOfField(QStringLiteral("amount"));
+    ASSERT_TRUE(m.flags(m.index(0, amount)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.setData(m.index(1, amount), QStringLiteral("12,5")));
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("amount")).asFloat(), 12.5);
+    ScriptedDialogs d;
+    DialogProviderScope scope(&d);
+    EXPECT_FALSE(m.setData(m.index(1, amount), -3.0));
+    EXPECT_EQ(d.messages(), QStringList{QStringLiteral("Iznos ne sme biti negativan.")});
+    EXPECT_EQ(d.last().kind, MessageKind::Error);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("amount")).asFloat(), 12.5);
 }
 
 } // namespace

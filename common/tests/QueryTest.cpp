@@ -498,3 +498,25 @@ TEST_F(ConnectionTest, TransactionsNestAndRollBackOnUnwind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, LeavingCachedModeWritesThePendingChanges)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(42);
+    q.post();
+    q.setCachedUpdates(false);
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 42);
+    q.edit(); // and from now on a post writes at once
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(43);
+    q.post();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 1")).toInt(), 43);
+}
+
+} // namespace
