@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/Errors.h"
+#include "platform/FilterExpression.h"
 
 namespace pel {
 
@@ -106,6 +107,7 @@ void DataSet::open()
         m_view.clear();
         throw;
     }
+    m_filterExprDirty = true;
     m_state = DataSetState::Browse;
     m_modified = false;
     calculateAll();
@@ -172,6 +174,7 @@ void DataSet::refresh()
         notifyLayout();
         throw;
     }
+    m_filterExprDirty = true;
     m_state = DataSetState::Browse;
     calculateAll();
     rebuildView(false);
@@ -645,7 +648,7 @@ void DataSet::post()
     m_modified = false;
     setState(DataSetState::Browse);
     calculateRow(rowIndex);
-    if (m_filtered && m_filter && !rowPassesFilter(rowIndex)) {
+    if (m_filtered && (m_filter || m_filterExpr) && !rowPassesFilter(rowIndex)) {
         m_view.removeAt(m_cur);
         if (m_cur >= m_view.size())
             m_cur = static_cast<int>(m_view.size()) - 1;
@@ -824,8 +827,44 @@ void DataSet::setFiltered(bool filtered)
     }
 }
 
+void DataSet::setFilterText(const QString &text)
+{
+    m_filterText = text;
+    m_filterExprDirty = true;
+    if (isActive()) {
+        compileFilterText();
+        if (m_filtered) {
+            checkBrowseMode();
+            rebuildView();
+            notifyLayout();
+        }
+    }
+}
+
+void DataSet::setFilterCaseInsensitive(bool on)
+{
+    if (m_filterCaseInsensitive == on)
+        return;
+    m_filterCaseInsensitive = on;
+    setFilterText(m_filterText);
+}
+
+void DataSet::compileFilterText()
+{
+    m_filterExprDirty = false;
+    m_filterExpr.reset();
+    if (m_filterText.trimmed().isEmpty())
+        return;
+    m_filterExpr = std::make_shared<FilterExpression>(
+        m_filterText, [this](const QString &name) { const Field *f = findField(name); return f ? f->index() : -1; }, m_filterCaseInsensitive);
+}
+
 bool DataSet::rowPassesFilter(int rowIndex) const
 {
+    if (m_filterExpr && !m_filterExpr->matches(m_rows[static_cast<size_t>(rowIndex)].values))
+        return false;
+    if (!m_filter)
+        return true;
     const int saved = m_probeRow;
     m_probeRow = rowIndex;
     bool pass = true;
@@ -849,7 +888,9 @@ void DataSet::rebuildView(bool keepCurrent)
     const qint64 currentId = keepCurrent && m_cur >= 0 && m_cur < m_view.size() ? m_rows[static_cast<size_t>(m_view.at(m_cur))].id : -1;
     m_view.clear();
     m_view.reserve(static_cast<qsizetype>(m_rows.size()));
-    const bool useFilter = m_filtered && m_filter;
+    if (m_filtered && m_filterExprDirty)
+        compileFilterText();
+    const bool useFilter = m_filtered && (m_filter || m_filterExpr);
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
         if (!useFilter || rowPassesFilter(r))
             m_view.append(r);
@@ -904,14 +945,14 @@ QList<SortKey> DataSet::parseSortFields(const QString &fields, const QStringList
 {
     QList<SortKey> keys;
     const QStringList parts = fields.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    // Accepts name, name DESC, "name" asc, `name` desc (the grid sorter quotes the name).
+    static const QRegularExpression re(QStringLiteral("^\\s*[\"'`\\[]?(.+?)[\"'`\\]]?(?:\\s+(asc|desc))?\\s*$"), QRegularExpression::CaseInsensitiveOption);
     for (QString part : parts) {
-        part = part.trimmed();
-        bool desc = false;
-        const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() == 2) {
-            desc = words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-            part = words.at(0);
-        }
+        const QRegularExpressionMatch m = re.match(part);
+        if (!m.hasMatch())
+            continue;
+        part = m.captured(1).trimmed();
+        bool desc = m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
         if (descFields.contains(part, Qt::CaseInsensitive))
             desc = true;
         SortKey k;

@@ -20,6 +20,8 @@
 
 namespace pel {
 
+class FilterExpression;
+
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
 
 enum LocateOption : unsigned { CaseInsensitive = 1u, PartialKey = 2u };
@@ -111,6 +113,11 @@ public:
 
     // The filter sees the dataset positioned on the row it tests (read fields as usual).
     void setFilter(std::function<bool(const DataSet &)> filter);
+    // A filter text ("status = 'p' AND value > 0", "name LIKE 'Be*'"; see FilterExpression.h),
+    // applied together with the filter function while filtered. Throws pel::Error for a bad text.
+    void setFilterText(const QString &text);
+    QString filterText() const { return m_filterText; }
+    void setFilterCaseInsensitive(bool on);
     void setFiltered(bool filtered);
     bool isFiltered() const { return m_filtered; }
 
@@ -219,7 +226,12 @@ private:
     bool m_pendingLayout = false;
     bool m_pendingCurrent = false;
     bool m_pendingData = false;
+    void compileFilterText();
     std::function<bool(const DataSet &)> m_filter;
+    QString m_filterText;
+    bool m_filterCaseInsensitive = false;
+    std::shared_ptr<FilterExpression> m_filterExpr;
+    bool m_filterExprDirty = true;
     bool m_filtered = false;
     QList<SortKey> m_sortKeys;
 };

@@ -220,3 +220,55 @@ TEST(DataSetModelTest, EditingThroughTheGridPostsAndReportsARefusal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemTableTest, FilterTexts)
+{
+    MemTable t;
+    fill(t);
+    t.addFieldDef(QStringLiteral("unused"), QMetaType::Int); // not created: defs apply at createDataSet
+    const struct
+    {
+        const char *filter;
+        const char *codes;
+    } cases[] = {
+        {"amount = 2.5", "BC"},
+        {"amount <> 2.5", "AD"},         // an empty value differs from every number
+        {"amount IS NULL", "D"},
+        {"amount IS NOT NULL AND amount < 5", "BC"},
+        {"name LIKE 'al*'", "C"},
+        {"name LIKE '%lf%'", "AC"},
+        {"name LIKE 'b_ta'", "B"},
+        {"name NOT LIKE 'al*'", "BAD"},
+        {"name = 'del*'", "D"},
+        {"code = 'A' OR (amount >= 2.5 AND NOT code = 'C')", "BA"},
+        {"[name] = 'beta'", "B"},
+        {"day < '2026-01-02'", "AD"},
+        {"", "BACD"},
+    };
+    for (const auto &c : cases) {
+        t.setFilterText(QString::fromUtf8(c.filter));
+        t.setFiltered(true);
+        EXPECT_EQ(codes(t), QString::fromUtf8(c.codes)) << c.filter;
+        t.setFiltered(false);
+    }
+    t.setFilterCaseInsensitive(true);
+    t.setFilterText(QStringLiteral("name LIKE 'al*'"));
+    t.setFiltered(true);
+    EXPECT_EQ(codes(t), QStringLiteral("AC"));
+    for (const char *bad : {"name LIKE", "nope = 1", "amount = 'x", "(code = 'A'", "code 'A'"})
+        EXPECT_THROW(t.setFilterText(QString::fromUtf8(bad)), Error) << bad;
+}
+
+TEST(MemTableTest, SortTextsAsTheGridSorterWritesThem)
+{
+    MemTable t;
+    fill(t);
+    t.setIndexFieldNames(QStringLiteral("\"code\" desc"));
+    EXPECT_EQ(codes(t), QStringLiteral("DCBA"));
+    t.setIndexFieldNames(QStringLiteral("amount asc;code DESC"));
+    EXPECT_EQ(codes(t), QStringLiteral("DCBA"));
+}
+
+} // namespace
