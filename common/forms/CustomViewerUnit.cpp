@@ -452,7 +452,10 @@ bool TCustomViewerForm::LoadLayoutFile()
         for (auto it = d->titles.cbegin(); it != d->titles.cend(); ++it)
             if (pel::Field *f = ds->findField(it.key()))
                 f->setDisplayLabel(it.value());
+        // The new titles reset the grid; the layout just read must survive that.
+        d->applying = true;
         DBG->dataSetModel()->refreshColumns();
+        d->applying = false;
     }
     ApplyLayout();
     return true;

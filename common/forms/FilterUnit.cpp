@@ -40,9 +40,9 @@ QString operatorOf(const TFilterSpec &spec)
 
 QString comparingText(const TFilterSpec &spec)
 {
-    if (spec.OperatorCaption == QLatin1String("Počinje sa"))
+    if (spec.OperatorCaption == QStringLiteral("Počinje sa"))
         return spec.Value + QLatin1Char('*');
-    if (spec.OperatorCaption == QLatin1String("Sadrži reč"))
+    if (spec.OperatorCaption == QStringLiteral("Sadrži reč"))
         return QLatin1Char('*') + spec.Value + QLatin1Char('*');
     return spec.Value;
 }

@@ -7,6 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Runs `act` on the next modal widget that appears (polled from the event loop).
 inline void whenModal(std::function<void(QWidget *)> act, int attempts = 200)
