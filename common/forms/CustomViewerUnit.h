@@ -16,18 +16,13 @@
 #include <memory>
 
 #include "pelcommon_export.h"
+#include "platform/DataSetModel.h"
 
 class QAction;
 class QMenu;
 class QTableView;
 class QToolBar;
 class QToolButton;
-namespace pel {
-class DataGrid;
-class DataSet;
-class DataSetModel;
-class Field;
-} // namespace pel
 
 class PELCOMMON_EXPORT TCustomViewerForm : public QWidget
 {

@@ -15,13 +15,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor) {
-            m_owner->m_editor = editor;
-            QObject::connect(editor, &QObject::destroyed, m_owner, [owner = m_owner, editor] {
-                if (owner->m_editor == editor)
-                    owner->m_editor = nullptr;
-            });
-        }
+        m_owner->m_editor = editor;
         return editor;
     }
 
@@ -111,6 +105,7 @@ void ValueListEditor::commitEdit()
 {
     if (m_editor) {
         QWidget *editor = m_editor;
+        m_editor = nullptr;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -129,6 +124,8 @@ void ValueListEditor::keyPressEvent(QKeyEvent *event)
 
 void ValueListEditor::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (m_editor == editor)
+        m_editor = nullptr;
     QTableWidget::closeEditor(editor, hint);
     // The delegate ends an edit with this hint exactly when Enter was pressed in it.
     if (hint == QAbstractItemDelegate::SubmitModelCache)

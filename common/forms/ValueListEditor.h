@@ -3,6 +3,7 @@
 // use it. Enter in the value column (while typing or not) commits the text and emits
 // returnPressed.
 
+#include <QPointer>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -38,7 +39,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    QWidget *m_editor = nullptr;
+    QPointer<QWidget> m_editor;
 
     friend class ValueListDelegate;
 };
