@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "PrintLogicUnit.h"
 #include "PrintPreviewUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -355,5 +356,119 @@ void TReportEngine::ExecuteStockCardReport(DataSet *rows, DataSet *productQuery,
                         QStringLiteral("MainCaptionMemo"), lines);
     cursor.reset();
     PrintPreviewReport(m_project, nullptr, false, QStringLiteral("StockCardReport"), rows, QString(), QString(),
+                       QString(), false);
+}
+
+// ---- reports built at run time ----
+
+void TReportEngine::ExecuteDataSetReport(DataSet *dataSet, DataSet *connectionDataSet,
+                                         const std::vector<int> &columnFields, const std::vector<double> &columnWidths,
+                                         const QString &title, const QStringList *subtitleLines,
+                                         const QStringList *footerLines, int recordColumns, int rowHeight,
+                                         const QFont &font, const std::vector<int> &sumFields, bool underline,
+                                         bool landscape, const QString &groupFieldName)
+{
+    auto cursor = std::make_unique<HourGlass>();
+    const QString report = landscape ? QStringLiteral("DataSetLandScapeReport") : QStringLiteral("DataSetReport");
+    const QString section = landscape ? QStringLiteral("MainCaptionLandScapeSection") : QStringLiteral("MainCaptionSection");
+    const QString memo = landscape ? QStringLiteral("MainCaptionLandScapeMemo") : QStringLiteral("MainCaptionMemo");
+    ProjectScope scope(*this);
+    bindDataSet(QStringLiteral("DataSetRvDSC"), dataSet);
+    GenerateAndAdjustDataSetReport(m_project, report, columnFields, groupFieldName, columnWidths, recordColumns,
+                                   sumFields, rowHeight, font, underline);
+    PrepareReportParameters(title, QString(), QString(), QString(), connectionOf(connectionDataSet), false, false,
+                            QString());
+    PrepareSubtitleMemo(report, section, memo, subtitleLines);
+    PrepareFooterMemo(report, QStringLiteral("DescriptionMemo"), footerLines);
+    cursor.reset();
+    PrintPreviewReport(m_project, nullptr, landscape, report, dataSet, QString(), QString(), QString(), false);
+}
+
+void TReportEngine::ExecuteFinancialDataSetReport(DataSet *dataSet, DataSet *connectionDataSet,
+                                                  const std::vector<int> &columnFields,
+                                                  const std::vector<double> &columnWidths, const QString &title,
+                                                  const QStringList *subtitleLines, int recordColumns, int rowHeight,
+                                                  const QFont &font, const std::vector<int> &sumFields,
+                                                  const TReportBeforeExecute &beforeExecute, bool debitChartShown,
+                                                  bool creditChartShown, const QString &debitTotal,
+                                                  const QString &creditTotal, bool underline,
+                                                  const QString &groupFieldName)
+{
+    Q_UNUSED(beforeExecute); // accepted for callers; the financial report needs no hook of its own
+    auto cursor = std::make_unique<HourGlass>();
+    const QString report = QStringLiteral("FinancialDataSetReport");
+    ProjectScope scope(*this);
+    bindDataSet(QStringLiteral("DataSetRvDSC"), dataSet);
+    GenerateAndAdjustDataSetReport(m_project, report, columnFields, groupFieldName, columnWidths, recordColumns,
+                                   sumFields, rowHeight, font, underline);
+    PrepareReportParameters(title, QString(), QString(), QString(), connectionOf(connectionDataSet), false, false,
+                            QString());
+    PrepareSubtitleMemo(report, QStringLiteral("MainCaptionSection"), QStringLiteral("MainCaptionMemo"), subtitleLines);
+    PrepareFinancialDataSetReportParameters(debitChartShown, creditChartShown, debitTotal, creditTotal);
+    PrepareChartBitmaps(debitChartShown, creditChartShown);
+    cursor.reset();
+    PrintPreviewReport(m_project, nullptr, false, report, dataSet, QString(), QString(), QString(), false);
+}
+
+void TReportEngine::PrepareFinancialDataSetReportParameters(bool debitShown, bool creditShown,
+                                                            const QString &debitTotal, const QString &creditTotal)
+{
+    ReportPage *page = m_project.findPage(QStringLiteral("FinancialDataSetReport.MainPage"));
+    if (!page || !page->find(QStringLiteral("ChartBand")))
+        return;
+    auto side = [&](bool shown, const char *param, const QString &total, const char *text) {
+        if (shown) {
+            m_project.setParam(QString::fromLatin1(param), total);
+        } else {
+            m_project.setParam(QString::fromLatin1(param), QString());
+            if (ReportComponent *t = page->find(QString::fromLatin1(text)))
+                t->width = 0;
+        }
+    };
+    side(debitShown, "DebitTotalPar", debitTotal, "DebitText");
+    side(creditShown, "CreditTotalPar", creditTotal, "CreditText");
+}
+
+void TReportEngine::PrepareChartBitmaps(bool debitShown, bool creditShown)
+{
+    ReportPage *page = m_project.findPage(QStringLiteral("FinancialDataSetReport.MainPage"));
+    ReportComponent *band = page ? page->find(QStringLiteral("ChartBand")) : nullptr;
+    if (!band)
+        return;
+    band->height = 0.7;
+    auto chart = [&](bool shown, const char *name, const char *file) {
+        ReportComponent *bmp = page->find(QString::fromLatin1(name));
+        if (!bmp)
+            return;
+        if (shown) {
+            bmp->top = band->height;
+            band->height += bmp->height;
+            const QString path = QDir(m_project.folder()).filePath(QString::fromLatin1(file));
+            if (QFileInfo::exists(path))
+                bmp->fileLink = path;
+        } else {
+            bmp->top = 0;
+            bmp->height = 0;
+            bmp->width = 0;
+        }
+    };
+    chart(debitShown, "DebitChartBitmap", "debitchart.bmp");
+    chart(creditShown, "CreditChartBitmap", "creditchart.bmp");
+}
+
+void TReportEngine::ExecutePriceLabelsReport(DataSet *connectionDataSet, DataSet *labels, int layout)
+{
+    static const char *const kLayouts[] = {"PriceLabelsReport",  "PriceLabels2Report", "PriceLabels3Report",
+                                           "PriceLabels6Report", "PriceLabels4Report", "PriceLabels5Report",
+                                           "PriceLabels7Report"};
+    auto cursor = std::make_unique<HourGlass>();
+    ProjectScope scope(*this);
+    bindDataSet(QStringLiteral("PriceLabelsRvDSC"), labels);
+    PrepareReportParameters(QString(), QString(), QString(), QString(), connectionOf(connectionDataSet), false, false,
+                            QString());
+    if (layout < 0 || layout >= int(std::size(kLayouts)))
+        return;
+    cursor.reset();
+    PrintPreviewReport(m_project, nullptr, false, QString::fromLatin1(kLayouts[layout]), labels, QString(), QString(),
                        QString(), false);
 }
