@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "platform/Errors.h"
+#include "platform/Field.h"
 
 namespace pel {
 
@@ -217,7 +218,7 @@ QVariant Connection::scalar(const QString &sql)
 
 QString Connection::sqlLiteral(const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return QStringLiteral("NULL");
     switch (value.typeId()) {
     case QMetaType::Bool:

@@ -13,11 +13,6 @@ namespace pel {
 
 namespace {
 
-bool isNullValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 bool isNumberType(int id)
 {
     switch (id) {
@@ -654,6 +649,8 @@ void DataSet::post()
             m_cur = static_cast<int>(m_view.size()) - 1;
         m_eof = m_view.isEmpty();
         notifyLayout();
+    } else if (placeInOrder()) {
+        notifyLayout();
     } else {
         notifyData();
     }
@@ -894,19 +891,8 @@ void DataSet::rebuildView(bool keepCurrent)
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
         if (!useFilter || rowPassesFilter(r))
             m_view.append(r);
-    if (!m_sortKeys.isEmpty()) {
-        const QList<SortKey> keys = m_sortKeys;
-        std::stable_sort(m_view.begin(), m_view.end(), [this, &keys](int a, int b) {
-            const Row &ra = m_rows[static_cast<size_t>(a)];
-            const Row &rb = m_rows[static_cast<size_t>(b)];
-            for (const SortKey &k : keys) {
-                const int c = compareValues(ra.values.at(k.field), rb.values.at(k.field), k.caseInsensitive);
-                if (c != 0)
-                    return k.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    if (!m_sortKeys.isEmpty())
+        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowLess(a, b); });
     m_cur = m_view.isEmpty() ? -1 : 0;
     if (currentId >= 0)
         for (int pos = 0; pos < m_view.size(); ++pos)
@@ -929,6 +915,33 @@ void DataSet::sortByField(const QString &field, bool descending)
         keys << k;
     }
     setSortKeys(keys);
+}
+
+bool DataSet::rowLess(int a, int b) const
+{
+    const Row &ra = m_rows[static_cast<size_t>(a)];
+    const Row &rb = m_rows[static_cast<size_t>(b)];
+    for (const SortKey &k : m_sortKeys) {
+        const int c = compareValues(ra.values.at(k.field), rb.values.at(k.field), k.caseInsensitive);
+        if (c != 0)
+            return k.descending ? c > 0 : c < 0;
+    }
+    return false;
+}
+
+bool DataSet::placeInOrder()
+{
+    // A posted record moves to its place in the current order, as an indexed table keeps it.
+    if (m_sortKeys.isEmpty() || m_cur < 0)
+        return false;
+    const int r = m_view.at(m_cur);
+    m_view.removeAt(m_cur);
+    const auto it = std::upper_bound(m_view.begin(), m_view.end(), r, [this](int a, int b) { return rowLess(a, b); });
+    const int pos = static_cast<int>(it - m_view.begin());
+    m_view.insert(pos, r);
+    const bool moved = pos != m_cur;
+    m_cur = pos;
+    return moved;
 }
 
 void DataSet::setSortKeys(const QList<SortKey> &keys)

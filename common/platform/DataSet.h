@@ -203,6 +203,8 @@ private:
     void startInsert(bool atEnd);
     bool rowPassesFilter(int rowIndex) const;
     int viewPosOfRow(int rowIndex) const;
+    bool rowLess(int a, int b) const;
+    bool placeInOrder();
 
     std::vector<std::unique_ptr<Field>> m_dataFields;
     std::vector<std::unique_ptr<Field>> m_calcFields; // added before open, kept across opens

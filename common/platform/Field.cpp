@@ -34,7 +34,7 @@ QVariant Field::oldValue() const
 bool Field::isNull() const
 {
     const QVariant v = value();
-    return !v.isValid() || v.isNull();
+    return isNullValue(v);
 }
 
 bool Field::isInteger() const
@@ -71,7 +71,7 @@ bool Field::isText() const
 
 QVariant Field::coerce(const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return {};
     if (value.metaType() == m_type)
         return value;
@@ -131,7 +131,7 @@ QVariant Field::coerce(const QVariant &value) const
 QString Field::asString() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -160,7 +160,7 @@ int Field::asInteger() const
 qlonglong Field::asLargeInt() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return 0;
     if (v.typeId() == QMetaType::Double)
         return static_cast<qlonglong>(std::llround(v.toDouble()));
@@ -177,7 +177,7 @@ qlonglong Field::asLargeInt() const
 double Field::asFloat() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return 0.0;
     switch (v.typeId()) {
     case QMetaType::QString: {
@@ -197,7 +197,7 @@ double Field::asFloat() const
 bool Field::asBoolean() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return false;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
@@ -210,7 +210,7 @@ bool Field::asBoolean() const
 QDate Field::asDate() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::QDate:
@@ -233,7 +233,7 @@ QDate Field::asDate() const
 QDateTime Field::asDateTime() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::QDateTime:
@@ -260,7 +260,7 @@ QDateTime Field::asDateTime() const
 QTime Field::asTime() const
 {
     const QVariant v = value();
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().time();
@@ -328,7 +328,7 @@ QString Field::displayText() const
 
 QString Field::displayTextOf(const QVariant &v) const
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:

@@ -16,6 +16,20 @@ namespace pel {
 
 class DataSet;
 
+// True for SQL NULL and for values that cannot stand for anything (an invalid date, as a zero
+// date reads).
+inline bool isNullValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    default: return false;
+    }
+}
+
 class PELCOMMON_EXPORT Field
 {
 public:

@@ -305,11 +305,11 @@ bool evaluate(const FilterExpression::Node &n, const QVector<QVariant> &row, boo
         return !evaluate(*n.left, row, ci);
     case Node::IsNull: {
         const QVariant v = operand(n.leftField, n.leftValue);
-        return (!v.isValid() || v.isNull()) != n.negate;
+        return (isNullValue(v)) != n.negate;
     }
     case Node::Like: {
         const QVariant v = operand(n.leftField, n.leftValue);
-        if (!v.isValid() || v.isNull())
+        if (isNullValue(v))
             return false;
         return n.like.match(v.toString()).hasMatch() != n.negate;
     }
@@ -317,10 +317,10 @@ bool evaluate(const FilterExpression::Node &n, const QVector<QVariant> &row, boo
         const QVariant a = operand(n.leftField, n.leftValue);
         const QVariant b = operand(n.rightField, n.rightValue);
         if (n.prefix) {
-            const bool starts = !a.isNull() && a.toString().startsWith(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            const bool starts = !isNullValue(a) && a.toString().startsWith(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
             return n.op == QLatin1String("=") ? starts : !starts;
         }
-        const bool aNull = !a.isValid() || a.isNull(), bNull = !b.isValid() || b.isNull();
+        const bool aNull = isNullValue(a), bNull = isNullValue(b);
         if (aNull || bNull) {
             // NULL equals only NULL and differs from every value; it is neither smaller nor greater.
             if (n.op == QLatin1String("="))

@@ -438,7 +438,7 @@ QString Query::insertStatement(const UpdateTarget &t, const QVector<QVariant> &v
     QStringList cols, vals;
     for (int i : t.columns) {
         const QVariant &v = values.at(i);
-        if (!v.isValid() || v.isNull())
+        if (isNullValue(v))
             continue;
         cols << quoteIdent(field(i).name());
         vals << c.sqlLiteral(v);
@@ -455,14 +455,14 @@ QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &v
             sets << quoteIdent(field(i).name()) + QStringLiteral(" = ") + c.sqlLiteral(values.at(i));
     if (sets.isEmpty())
         return {};
-    if (t.keyField < 0 || !key.isValid() || key.isNull())
+    if (t.keyField < 0 || isNullValue(key))
         throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(quoteIdent(t.table), sets.join(QStringLiteral(", ")), quoteIdent(t.key), c.sqlLiteral(key));
 }
 
 QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
 {
-    if (t.keyField < 0 || !key.isValid() || key.isNull())
+    if (t.keyField < 0 || isNullValue(key))
         throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; zapis se ne može obrisati.").arg(t.key, t.table));
     return QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(quoteIdent(t.table), quoteIdent(t.key), requireConnection().sqlLiteral(key));
 }
@@ -504,7 +504,7 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
     Connection &c = requireConnection();
     if (inserting) {
         c.exec(insertStatement(t, values));
-        if (t.keyField >= 0 && t.keyAutoIncrement && (values.at(t.keyField).isNull() || !values.at(t.keyField).isValid()))
+        if (t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField)))
             values[t.keyField] = field(t.keyField).coerce(c.lastInsertId());
     } else {
         const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
@@ -602,7 +602,7 @@ void Query::applyUpdates()
                     break;
                 const QVector<QVariant> &values = rs[static_cast<size_t>(r)].values;
                 c.exec(insertStatement(t, values));
-                if (t.keyField >= 0 && t.keyAutoIncrement && (values.at(t.keyField).isNull() || !values.at(t.keyField).isValid()))
+                if (t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField)))
                     newKeys.append({r, c.lastInsertId()});
                 break;
             }

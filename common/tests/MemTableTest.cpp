@@ -54,6 +54,12 @@ TEST(MemTableTest, IndexesOrderAscendingAndDescendingByFields)
     EXPECT_EQ(codes(t), QStringLiteral("CDAB"));
     t.setIndexFieldNames(QString());
     EXPECT_EQ(codes(t), QStringLiteral("BACD"));
+    // Records posted while an index is active take their place in its order.
+    t.setIndexName(QStringLiteral("byAmount"));
+    t.appendRecord({QStringLiteral("E"), QStringLiteral("eps"), 5.0});
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("E"));
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(codes(t), QStringLiteral("AEBCD"));
     EXPECT_THROW(t.setIndexName(QStringLiteral("nope")), Error);
 }
 

@@ -88,6 +88,14 @@ TEST_F(QueryTest, ParametersAreEscapedLiterals)
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asInteger(), 2);
     EXPECT_THROW(q.paramByName(QStringLiteral("other")), Error);
+
+    // Dates and numbers are written the SQL way; an invalid date is NULL, not ''.
+    q.setSql(QStringLiteral("SELECT :d, :f, :n, :b"));
+    q.paramByName(QStringLiteral("d")).setAsDate(QDate(2026, 2, 3));
+    q.paramByName(QStringLiteral("f")).setAsFloat(1.5);
+    q.paramByName(QStringLiteral("n")).setAsDate(QDate());
+    q.paramByName(QStringLiteral("b")).setAsBoolean(true);
+    EXPECT_EQ(q.expandedSql(), QStringLiteral("SELECT '2026-02-03', 1.5, NULL, 1"));
 }
 
 TEST_F(QueryTest, PostWritesOnlyChangedColumnsOfTheUpdateTable)
