@@ -9,6 +9,7 @@
 
 #include "core/CommonResourceStringUnit.h"
 #include "core/PelUtils.h"
+#include "forms/SmallDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
@@ -87,6 +88,7 @@ TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
     };
 
     LoginPrompt = [](QString &username, QString &password) { return TLoginForm::Execute(username, password); };
+    NewPasswordPrompt = [](QString &password) { return ChangePassword(password); };
 
     DataModuleCreate();
     SetZConnection(m_zc.get());

@@ -1,5 +1,19 @@
 // Entry of the security snap-in package.
-extern "C" __attribute__((visibility("default"))) void *GetSnapinFactory()
+
+#include "plugin/PackageEntries.h"
+
+#include "SecurityRegistration.h"
+
+namespace {
+
+// The package's one factory, made when the package is loaded.
+pel::IntfPtr<ISnapinFactory> g_factory(new security::TSecuritySnapinFactory);
+
+} // namespace
+
+PEL_PACKAGE_ENTRY void GetSnapinFactory(ISnapinFactory **Factory)
 {
-    return nullptr;
+    *Factory = g_factory.get();
+    if (*Factory)
+        (*Factory)->AddRef();
 }

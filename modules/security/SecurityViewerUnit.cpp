@@ -1,0 +1,198 @@
+#include "SecurityViewerUnit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStyle>
+
+#include "core/CommonResourceStringUnit.h"
+#include "core/CustomDMUnit.h"
+#include "platform/DataSetModel.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Query.h"
+#include "plugin/IConsole.h"
+#include "plugin/SecurityIntf.h"
+
+#include "DBUtilsUnit.h"
+#include "SecurityDMUnit.h"
+#include "SecurityDetailUnit.h"
+#include "SecurityOptionsUnit.h"
+#include "SecurityRegistration.h"
+#include "SecurityResourceStrings.h"
+
+namespace security {
+
+std::function<int(QDialog &)> TSecurityViewerForm::ShowModal = [](QDialog &d) { return d.exec(); };
+
+namespace {
+
+// Runs a command; its failure is shown, a declined question says nothing.
+template<class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const EAbort &) {
+    } catch (const pel::Error &e) {
+        pel::MessageDlg(e.message(), pel::MessageKind::Error, pel::Ok);
+    }
+}
+
+pel::IntfPtr<ISecurity> findSecurity()
+{
+    pel::IntfPtr<ISecurity> security;
+    if (!GlobalConsole || !GlobalConsole->FindModule(security))
+        pel::MessageDlg(pel::Format(QString::fromUtf8(CMN_NO_MODULE), {QString::fromUtf8(CMN_MOD_SECURITY_NAME)}),
+                        pel::MessageKind::Error, pel::Ok);
+    return security;
+}
+
+} // namespace
+
+TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
+    : TCustomViewerForm(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("SecurityViewerForm"));
+    const auto action = [this](QAction *&a, const char *name, const char *caption, const char *hint,
+                               const QKeySequence &shortcut, bool toolButton, QStyle::StandardPixmap icon) {
+        a = new QAction(QString::fromUtf8(caption), this);
+        a->setObjectName(QLatin1String(name));
+        if (hint) {
+            a->setToolTip(QString::fromUtf8(hint));
+            a->setStatusTip(QString::fromUtf8(hint));
+        }
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setIcon(style()->standardIcon(icon));
+        AddAction(a, toolButton);
+    };
+    action(UserAdd, "UserAdd", "Dodaj", "Dodaj novog korisnika", QKeySequence(Qt::CTRL | Qt::Key_Insert), true,
+           QStyle::SP_FileIcon);
+    action(UserEdit, "UserEdit", "Uredi", "Uredi izabranog korisnika", QKeySequence(Qt::CTRL | Qt::Key_Return), true,
+           QStyle::SP_FileDialogDetailedView);
+    action(UserDelete, "UserDelete", "Izbriši", "Izbriši izabranog korisnika", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+           true, QStyle::SP_TrashIcon);
+    ActionTB->addSeparator();
+    action(UserLogin, "UserLogin", "Prijava", nullptr, QKeySequence(Qt::CTRL | Qt::Key_N), true, QStyle::SP_DialogYesButton);
+    action(UserLogout, "UserLogout", "Odjava", nullptr, QKeySequence(Qt::CTRL | Qt::Key_F), true, QStyle::SP_DialogNoButton);
+    action(UserPassword, "UserPassword", "Lozinka", nullptr, QKeySequence(Qt::CTRL | Qt::Key_P), true,
+           QStyle::SP_DialogResetButton);
+    ActionTB->addSeparator();
+    action(DBUtils, "DBUtils", "Alatke", nullptr, QKeySequence(Qt::CTRL | Qt::Key_A), true, QStyle::SP_DriveHDIcon);
+    action(SecurityOptions, "SecurityOptions", "Opcije", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), true,
+           QStyle::SP_FileDialogInfoView);
+    action(MySQLErrorLog, "MySQLErrorLog", "DB dnevnik grešaka", nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+           false, QStyle::SP_MessageBoxWarning);
+
+    PopupMenu->addAction(UserAdd);
+    PopupMenu->addAction(UserEdit);
+    PopupMenu->addAction(UserDelete);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(UserLogin);
+    PopupMenu->addAction(UserLogout);
+    PopupMenu->addAction(UserPassword);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(DBUtils);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(SecurityOptions);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ColumnsVisibility);
+
+    connect(UserAdd, &QAction::triggered, this, [this] { guarded([this] { UserAddExecute(); }); });
+    connect(UserEdit, &QAction::triggered, this, [this] { guarded([this] { UserEditExecute(); }); });
+    connect(UserDelete, &QAction::triggered, this, [this] { guarded([this] { UserDeleteExecute(); }); });
+    connect(UserLogin, &QAction::triggered, this, [this] { guarded([this] { UserLoginExecute(); }); });
+    connect(UserLogout, &QAction::triggered, this, [this] { guarded([this] { UserLogoutExecute(); }); });
+    connect(UserPassword, &QAction::triggered, this, [this] { guarded([this] { UserPasswordExecute(); }); });
+    connect(SecurityOptions, &QAction::triggered, this, [this] { guarded([this] { SecurityOptionsExecute(); }); });
+    connect(DBUtils, &QAction::triggered, this, [this] { guarded([this] { DBUtilsExecute(); }); });
+    connect(MySQLErrorLog, &QAction::triggered, this, [this] { guarded([this] { MySQLErrorLogExecute(); }); });
+
+    SetDataSet(dm.UserZQ, QStringLiteral("UserDS"));
+    const std::pair<const char *, int> widths[] = {{"username", 76}, {"host", 76},  {"firstname", 76}, {"lastname", 100},
+                                                   {"address", 100}, {"phone", 100}, {"email", 100}};
+    connect(DBG->dataSetModel(), &QAbstractItemModel::modelReset, this, [this, widths] {
+        // Widths of a first showing; a layout the user kept wins (the base applies it too).
+        if (!GetColWidths().isEmpty())
+            return;
+        for (const auto &[name, width] : widths) {
+            const int column = DBG->dataSetModel()->columnOfField(QLatin1String(name));
+            if (column >= 0)
+                DBG->setColumnWidth(column, width);
+        }
+    });
+    FormCreate();
+}
+
+void TSecurityViewerForm::DBGDblClick()
+{
+    if (RowDoubleClicked) {
+        RowDoubleClicked();
+        return;
+    }
+    guarded([this] { UserEditExecute(); });
+}
+
+void TSecurityViewerForm::UserAddExecute()
+{
+    pel::Query &q = *m_dm.UserZQ;
+    if (!q.isActive())
+        q.open();
+    q.append();
+    UserEditExecute();
+}
+
+void TSecurityViewerForm::UserEditExecute()
+{
+    pel::Query &q = *m_dm.UserZQ;
+    if (!q.isActive() || (q.isEmpty() && q.state() != pel::DataSetState::Insert))
+        return;
+    auto *card = new TSecurityDetailForm(m_dm, window());
+    ShowModal(*card);
+}
+
+void TSecurityViewerForm::UserDeleteExecute()
+{
+    m_dm.DeleteUser();
+}
+
+void TSecurityViewerForm::UserLoginExecute()
+{
+    if (auto security = findSecurity())
+        security->Login();
+}
+
+void TSecurityViewerForm::UserLogoutExecute()
+{
+    if (auto security = findSecurity())
+        security->Logout();
+}
+
+void TSecurityViewerForm::UserPasswordExecute()
+{
+    if (!m_dm.Connected()) {
+        pel::MessageDlg(QString::fromUtf8(BKP_LOGIN_WRN), pel::MessageKind::Warning, pel::Ok);
+        return;
+    }
+    m_dm.UserChangePassword();
+}
+
+void TSecurityViewerForm::SecurityOptionsExecute()
+{
+    auto *form = new TOptionsForm(m_dm, window());
+    ShowModal(*form);
+}
+
+void TSecurityViewerForm::DBUtilsExecute()
+{
+    TDBUtilsForm::Execute(m_dm, window());
+}
+
+void TSecurityViewerForm::MySQLErrorLogExecute()
+{
+    OpenErrorLogFile(m_dm, window());
+}
+
+} // namespace security
