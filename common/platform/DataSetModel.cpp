@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 
 namespace pel {
 
@@ -106,8 +107,14 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return m_dataSet->displayTextAt(index.row(), f);
-    case Qt::EditRole:
-        return m_dataSet->valueAt(index.row(), f);
+    case Qt::EditRole: {
+        // Decimal numbers are edited as text in the display format (decimal comma), so an editor
+        // never cuts their decimals.
+        const QVariant v = m_dataSet->valueAt(index.row(), f);
+        if (m_dataSet->field(f).isFloat() && !isNullValue(v))
+            return FloatToStr(v.toDouble());
+        return v;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_dataSet->field(f).alignment());
     default:
@@ -173,14 +180,38 @@ DataGrid::DataGrid(QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
     connect(m_model, &DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) { followView(current); });
 }
 
 void DataGrid::setDataSet(DataSet *dataSet)
 {
     m_model->setDataSet(dataSet);
+    m_sizedFor.clear();
+    applyColumnWidths();
     if (dataSet && dataSet->isActive())
         followDataSet(dataSet->recNo() - 1);
+}
+
+void DataGrid::applyColumnWidths()
+{
+    DataSet *ds = dataSet();
+    if (!m_autoWidths || !ds)
+        return;
+    // Widths follow the fields' display widths once per set of columns; a user's resizing
+    // afterwards stays.
+    QStringList names;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        names << ds->field(m_model->fieldIndexOfColumn(c)).name();
+    if (names == m_sizedFor)
+        return;
+    m_sizedFor = names;
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const Field &f = ds->field(m_model->fieldIndexOfColumn(c));
+        const int title = fontMetrics().horizontalAdvance(f.displayLabel()) + 16;
+        setColumnWidth(c, std::clamp(std::max(f.displayWidth() * charWidth + 10, title), 40, 400));
+    }
 }
 
 Field *DataGrid::selectedField() const

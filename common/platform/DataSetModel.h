@@ -65,17 +65,27 @@ public:
     Field *selectedField() const;
     // Clicking a column title sorts by that column: ascending first, descending on the next click.
     void setTitleSort(bool on);
+    // Column widths from the fields' display widths when the columns change (off by default).
+    void setAutoColumnWidths(bool on)
+    {
+        m_autoWidths = on;
+        m_sizedFor.clear();
+        applyColumnWidths();
+    }
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     void followDataSet(int row);
+    void applyColumnWidths();
     void followView(const QModelIndex &current);
 
     DataSetModel *m_model;
     bool m_syncing = false;
     bool m_titleSort = false;
+    bool m_autoWidths = false;
+    QStringList m_sizedFor;
     QString m_sortField;
     bool m_sortDescending = false;
 };

@@ -278,3 +278,24 @@ TEST(MemTableTest, SortTextsAsTheGridSorterWritesThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataSetModelTest, DecimalsEditAsTextAndWidthsFollowDisplayWidths)
+{
+    MemTable t;
+    fill(t);
+    t.fieldByName(QStringLiteral("name")).setDisplayWidth(30);
+    DataGrid grid;
+    grid.setDataSet(&t);
+    DataSetModel *m = grid.dataSetModel();
+    const int amount = m->columnOfField(QStringLiteral("amount"));
+    EXPECT_EQ(m->data(m->index(0, amount), Qt::EditRole).toString(), QStringLiteral("2,5"));
+    const int defaultWidth = grid.columnWidth(m->columnOfField(QStringLiteral("name")));
+    grid.setAutoColumnWidths(true);
+    const int name = m->columnOfField(QStringLiteral("name"));
+    EXPECT_GT(grid.columnWidth(name), grid.columnWidth(m->columnOfField(QStringLiteral("code"))));
+    EXPECT_NE(grid.columnWidth(name), defaultWidth);
+}
+
+} // namespace
