@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include "exchange/FTPDMUnit.h"
 #include "platform/Dialogs.h"
@@ -31,7 +29,6 @@ void TFTPDialogForm::buildForm(const QStringList &items)
     FileListBox->setObjectName(QStringLiteral("FileListBox"));
     FileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListBox->addItems(items);
-    FileListBox->viewport()->installEventFilter(this);
     layout->addWidget(FileListBox, 1);
 
     auto *panel = new QWidget(this);
@@ -94,19 +91,6 @@ void TFTPDialogForm::DeleteButtonClick()
         return;
     if (m_ftpdm && m_ftpdm->FTPDelete(name))
         delete FileListBox->takeItem(FileListBox->row(item));
-}
-
-bool TFTPDialogForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // The wheel walks the list like the arrow keys, as in every grid of the suite.
-    if (event->type() == QEvent::Wheel) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(FileListBox, &press);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool FTPBrowseDialog(QString &FileName, const QStringList &Items, TFTPDM *FTPDM)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "forms/WheelToKeys.h"
 #include "pelcommon_export.h"
 
 class QListWidget;
@@ -29,13 +30,12 @@ public slots:
     void OKButtonClick();
     void DeleteButtonClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildForm(const QStringList &items);
 
     TFTPDM *m_ftpdm = nullptr;
+    // The wheel walks the list like the arrow keys, as in every form of the suite.
+    pel::WheelToKeys::Holder m_wheel;
 };
 
 // Shows the browse dialog over Items; true with FileName set to the chosen name when the user

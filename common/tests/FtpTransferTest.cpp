@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,42 @@ TEST_F(FtpTransferTest, ObserverSeesTheBytesWithoutADialog)
     EXPECT_TRUE(m_dm.IdFTPWork(10));
     EXPECT_TRUE(m_dm.IdFTPWork(5));
     EXPECT_EQ(seen, 15);
+}
+
+TEST(FtpBrowseDialog, LayoutWheelAndNoSelection)
+{
+    TFTPDialogForm form({QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml")}, nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("FTP Dijalog"));
+    EXPECT_EQ(form.size(), QSize(418, 330));
+    EXPECT_EQ(form.OKButton->text(), QStringLiteral("&U redu"));
+    EXPECT_EQ(form.CancelButton->text(), QStringLiteral("&Otkaži"));
+    EXPECT_EQ(form.DeleteButton->text(), QStringLiteral("&Izbriši"));
+    EXPECT_TRUE(form.OKButton->isDefault());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.FileListBox->setFocus();
+    QApplication::processEvents();
+
+    form.OKButton->click();
+    EXPECT_TRUE(form.isVisible()) << "nothing chosen: OK does nothing";
+    form.DeleteButton->click(); // no question, nothing happens (no data module either)
+    EXPECT_EQ(form.FileListBox->count(), 3);
+
+    form.FileListBox->setCurrentRow(0);
+    auto turn = [&form](int delta) {
+        const QPointF pos(10, 10);
+        QWheelEvent wheel(pos, form.FileListBox->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.FileListBox->viewport(), &wheel);
+    };
+    turn(-120); // towards the user: down
+    EXPECT_EQ(form.FileListBox->currentRow(), 1);
+    turn(-120);
+    turn(120);
+    EXPECT_EQ(form.FileListBox->currentRow(), 1);
+    form.OKButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.selectedName(), QStringLiteral("b.xml"));
 }
 
 } // namespace
