@@ -891,8 +891,43 @@ void DataSet::rebuildView(bool keepCurrent)
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
         if (!useFilter || rowPassesFilter(r))
             m_view.append(r);
-    if (!m_sortKeys.isEmpty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowLess(a, b); });
+    if (!m_sortKeys.isEmpty()) {
+        // A single text key over text values (the usual title click) compares the stored
+        // strings in place; everything else goes through rowLess.
+        bool plainText = m_sortKeys.size() == 1;
+        if (plainText) {
+            const int f = m_sortKeys.first().field;
+            for (int r : std::as_const(m_view)) {
+                const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(f);
+                if (!isNullValue(v) && v.typeId() != QMetaType::QString) {
+                    plainText = false;
+                    break;
+                }
+            }
+        }
+        if (plainText) {
+            const SortKey k = m_sortKeys.first();
+            std::vector<const QString *> text(m_rows.size(), nullptr);
+            for (int r : std::as_const(m_view)) {
+                const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(k.field);
+                if (!isNullValue(v))
+                    text[static_cast<size_t>(r)] = static_cast<const QString *>(v.constData());
+            }
+            const Qt::CaseSensitivity cs = k.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            std::stable_sort(m_view.begin(), m_view.end(), [&text, &k, cs](int a, int b) {
+                const QString *x = text[static_cast<size_t>(a)];
+                const QString *y = text[static_cast<size_t>(b)];
+                int c;
+                if (!x || !y)
+                    c = (x == y) ? 0 : (!x ? -1 : 1);
+                else
+                    c = QString::compare(*x, *y, cs);
+                return k.descending ? c > 0 : c < 0;
+            });
+        } else {
+            std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowLess(a, b); });
+        }
+    }
     m_cur = m_view.isEmpty() ? -1 : 0;
     if (currentId >= 0)
         for (int pos = 0; pos < m_view.size(); ++pos)
