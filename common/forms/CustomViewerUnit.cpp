@@ -86,6 +86,7 @@ struct TCustomViewerForm::Private
     bool applying = false;
     bool created = false;
     QString className;
+    QMetaObject::Connection layoutConnection;
 };
 
 TCustomViewerForm::TCustomViewerForm(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -224,8 +225,9 @@ void TCustomViewerForm::SetDataSet(pel::DataSet *DataSet, const QString &DataSou
     m_dataSourceName = DataSourceName;
     if (m_dataSourceName.isEmpty() && DataSet)
         m_dataSourceName = DataSet->objectName();
+    disconnect(d->layoutConnection);
     if (DataSet)
-        connect(DataSet, &pel::DataSet::layoutChanged, this, [this] { UpdateFilterCheck(); }, Qt::UniqueConnection);
+        d->layoutConnection = connect(DataSet, &pel::DataSet::layoutChanged, this, [this] { UpdateFilterCheck(); });
 }
 
 pel::DataSet *TCustomViewerForm::DataSet() const

@@ -258,6 +258,28 @@ TEST_F(ViewerFormTest, TitleClicksSortAscendingThenDescending)
     EXPECT_EQ(GridSorter().SortByColumn(form.DBG, 0), QStringLiteral("code asc")) << "another column starts ascending";
 }
 
+TEST_F(ViewerFormTest, TitleSortPutsEmptyValuesFirstAndComparesByCharacter)
+{
+    table.appendRecord({QStringLiteral("A9"), QVariant(), 1.0});
+    table.appendRecord({QStringLiteral("A8"), QStringLiteral("banana"), 2.0});
+    ArticleViewerForm form(&table);
+    const int nameCol = form.DBG->dataSetModel()->columnOfField(QStringLiteral("name"));
+    const auto names = [&] {
+        QStringList r;
+        for (table.first(); !table.eof(); table.next())
+            r << (table.fieldByName(QStringLiteral("name")).isNull() ? QStringLiteral("<null>")
+                                                                      : table.fieldByName(QStringLiteral("name")).asString());
+        return r;
+    };
+    GridSorter().SortByColumn(form.DBG, nameCol);
+    EXPECT_EQ(names().first(), QStringLiteral("<null>"));
+    EXPECT_EQ(names().at(1), QStringLiteral("Banana")) << "capitals before small letters";
+    EXPECT_EQ(names().mid(5), (QStringList{QStringLiteral("banana"), QStringLiteral("Šljiva")}));
+    GridSorter().SortByColumn(form.DBG, nameCol);
+    EXPECT_EQ(names().last(), QStringLiteral("<null>"));
+    EXPECT_EQ(names().first(), QStringLiteral("Šljiva"));
+}
+
 TEST_F(ViewerFormTest, TitleDoubleClickFitsTheWidestVisibleText)
 {
     ArticleViewerForm form(&table);
