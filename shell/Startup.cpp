@@ -47,6 +47,26 @@ int LanguageIdOf(const QLocale &Locale)
     return 0;
 }
 
+QLocale LocaleFromName(const QString &PosixName, const QLocale &Parsed)
+{
+    if (PosixName.contains(QStringLiteral("@latin"), Qt::CaseInsensitive))
+        return QLocale(Parsed.language(), QLocale::LatinScript, Parsed.territory());
+    if (PosixName.contains(QStringLiteral("@cyrillic"), Qt::CaseInsensitive))
+        return QLocale(Parsed.language(), QLocale::CyrillicScript, Parsed.territory());
+    return Parsed;
+}
+
+QLocale SystemLocale()
+{
+    QString name;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    return LocaleFromName(name, QLocale::system());
+}
+
 QString LocaleWarningText(int SystemLanguageId)
 {
     return LOCALE_WARNING + QLatin1Char('\n')

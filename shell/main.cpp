@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    shell::SetupLocale(QLocale::system());
+    shell::SetupLocale(shell::SystemLocale());
 
     auto *splash = new shell::TIntroForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -58,6 +58,11 @@ TEST(Startup, LocaleWarningOnlyForOtherLanguages)
     EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)), 9242);
     EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::English, QLocale::UnitedStates)), 1033);
     EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia)), 10266);
+    // Qt reads "sr_RS.UTF-8@latin" as Cyrillic; the modifier decides.
+    const QLocale latin = shell::LocaleFromName(QStringLiteral("sr_RS.UTF-8@latin"), QLocale(QStringLiteral("sr_RS")));
+    EXPECT_EQ(shell::LanguageIdOf(latin), 9242);
+    EXPECT_EQ(shell::LanguageIdOf(shell::LocaleFromName(QStringLiteral("sr_RS.UTF-8"), QLocale(QStringLiteral("sr_RS")))),
+              10266);
     shelltest::ShellEnvironment env;
     EXPECT_FALSE(shell::SetupLocale(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)));
     EXPECT_TRUE(env.dialogs.calls().isEmpty());
