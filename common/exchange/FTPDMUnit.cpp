@@ -20,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -138,6 +139,9 @@ TFTPDM::TFTPDM(QObject *owner)
     : QObject(owner), m_curl(std::make_unique<Curl>())
 {
     setObjectName(QStringLiteral("FTPDM"));
+    // A company server with a certificate of its own authority names that authority here.
+    const pel::IniFile settings(pel::localSettingsPath());
+    m_caFile = settings.readString(QStringLiteral("FTP"), QStringLiteral("CAFile")).trimmed();
     // Every transfer runs under the progress dialog.
     m_useProgressDialog = true;
 }

@@ -66,7 +66,8 @@ public:
     // The full local path of the last download.
     QString LocalFileName() const { return m_localPath; }
 
-    // Trust anchors for servers with their own certificate authority (default: the system's).
+    // Trust anchors for servers with their own certificate authority (default: the key CAFile of
+    // the section FTP of the settings file, else the system's).
     void SetCAFile(const QString &path) { m_caFile = path; }
     // Seconds to wait for a connection and for a stalled transfer.
     void SetTimeouts(int connectSeconds, int stallSeconds);

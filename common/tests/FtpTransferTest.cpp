@@ -214,6 +214,20 @@ TEST_F(FtpTransferTest, ConnectFailuresShowTheConnectMessage)
     }
 }
 
+TEST_F(FtpTransferTest, AnUntrustedCertificateIsRefusedNotBypassed)
+{
+    // The server offers TLS with a certificate no known authority signed: the login must not go
+    // out, neither inside that TLS nor in clear.
+    const QString logPath = qEnvironmentVariable("TORVANE_TEST_FTP_LOG");
+    const qsizetype before = readAll(logPath).size();
+    m_dm.SetCAFile(QString());
+    EXPECT_FALSE(m_dm.FTPConnect());
+    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("Greška pri povezivanju na server.")});
+    const QByteArray since = readAll(logPath).mid(before);
+    EXPECT_TRUE(since.contains("\"AUTH TLS\""));
+    EXPECT_FALSE(since.contains("\"USER ")) << since.constData();
+}
+
 TEST_F(FtpTransferTest, UploadOfAMissingFileNeitherConnectsNorShowsAnything)
 {
     EXPECT_FALSE(m_dm.FTPUpload(localPath(QStringLiteral("nothing-here.xml"))));
