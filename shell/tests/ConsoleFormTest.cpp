@@ -245,22 +245,26 @@ TEST_F(ConsoleFormTest, StartupModuleOpensAtTheFirstShowingAndABadIndexIsIgnored
 TEST_F(ConsoleFormTest, UpdateReminderOnTheFirstAndFifteenthOncePerDay)
 {
     start();
-    pel::IniFile ini(env.iniPath());
+    // A fresh reader each time: the window writes the same file through its own.
+    auto reminderDate = [this] { return pel::IniFile(env.iniPath()).readString("Updater", "ReminderDate", "-"); };
+    auto write = [this](const char *key, const QString &value) {
+        pel::IniFile(env.iniPath()).writeString("Updater", key, value);
+    };
     form->RunUpdateReminder(QDate(2026, 12, 16));
-    EXPECT_FALSE(ini.valueExists("Updater", "ReminderDate"));
+    EXPECT_EQ(reminderDate(), QStringLiteral("-"));
 
-    ini.writeString("Updater", "ReminderDate", "151226");
+    write("ReminderDate", "151226");
     form->RunUpdateReminder(QDate(2026, 12, 15));
     EXPECT_EQ(form->TrayIcon(), nullptr);
     EXPECT_FALSE(form->StatusReminderShown());
 
-    ini.writeBool("Updater", "TurnOff", true);
+    write("TurnOff", "1");
     form->RunUpdateReminder(QDate(2027, 1, 1));
-    EXPECT_EQ(ini.readString("Updater", "ReminderDate"), QStringLiteral("151226"));
+    EXPECT_EQ(reminderDate(), QStringLiteral("151226"));
 
-    ini.writeBool("Updater", "TurnOff", false);
+    write("TurnOff", "0");
     form->RunUpdateReminder(QDate(2027, 1, 1));
-    EXPECT_EQ(ini.readString("Updater", "ReminderDate"), QStringLiteral("010127"));
+    EXPECT_EQ(reminderDate(), QStringLiteral("010127"));
     // Offscreen there is no notification area: the reminder is in the status bar.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         ASSERT_NE(form->TrayIcon(), nullptr);
