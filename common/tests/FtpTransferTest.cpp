@@ -135,6 +135,10 @@ TEST_F(FtpTransferTest, UploadAndDownloadOverTlsWalkIntoTheFolder)
     const qsizetype typeI = log.lastIndexOf(QStringLiteral("\"TYPE I\""), lastSize);
     const qsizetype typeA = log.lastIndexOf(QStringLiteral("\"TYPE A\""), lastSize);
     EXPECT_GT(typeI, typeA);
+    // ... while the transfer itself runs in ASCII type, the bytes untouched on our side.
+    const qsizetype retr = log.lastIndexOf(QStringLiteral("\"RETR up.xml\""));
+    ASSERT_GE(retr, 0);
+    EXPECT_GT(log.lastIndexOf(QStringLiteral("\"TYPE A\""), retr), log.lastIndexOf(QStringLiteral("\"TYPE I\""), retr));
 }
 
 TEST_F(FtpTransferTest, PlainServerWithoutSizeStillDownloads)
