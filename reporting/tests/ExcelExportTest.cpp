@@ -148,3 +148,40 @@ TEST(ExportTest, ASpreadsheetReaderReadsTheFileBack)
     EXPECT_EQ(lines[2], "B 2,0,-0.25");
     EXPECT_EQ(lines[3], "C;3,7,3");
 }
+
+#include "platform/DataSetModel.h"
+#include "platform/MemTable.h"
+
+TEST(ExportTest, DataSetAndGridExportsOfTheSuitesDatasets)
+{
+    QTemporaryDir dir;
+    pel::MemTable t;
+    t.addFieldDef("a", QMetaType::QString, 10);
+    t.addFieldDef("b", QMetaType::Int);
+    t.addFieldDef("c", QMetaType::Double);
+    t.createDataSet();
+    t.fieldByName("c").setDisplayLabel("Cena");
+    t.appendRecord({"x", 1, 2.5});
+    t.appendRecord({"y", 2, QVariant()});
+    t.last();
+    ExportDataSet(t, dir.filePath("d.xls"));
+    EXPECT_EQ(t.recNo(), 1); // back on the first record
+    const QByteArray data = readFile(dir.filePath("d.xls"));
+    EXPECT_TRUE(data.contains(QByteArray::fromHex("04020c000000020000000400") + "Cena"));
+
+    // A hidden second column: the third lands in sheet column 1, captioned from the list.
+    pel::DataGrid grid;
+    grid.setDataSet(&t);
+    grid.setColumnHidden(1, true);
+    const QStringList captions{"Prva", "Druga", "Treca"};
+    ExportDBGrid(grid, dir.filePath("g.xls"), &captions);
+    const QByteArray g = readFile(dir.filePath("g.xls"));
+    EXPECT_TRUE(g.contains(QByteArray::fromHex("04020d000000010000000500") + "Treca"));
+    EXPECT_TRUE(g.contains(QByteArray::fromHex("03020e0001000100000000000000000004" "40")));
+    EXPECT_FALSE(g.contains("Druga"));
+    ExportDBGrid(grid, dir.filePath("h.xls"), nullptr);
+    EXPECT_TRUE(readFile(dir.filePath("h.xls")).contains("Cena"));
+
+    ExportDataSetToCSV(t, dir.filePath("d.csv"));
+    EXPECT_EQ(readFile(dir.filePath("d.csv")), QByteArray("a;b;Cena\r\nx;1;2,50\r\ny;2;0,00\r\n"));
+}

@@ -1,0 +1,205 @@
+// The preview window: paging and its actions, the zoom box, the keys, the export dialog and the
+// mail hand-off, answered through the dialog seam and a stand-in mail program.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "PrintPreviewUnit.h"
+#include "SendMailUnit.h"
+#include "TestSource.h"
+#include "platform/Dialogs.h"
+#include "platform/MemTable.h"
+
+using namespace pel;
+
+namespace {
+
+ReportDocument threePages()
+{
+    ReportDocument doc;
+    doc.title = "Probni";
+    const int font = doc.fontIndex(ReportFont{});
+    for (int p = 1; p <= 3; ++p) {
+        RenderedPage page{QSizeF(8.27, 11.69), {}};
+        PageItem item;
+        item.rect = QRectF(1, 1, 3, 0.2);
+        item.text = QString("Strana broj %1").arg(p);
+        item.font = font;
+        page.items.push_back(item);
+        doc.pages.push_back(page);
+    }
+    return doc;
+}
+
+struct Form {
+    ScriptedDialogs dialogs;
+    DialogProviderScope scope{&dialogs};
+    TPrintPreviewForm form;
+    Form() { form.setDocument(threePages()); }
+    QAction *action(const char *name) { return form.findChild<QAction *>(name); }
+    QString status() { return form.findChild<QStatusBar *>("StatusBar")->currentMessage(); }
+};
+
+struct FakeMailer {
+    QTemporaryDir dir;
+    QByteArray oldPath = qgetenv("PATH");
+    explicit FakeMailer(int exitCode)
+    {
+        QFile f(dir.filePath("xdg-email"));
+        f.open(QIODevice::WriteOnly);
+        // Records its arguments and whether the attachment was there when it ran.
+        f.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                        "for a in \"$@\"; do [ -f \"$a\" ] && echo present >> '%1'; done\nexit %2\n")
+                    .arg(dir.filePath("args"))
+                    .arg(exitCode)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
+    }
+    ~FakeMailer() { qputenv("PATH", oldPath); }
+    QStringList args() const
+    {
+        QFile f(dir.filePath("args"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    }
+};
+
+}  // namespace
+
+TEST(PrintPreviewTest, PagingActionsFollowThePage)
+{
+    Form f;
+    EXPECT_EQ(f.form.windowTitle(), QString::fromUtf8("Prikaz za štampu"));
+    EXPECT_EQ(f.form.currentPage(), 1);
+    EXPECT_FALSE(f.action("PageFirst")->isEnabled());
+    EXPECT_FALSE(f.action("PagePrev")->isEnabled());
+    EXPECT_TRUE(f.action("PageNext")->isEnabled());
+    EXPECT_EQ(f.status(), "Strana 1 od 3");
+    f.action("PageNext")->trigger();
+    EXPECT_EQ(f.form.currentPage(), 2);
+    EXPECT_EQ(f.status(), "Strana 2 od 3");
+    EXPECT_EQ(f.form.findChild<QLineEdit *>("PageNumberEdit")->text(), "2");
+    f.action("PageLast")->trigger();
+    EXPECT_EQ(f.form.currentPage(), 3);
+    EXPECT_FALSE(f.action("PageNext")->isEnabled());
+    EXPECT_FALSE(f.action("PageLast")->isEnabled());
+    f.action("PageFirst")->trigger();
+    EXPECT_EQ(f.form.currentPage(), 1);
+    EXPECT_EQ(f.action("PagePrev")->shortcut(), QKeySequence(Qt::Key_Left));
+    EXPECT_EQ(f.action("FilePrint")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // An empty report shows no page and offers none.
+    f.form.setDocument(ReportDocument{});
+    EXPECT_EQ(f.status(), "Strana 0 od 0");
+    EXPECT_FALSE(f.action("PageNext")->isEnabled());
+}
+
+TEST(PrintPreviewTest, ZoomBoxReadsPercentagesAndNamedFits)
+{
+    Form f;
+    f.form.applyZoomText("150%");
+    EXPECT_DOUBLE_EQ(f.form.zoom(), 150);
+    EXPECT_EQ(f.form.findChild<QComboBox *>("ZoomComboBox")->currentText(), "150,0 %");
+    f.action("ZoomIn")->trigger();
+    EXPECT_DOUBLE_EQ(f.form.zoom(), 170);
+    EXPECT_TRUE(f.dialogs.calls().isEmpty());
+    f.form.applyZoomText("abc");
+    EXPECT_DOUBLE_EQ(f.form.zoom(), 100);
+    ASSERT_EQ(f.dialogs.calls().size(), 1);
+    EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
+    EXPECT_TRUE(f.dialogs.last().text.contains("abc"));
+    f.form.resize(900, 700);
+    f.form.applyZoomText(QString::fromUtf8("Širina strane"));
+    EXPECT_GT(f.form.zoom(), 5);
+    const double width = f.form.zoom();
+    f.form.applyZoomText(QString::fromUtf8("Cela strana"));
+    EXPECT_LT(f.form.zoom(), width);
+}
+
+TEST(PrintPreviewTest, ExportNamesTheFileAfterItsTypeAndRefusesSheetsWithoutData)
+{
+    Form f;
+    QTemporaryDir dir;
+    f.dialogs.answerFile(dir.filePath("izvestaj"));
+    f.action("FileExport")->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath("izvestaj.pdf")));
+    f.dialogs.answerFile(QString()); // cancelled
+    f.action("FileExport")->trigger();
+    f.dialogs.answerFile(dir.filePath("lista.xls"));
+    f.action("FileExport")->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath("lista.xls")));
+    EXPECT_EQ(f.dialogs.messages(), QStringList{QString::fromUtf8(EXCEL_EXP_WRN)});
+    EXPECT_EQ(f.dialogs.last().kind, MessageKind::Warning);
+    MemTable t;
+    t.addFieldDef("a", QMetaType::QString, 10);
+    t.createDataSet();
+    t.appendRecord({"x;y"});
+    f.form.setExportDataSet(&t);
+    f.dialogs.answerFile(dir.filePath("lista.csv"));
+    f.action("FileExport")->trigger();
+    QFile csv(dir.filePath("lista.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), QByteArray("a\r\n\"x;y\"\r\n"));
+    // A folder that cannot be written: the user is told, the window stays.
+    f.dialogs.answerFile("/nonexistent-dir/x.pdf");
+    f.action("FileExport")->trigger();
+    EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
+}
+
+TEST(PrintPreviewTest, MailAttachesACleanedFileFromTheUsersTempFolderAndRemovesIt)
+{
+    Form f;
+    FakeMailer mailer(0);
+    f.form.setFileName("R/12,2024");
+    f.form.setMailAddress("'kupac@example.com\"");
+    EXPECT_TRUE(f.form.sendMail());
+    const QString attachment = QDir(userTempFolder()).filePath("R-12-2024.pdf");
+    const QStringList args = mailer.args();
+    ASSERT_GE(args.size(), 8);
+    EXPECT_EQ(args.mid(0, 4), QStringList({"--utf8", "--subject", "Vendrel Torvane E-mail", "--body"}));
+    EXPECT_TRUE(args.contains(attachment));
+    EXPECT_TRUE(args.contains("kupac@example.com"));
+    EXPECT_TRUE(args.contains("present")); // the file was there during the hand-off
+    EXPECT_FALSE(QFile::exists(attachment)); // and is gone after it
+    EXPECT_EQ(f.form.fileName(), "R-12-2024");
+    EXPECT_TRUE(f.dialogs.calls().isEmpty());
+
+    f.form.setFileName(QString());
+    EXPECT_TRUE(f.form.sendMail());
+    EXPECT_TRUE(mailer.args().contains(QDir(userTempFolder()).filePath("Torvane.pdf")));
+}
+
+TEST(PrintPreviewTest, AFailedHandOffIsToldToTheUser)
+{
+    Form f;
+    {
+        FakeMailer mailer(4);
+        EXPECT_FALSE(f.form.sendMail());
+        ASSERT_EQ(f.dialogs.calls().size(), 1);
+        EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
+        EXPECT_TRUE(f.dialogs.last().text.contains("(greška 4)"));
+    }
+    FakeMailer mailer(0);
+    f.form.setMailAddress("-oProxyCommand=x");
+    EXPECT_FALSE(f.form.sendMail());
+    EXPECT_TRUE(f.dialogs.last().text.contains("nije ispravna"));
+    EXPECT_TRUE(mailer.args().isEmpty());
+}
+
+TEST(PrintPreviewTest, EscapeClosesAndArrowKeysPage)
+{
+    Form f;
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.form));
+    QTest::keyClick(&f.form, Qt::Key_Right);
+    EXPECT_EQ(f.form.currentPage(), 2);
+    QTest::keyClick(&f.form, Qt::Key_Escape);
+    EXPECT_FALSE(f.form.isVisible());
+}
