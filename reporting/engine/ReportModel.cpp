@@ -28,6 +28,7 @@ constexpr KindInfo kKinds[] = {
     {ComponentKind::Rectangle, "rectangle", "TRaveRectangle"},
     {ComponentKind::Bitmap, "bitmap", "TRaveBitmap"},
     {ComponentKind::FontMaster, "fontmaster", "TRaveFontMaster"},
+    {ComponentKind::Barcode, "ean13", "TRaveEANBarCode"},
 };
 }  // namespace
 

@@ -38,6 +38,7 @@ enum class ComponentKind {
     Rectangle,
     Bitmap,
     FontMaster,
+    Barcode, // EAN-13 from its data field
 };
 
 // Where a controlled band prints relative to its data band.

@@ -23,6 +23,44 @@ QString reportFormatFloat(const QString &pattern, double value)
     return pattern.isEmpty() ? FloatToStr(value) : FormatFloat(pattern, value);
 }
 
+QString ean13Modules(const QString &input, QString *fullNumber)
+{
+    static const char *const L[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                    "0110001", "0101111", "0111011", "0110111", "0001011"};
+    static const char *const G[] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                                    "0111001", "0000101", "0010001", "0001001", "0010111"};
+    static const char *const R[] = {"1110010", "1100110", "1101100", "1000010", "1011100",
+                                    "1001110", "1010000", "1000100", "1001000", "1110100"};
+    static const char *const parity[] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                         "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    const QString digits = input.trimmed();
+    if (digits.size() != 12 && digits.size() != 13)
+        return {};
+    int d[13];
+    for (int i = 0; i < digits.size(); ++i) {
+        if (!digits[i].isDigit() || digits[i].unicode() > '9')
+            return {};
+        d[i] = digits[i].unicode() - '0';
+    }
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += d[i] * (i % 2 ? 3 : 1);
+    const int check = (10 - sum % 10) % 10;
+    if (digits.size() == 13 && d[12] != check)
+        return {};
+    d[12] = check;
+    if (fullNumber)
+        *fullNumber = digits.left(12) + QString::number(check);
+    QString m = QStringLiteral("101");
+    for (int i = 1; i <= 6; ++i)
+        m += QLatin1String(parity[d[0]][i - 1] == 'L' ? L[d[i]] : G[d[i]]);
+    m += QLatin1String("01010");
+    for (int i = 7; i <= 12; ++i)
+        m += QLatin1String(R[d[i]]);
+    m += QLatin1String("101");
+    return m;
+}
+
 // ---- the run -------------------------------------------------------------------------------
 
 struct ReportRenderer::Impl {
@@ -410,6 +448,48 @@ struct ReportRenderer::Impl {
             item.rect = QRectF(at.x(), at.y(), c.width, c.height);
             item.image = img;
             addItem(pageIndex, std::move(item), false);
+            return;
+        }
+        case ComponentKind::Barcode: {
+            if (c.width <= 0 || c.height <= 0 || c.dataField.isEmpty())
+                return;
+            bool needsTotal = false;
+            const QString value = evaluate(c, pageIndex, needsTotal);
+            QString number;
+            const QString modules = ean13Modules(value, &number);
+            if (modules.isEmpty()) {
+                // Not a valid EAN-13: the number is printed as it is, never a wrong symbol.
+                drawText(c, origin, pageIndex, value, false, false);
+                return;
+            }
+            const double module = c.width / modules.size();
+            const double textHeight = lineHeight(fontOf(c));
+            const double barHeight = std::max(c.height * 0.4, c.height - textHeight);
+            for (int i = 0; i < modules.size();) {
+                if (modules[i] != QLatin1Char('1')) {
+                    ++i;
+                    continue;
+                }
+                int j = i;
+                while (j < modules.size() && modules[j] == QLatin1Char('1'))
+                    ++j;
+                PageItem bar;
+                bar.type = PageItem::Rect;
+                bar.rect = QRectF(at.x() + i * module, at.y(), (j - i) * module, barHeight);
+                bar.lineWidth = 0;
+                bar.fill = 0xff000000;
+                addItem(pageIndex, std::move(bar), false);
+                i = j;
+            }
+            if (c.height - barHeight >= textHeight * 0.9) {
+                PageItem digits;
+                digits.type = PageItem::Text;
+                digits.rect = QRectF(at.x(), at.y() + barHeight, c.width, textHeight);
+                digits.text = number;
+                digits.font = doc.fontIndex(fontOf(c));
+                digits.justify = Justify::Center;
+                addItem(pageIndex, std::move(digits), false);
+            }
             return;
         }
         default:

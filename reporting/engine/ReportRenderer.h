@@ -33,4 +33,8 @@ private:
 // separators of the suite (',' decimal, '.' thousands).
 PELREPORT_EXPORT QString reportFormatFloat(const QString &pattern, double value);
 
+// The 95 modules of an EAN-13 symbol ('1' a bar) for 12 digits (the check digit is added) or 13
+// digits with a right check digit; empty for anything else.
+PELREPORT_EXPORT QString ean13Modules(const QString &digits, QString *fullNumber = nullptr);
+
 }  // namespace pel

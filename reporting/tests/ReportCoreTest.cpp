@@ -275,3 +275,19 @@ TEST(ReportFormatTest, DelphiNumberPatterns)
     for (const auto &c : cases)
         EXPECT_EQ(reportFormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
 }
+
+TEST(ReportBarcodeTest, Ean13SymbolsAndRefusedNumbers)
+{
+    QString full;
+    const QString m = ean13Modules("590123412345", &full);
+    EXPECT_EQ(full, "5901234123457");
+    ASSERT_EQ(m.size(), 95);
+    // First digit 5 gives the parity LGGLLG to the left half: 9 (L), 0 (G), ...
+    EXPECT_EQ(m.left(17), "10100010110100111");
+    EXPECT_EQ(m.mid(45, 5), "01010");
+    EXPECT_EQ(m.right(3), "101");
+    EXPECT_EQ(ean13Modules("5901234123457"), m);
+    EXPECT_TRUE(ean13Modules("5901234123458").isEmpty()); // wrong check digit
+    EXPECT_TRUE(ean13Modules("59012341234A").isEmpty());
+    EXPECT_TRUE(ean13Modules("12345").isEmpty());
+}

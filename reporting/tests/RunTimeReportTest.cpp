@@ -199,8 +199,21 @@ TEST_F(RunTimeEngineTest, LandscapeFinancialAndPriceLabelReports)
                             {}, false, true, QString());
     e->ExecuteFinancialDataSetReport(rows.get(), nullptr, {2, 4}, {4.0, 1.5}, "F", nullptr, 1, 20, QFont("Arial", 9),
                                      {4}, nullptr, true, false, "1.234,00", "", false, QString());
-    for (int layout : {0, 1, 2, 3, 4, 5, 6, 7, -1})
-        e->ExecutePriceLabelsReport(nullptr, rows.get(), layout);
+    MemTable labels;
+    labels.addFieldDef("ProductName", QMetaType::QString, 100);
+    labels.addFieldDef("ProductCode", QMetaType::QString, 20);
+    labels.addFieldDef("ProductBarcode", QMetaType::QString, 20);
+    labels.addFieldDef("ProductPriceWithVAT", QMetaType::Double);
+    labels.addFieldDef("ProductUnitName", QMetaType::QString, 15);
+    labels.createDataSet();
+    for (int i = 0; i < 40; ++i)
+        labels.appendRecord({QString::fromUtf8("Čokoladni keks sa lešnikom %1 g").arg(100 + i), QString("%1").arg(1000 + i),
+                             QString("86012345%1").arg(1000 + i), 129.99 + i, "kom"});
+    for (int layout : {0, 1, 2, 3, 4, 5, 6, 7, -1}) {
+        e->ExecutePriceLabelsReport(nullptr, &labels, layout);
+        if (const QString keep = qEnvironmentVariable("TORVANE_REPORT_SAMPLES"); !keep.isEmpty() && layout == 4)
+            docs.back().savePdf(QDir(keep).filePath("labels.pdf"));
+    }
     setPrintPreviewHook(nullptr);
     ASSERT_EQ(docs.size(), 9u); // layouts 7 and -1 show nothing
     EXPECT_GT(docs[0].pages[0].size.width(), docs[0].pages[0].size.height());
