@@ -1,5 +1,6 @@
 // Users as server accounts: creation, table grants saved from the entities and enforced by the
 // server, the administrator test, Can, locking, dropping and password changes.
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "SecurityFixture.h"
@@ -136,6 +137,22 @@ TEST_F(AccountsTest, AdministratorTestAndCan)
     const QString plain = newAccount("pl", false);
     EXPECT_TRUE(dm->GetUserIsAdmin(admin, QStringLiteral("%")));
     EXPECT_FALSE(dm->GetUserIsAdmin(plain, QStringLiteral("%")));
+    // The classic global rights with the grant option, and what a dump and a restore need
+    // besides; nothing for a plain user.
+    const auto globalRights = [](const QString &name) {
+        QSqlQuery q(db().connection());
+        q.exec(QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
+                              "WHERE GRANTEE = '''%1''@''%'''").arg(name));
+        QStringList rights;
+        while (q.next())
+            rights << q.value(0).toString() + (q.value(1).toString() == QLatin1String("YES") ? QStringLiteral("+") : QString());
+        return rights;
+    };
+    const QStringList adminRights = globalRights(admin);
+    for (const char *r : {"SELECT+", "INSERT+", "UPDATE+", "DELETE+", "RELOAD+", "CREATE+", "ALTER+", "DROP+", "INDEX+",
+                          "LOCK TABLES+", "SHOW VIEW+", "TRIGGER+"})
+        EXPECT_TRUE(adminRights.contains(QLatin1String(r))) << r;
+    EXPECT_EQ(globalRights(plain), QStringList{QStringLiteral("USAGE")});
     EXPECT_FALSE(dm->GetUserIsAdmin(QStringLiteral("nobody' OR '1'='1"), QStringLiteral("%")));
     EXPECT_TRUE(dm->CurrentUserIsAdmin());
     for (const QString &n : {admin, plain})
