@@ -55,6 +55,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrintPreviewForm"));
     setWindowTitle(tr8("Prikaz za štampu"));
+    setProperty("helpContext", 11007);
     setWindowState(windowState() | Qt::WindowMaximized);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     buildForm();

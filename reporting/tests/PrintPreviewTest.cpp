@@ -203,3 +203,37 @@ TEST(PrintPreviewTest, EscapeClosesAndArrowKeysPage)
     QTest::keyClick(&f.form, Qt::Key_Escape);
     EXPECT_FALSE(f.form.isVisible());
 }
+
+#include <QPrinter>
+#include <QProcess>
+
+TEST(PrintPreviewTest, PrintSetupPrintsTheChosenPagesAndCancelPrintsNothing)
+{
+    Form f;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("printed.pdf");
+    int shownFrom = 0, shownTo = 0;
+    bool accept = false;
+    TPrintPreviewForm::printDialogHook = [&](QPrinter &p, int from, int to) {
+        shownFrom = from;
+        shownTo = to;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setFromTo(2, 3);
+        return accept;
+    };
+    f.action("FilePrintSetup")->trigger();
+    EXPECT_EQ(shownFrom, 1);
+    EXPECT_EQ(shownTo, 3);
+    EXPECT_FALSE(QFile::exists(pdf));
+    accept = true;
+    f.action("FilePrintSetup")->trigger();
+    TPrintPreviewForm::printDialogHook = nullptr;
+    QProcess pt;
+    pt.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(pt.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pt.readAllStandardOutput());
+    EXPECT_FALSE(text.contains("Strana broj 1"));
+    EXPECT_TRUE(text.contains("Strana broj 2"));
+    EXPECT_TRUE(text.contains("Strana broj 3"));
+}
