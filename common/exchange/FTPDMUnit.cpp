@@ -602,6 +602,13 @@ bool TFTPDM::FTPDownload(const QString &LocalFolder, const QString &FileName)
         return false;
     }
     m_localFolder = LocalFolder.isEmpty() ? DefaultDownloadFolder() : LocalFolder;
+    // Nothing from a server lands beside the program's libraries, where a file of the right name
+    // would be loaded as code.
+    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    const QString target = QDir(m_localFolder).canonicalPath();
+    if (!programFolder.isEmpty() && !target.isEmpty()
+        && (target == programFolder || target.startsWith(programFolder + QLatin1Char('/'))))
+        m_localFolder = DefaultDownloadFolder();
     m_fileName = FileName;
     m_localPath = QDir(m_localFolder).filePath(base);
     ProgressDialog(tdDownload);

@@ -43,8 +43,9 @@ public:
     bool FTPDelete(const QString &FileName);
     // Size of a remote file, asked in binary mode; false when the server cannot tell.
     bool FTPFileSize(const QString &FileName, qint64 &Size);
-    // Fetches the remote FileName into LocalFolder under its base name (an empty LocalFolder means
-    // DefaultDownloadFolder()). The earlier local file is replaced only by a complete download.
+    // Fetches the remote FileName into LocalFolder under its base name. An empty LocalFolder, or
+    // the program's folder, means DefaultDownloadFolder(); LocalFileName() tells the path. The
+    // earlier local file is replaced only by a complete download.
     bool FTPDownload(const QString &LocalFolder, const QString &FileName);
     // Sends LocalFile into the remote folder under its own name.
     bool FTPUpload(const QString &LocalFile);

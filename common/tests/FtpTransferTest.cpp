@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -262,6 +263,20 @@ TEST_F(FtpTransferTest, ServerNamesBecomePlainLocalNamesInTheCallersFolder)
     m_dialogs.clear();
     EXPECT_FALSE(m_dm.FTPDownload(into.path(), QStringLiteral("..")));
     EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("Greška pri preuzimanju datoteke.")});
+}
+
+TEST_F(FtpTransferTest, NothingLandsInTheProgramsFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    writeFile(remotePath(QStringLiteral("libpelcommon.so")), "not a library");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QByteArray before = readAll(QDir(programFolder).filePath(QStringLiteral("libpelcommon.so")));
+    ASSERT_TRUE(m_dm.FTPDownload(programFolder, QStringLiteral("libpelcommon.so")));
+    EXPECT_EQ(readAll(QDir(programFolder).filePath(QStringLiteral("libpelcommon.so"))), before);
+    EXPECT_EQ(QFileInfo(m_dm.LocalFileName()).absolutePath(), QDir(TFTPDM::DefaultDownloadFolder()).absolutePath());
+    EXPECT_EQ(readAll(m_dm.LocalFileName()), "not a library");
+    QFile::remove(m_dm.LocalFileName());
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(FtpTransferTest, LocalBaseNameAndMasks)
