@@ -110,7 +110,9 @@ protected:
     void InitFrame();
     // Creates FFrame (and sets FToolBar).
     virtual void InternalCreateFrame() = 0;
-    // Frees the frame; the default deletes FFrame.
+    // Frees the frame; the default deletes FFrame. The base destructor runs the base version (a
+    // destructor cannot reach the subclass): a subclass with more to free does it in its own
+    // destructor.
     virtual void InternalDestroyFrame();
 
     pel::IntfPtr<IConsole> FConsole;

@@ -62,6 +62,9 @@ TEST(DemoPackage, ListSearchDetailAndOptionsThroughTheContract)
         EXPECT_EQ(list->DBG->model()->rowCount(), 2);
         EXPECT_EQ(console->statusBar->panelText(3), QStringLiteral("Broj stavki: 2"));
         EXPECT_EQ(search->ParseSQL(), QStringLiteral("SELECT demoid, code, name, price FROM demo WHERE name LIKE '%hleb%'"));
+        search->SearchVLE->setValue(QStringLiteral("Šifra"), QStringLiteral("O'N\\"));
+        EXPECT_TRUE(search->ParseSQL().contains(QStringLiteral("code LIKE 'O\\'N\\\\%'"))) << qPrintable(search->ParseSQL());
+        search->SearchVLE->setValue(QStringLiteral("Šifra"), QString());
 
         // Open the current record, change it and confirm.
         pel::DataSet *ds = snapin->GetDataSet();

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "core/PelUtils.h"
 #include "forms/ValueListEditor.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
@@ -103,9 +104,9 @@ QString TDemoNavigatorForm::ParseSQL()
     const QString code = SearchValue(QStringLiteral("Šifra")).trimmed();
     const QString name = SearchValue(QStringLiteral("Naziv")).trimmed();
     if (!code.isEmpty())
-        where << QStringLiteral("code LIKE '%1%'").arg(QString(code).replace(QLatin1Char('\''), QLatin1String("\\'")));
+        where << QStringLiteral("code LIKE '%1%'").arg(AddSlashes(code));
     if (!name.isEmpty())
-        where << QStringLiteral("name LIKE '%%1%'").arg(QString(name).replace(QLatin1Char('\''), QLatin1String("\\'")));
+        where << QStringLiteral("name LIKE '%%1%'").arg(AddSlashes(name));
     return QStringLiteral("SELECT demoid, code, name, price FROM demo")
            + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
 }
