@@ -198,6 +198,14 @@ Field &DataSet::defineField(const QString &name, QMetaType type, int size)
         unique = QStringLiteral("%1_%2").arg(name).arg(n);
     const int index = static_cast<int>(m_dataFields.size());
     auto it = std::find_if(m_oldFields.begin(), m_oldFields.end(), [&](const auto &f) { return f->name().compare(unique, Qt::CaseInsensitive) == 0; });
+    if (it == m_oldFields.end()) {
+        auto spare = std::find_if(m_spareFields.begin(), m_spareFields.end(), [&](const auto &f) { return f->name().compare(unique, Qt::CaseInsensitive) == 0; });
+        if (spare != m_spareFields.end()) {
+            m_oldFields.push_back(std::move(*spare));
+            m_spareFields.erase(spare);
+            it = m_oldFields.end() - 1;
+        }
+    }
     if (it != m_oldFields.end()) {
         // A reopened dataset keeps its field objects, so labels, formats and handlers survive.
         std::unique_ptr<Field> f = std::move(*it);
@@ -214,6 +222,12 @@ Field &DataSet::defineField(const QString &name, QMetaType type, int size)
 
 void DataSet::finishFieldDefs()
 {
+    // Fields that this result lacks are kept aside (callers may hold them) and come back by
+    // name when a later result has them again.
+    for (auto &f : m_oldFields) {
+        f->m_index = -1;
+        m_spareFields.push_back(std::move(f));
+    }
     m_oldFields.clear();
     m_fields.clear();
     for (auto &f : m_dataFields)
@@ -256,11 +270,25 @@ Field *DataSet::findField(const QString &name) const
     for (Field *f : m_fields)
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f;
-    if (!isActive())
+    if (!isActive()) {
         for (const auto &f : m_calcFields)
             if (f->name().compare(name, Qt::CaseInsensitive) == 0)
                 return f.get();
+        for (const auto &f : m_spareFields)
+            if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+                return f.get();
+    }
     return nullptr;
+}
+
+Field &DataSet::declareField(const QString &name)
+{
+    if (Field *f = findField(name))
+        return *f;
+    if (isActive())
+        throw Error(QStringLiteral("Polje '%1' nije pronađeno.").arg(name));
+    m_spareFields.push_back(std::make_unique<Field>(this, name, QMetaType(QMetaType::QString), 0, -1, false));
+    return *m_spareFields.back();
 }
 
 Field &DataSet::fieldByName(const QString &name) const
@@ -313,6 +341,9 @@ QVector<QVariant> DataSet::currentValues() const
 
 void DataSet::setCurrentValue(Field &field, const QVariant &value)
 {
+    const int fi = field.index();
+    if (fi < 0 || fi >= static_cast<int>(m_fields.size()) || m_fields[static_cast<size_t>(fi)] != &field)
+        throw Error(QStringLiteral("Polje '%1' nije pronađeno.").arg(field.name()));
     if (m_state == DataSetState::CalcFields) {
         if (!field.isCalculated())
             throw Error(QStringLiteral("U izračunavanju se menjaju samo izračunata polja ('%1').").arg(field.name()));

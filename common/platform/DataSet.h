@@ -66,6 +66,9 @@ public:
     Field &field(int index) const;
     QStringList fieldNames() const;
     QList<Field *> fields() const;
+    // A field set up before the first open (label, visibility, format, handlers): the column of
+    // that name takes it over when the dataset opens. Found by fieldByName while closed.
+    Field &declareField(const QString &name);
     // Adds a calculated field; allowed while the dataset is closed. onCalcFields fills it.
     Field &addCalculatedField(const QString &name, QMetaType::Type type, int size = 0);
 
@@ -209,6 +212,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_dataFields;
     std::vector<std::unique_ptr<Field>> m_calcFields; // added before open, kept across opens
     std::vector<std::unique_ptr<Field>> m_oldFields;  // reused by name when the dataset reopens
+    std::vector<std::unique_ptr<Field>> m_spareFields; // declared, or missing from the last result
     std::vector<Field *> m_fields;                    // data fields, then calculated fields
     int m_dataFieldCount = 0;
     std::vector<Row> m_rows;

@@ -469,6 +469,9 @@ QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
 
 void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QVector<bool> &changed)
 {
+    // Values kept only in memory (a query without a table, e.g. "SELECT 0.0 AS total").
+    if (!inserting && updateTable().isEmpty())
+        return;
     const UpdateTarget &t = target();
     bool anyWritable = inserting;
     for (int i : t.columns)

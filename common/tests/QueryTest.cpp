@@ -528,3 +528,31 @@ TEST_F(QueryTest, LeavingCachedModeWritesThePendingChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, FieldsDeclaredBeforeOpenKeepTheirSetup)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT qitemid, name, price FROM qitem ORDER BY qitemid"));
+    Field &name = q.declareField(QStringLiteral("name"));
+    name.setDisplayLabel(QStringLiteral("Naziv"));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("price")), Error); // only declared fields exist before open
+    q.open();
+    EXPECT_EQ(&q.fieldByName(QStringLiteral("name")), &name);
+    EXPECT_EQ(name.displayLabel(), QStringLiteral("Naziv"));
+    EXPECT_EQ(name.asString(), QStringLiteral("Čekić"));
+    // A column the next text lacks: the held field reads nothing and refuses values.
+    q.setSql(QStringLiteral("SELECT qitemid FROM qitem"));
+    q.open();
+    EXPECT_TRUE(name.isNull());
+    q.edit();
+    EXPECT_THROW(name.setAsString(QStringLiteral("x")), Error);
+    q.cancel();
+    q.setSql(QStringLiteral("SELECT qitemid, name FROM qitem ORDER BY qitemid"));
+    q.open();
+    EXPECT_EQ(&q.fieldByName(QStringLiteral("name")), &name);
+    EXPECT_EQ(name.displayLabel(), QStringLiteral("Naziv"));
+}
+
+} // namespace
