@@ -171,6 +171,21 @@ TEST(TCustomDetailForm, ComponentsAndCaptions)
     delete form;
 }
 
+TEST(WheelToKeys, InstalledOnlyWhileAFormHoldsIt)
+{
+    ASSERT_FALSE(pel::WheelToKeys::active()) << "no form of an earlier test is left";
+    {
+        TCustomWizardForm wizard;
+        EXPECT_TRUE(pel::WheelToKeys::active());
+        {
+            pel::WheelToKeys::Holder second;
+            EXPECT_TRUE(pel::WheelToKeys::active());
+        }
+        EXPECT_TRUE(pel::WheelToKeys::active());
+    }
+    EXPECT_FALSE(pel::WheelToKeys::active());
+}
+
 TEST(TCustomDetailForm, KeysRunTheActionsAndClosingFreesTheForm)
 {
     QStringList seen;

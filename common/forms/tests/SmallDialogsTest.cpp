@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -35,6 +36,32 @@ TEST(ChangeOptions, AsksWhatToDoWithTheFieldAndMapsTheButtons)
     EXPECT_EQ(dialogs.calls().first().text, QStringLiteral("Šta želite da uradite sa ovim poljem?"));
     EXPECT_EQ(dialogs.calls().first().caption, QStringLiteral("Opcije izmene"));
     EXPECT_EQ(dialogs.calls().first().kind, pel::MessageKind::Confirmation);
+}
+
+TEST(ChangeOptions, TheRealBoxCarriesTheNamedButtons)
+{
+    QStringList buttons;
+    QString caption, text;
+    whenModal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("&Očisti"))
+                b->click();
+    });
+    EXPECT_EQ(ChangeOptions(), 1);
+    EXPECT_EQ(caption, QStringLiteral("Opcije izmene"));
+    EXPECT_EQ(text, QStringLiteral("Šta želite da uradite sa ovim poljem?"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Promeni")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Očisti")));
+    EXPECT_EQ(buttons.size(), 3);
+
+    whenModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(ChangeOptions(), 2);
 }
 
 TEST(GetDate, OpensOnTodayForNoDateAndCancelKeepsIt)
