@@ -201,8 +201,12 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
         const QByteArray chunk = p.readAllStandardOutput();
         if (writeOk && !chunk.isEmpty() && !deflater.write(chunk.constData(), chunk.size()))
             writeOk = false;
-        if (!more && p.state() == QProcess::NotRunning)
-            break;
+        if (!more) {
+            if (p.state() == QProcess::NotRunning)
+                break;
+            // Output closed while the tool still runs: wait for its end rather than spin.
+            p.waitForFinished(100);
+        }
     }
     p.waitForFinished(-1);
     const QByteArray rest = p.readAllStandardOutput();
