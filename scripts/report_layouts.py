@@ -21,8 +21,8 @@ RATE = "0.00"
 
 PORTRAIT = dict(w=8.27, h=11.69)
 LANDSCAPE = dict(w=11.69, h=8.27)
-LEFT = 0.4
-TOP = 0.35
+LEFT = 0.3
+TOP = 0.3
 ROW = 0.19
 FS = 7.5          # body font size
 CAP_FS = 7        # column captions
@@ -105,7 +105,7 @@ def justify_of(kind):
 
 class Page:
     def __init__(self, name, landscape=False, views=(), footer_bitmaps=(), signature=False,
-                 header="HeaderSection", header_height=1.2, bottom_reserve=0.0):
+                 header="HeaderSection", header_height=1.25, bottom_reserve=0.0):
         self.name = name
         self.landscape = landscape
         self.size = LANDSCAPE if landscape else PORTRAIT
@@ -126,16 +126,14 @@ class Page:
             x.el("dataview", name=v, connection=conn)
         x.open("page", name="MainPage", width=self.size["w"], height=self.size["h"])
         h = self.size["h"]
-        # Page furniture: footer pictures above the page number, the page number at the bottom.
+        # Page furniture: footer pictures above the shared page footer (company name, page number).
         fy = h - 0.5 - 0.55
         for i, b in enumerate(self.footer_bitmaps):
-            x.el("bitmap", name=b, left=LEFT, top=fy, width=self.width, height=0.5)
-        x.el("datatext", name="PageNumberDataText", left=LEFT, top=h - 0.42, width=self.width, height=0.16,
-             size=6.5, justify="right",
-             datafield="'Strana ' & Report.CurrentPage & ' od ' & Report.TotalPages")
-        x.el("hline", name="PageFooterHLine", left=LEFT, top=h - 0.45, width=self.width, linewidth=0.5)
-        region_h = h - TOP - 0.55 - (0.55 if self.footer_bitmaps else 0) - self.bottom_reserve
-        x.open("region", name="Region", left=LEFT, top=TOP, width=self.width, height=round(region_h, 3))
+            x.el("bitmap", name=b, left=LEFT, top=round(fy, 3), width=self.width, height=0.5)
+        x.el("section", name="PageFooter", left=LEFT, top=round(h - 0.49, 3), width=self.width, height=0.3,
+             mirror="GlobalPage.PageFooterLandScapeSection" if self.landscape else "GlobalPage.PageFooterSection")
+        region_h = h - TOP - 0.59 - (0.55 if self.footer_bitmaps else 0) - self.bottom_reserve
+        x.open("region", name="Region", left=LEFT, top=TOP, width=round(self.width, 3), height=round(region_h, 3))
 
     def end(self):
         self.x.close("region")
@@ -148,12 +146,18 @@ class Page:
         x = self.x
         x.open("band", name="HeaderBand", height=self.header_height)
         x.el("section", name=self.header, mirror="GlobalPage." + self.header)
-        x.el("hline", name="HeaderHLine", left=0.0, top=self.header_height - 0.06, width=self.width, linewidth=0.75)
         x.close("band")
 
     def caption_band(self, title=True, dates="date", heading=None, extra=()):
         """Title, dates and the subtitle memo mirrored from the global page."""
         x = self.x
+        if not heading and not extra and dates in (None, "date") and title:
+            # The shared title block: title, date and the subtitle memo that grows with its lines.
+            x.open("band", name="MainCaptionBand", height=0.6)
+            sec = "MainCaptionLandScapeSection" if self.landscape else "MainCaptionSection"
+            x.el("section", name=sec, mirror="GlobalPage." + sec)
+            x.close("band")
+            return
         lines = []
         if heading:
             lines.append(("HeadingText", "text", heading, 11, True))
@@ -182,7 +186,6 @@ class Page:
             else:
                 x.el("datatext", name=name, left=0.0, top=round(yy, 3), width=self.width, height=round(hh, 3),
                      size=size, bold=bold, justify="center", datafield=val)
-        x.el("section", name="MainCaptionSection", mirror="GlobalPage.MainCaptionSection", left=0.0, top=height)
         x.close("band")
 
     def info_band(self, name, rows, columns=2, label_w=1.3, size=8, height=None):
@@ -514,7 +517,7 @@ def simple_reports():
         C("DocDescription", "Opis", 1.4), C("DocComment", "Komentar", 1.3), C("DocDate", "Datum", 0.75, "d"),
         C("DocValuteDate", "Datum valute", 0.75, "d"), C("PartDebit", "Duguje", 0.95, "n"),
         C("PartCredit", "Potražuje", 0.95, "n"), C("PartBalance", "Saldo", 0.95, "m")],
-        dates="asof", group="Partner", numbered=True)
+        dates="date", group="Partner", numbered=True)
     list_report("InterestListReport", "InterestListDataView", "InterestListRvDSC", [
         C("DocumentDescription", "Dokument", 1.3), C("DocumentDate", "Datum", 0.7, "d"),
         C("ValuteDate", "Valuta", 0.7, "d"), C("DocumentValue", "Vrednost/Plaćeno", 0.9, "m"),
@@ -587,7 +590,7 @@ def payment_orders():
                  width=round(half, 3), size=8.5, bold=lab == "Iznos", format=fmt, datafield=val)
             x.el("hline", name="RightHLine%d" % (i + 1), left=round(half + 0.3, 3), top=round(y + 0.32, 3),
                  width=round(half, 3), linewidth=0.5)
-            y += 0.4 if per_page_h < 4 else 0.6
+            y += 0.37 if per_page_h < 4 else 0.6
         x.el("datatext", name="PaymentDateDataText", left=0.15, top=round(per_page_h - 0.45, 3), width=3.0,
              size=7.5, datafield="'Datum prijema: ' & Param.DatePar")
         x.el("text", name="StampText", left=round(p.width - 2.4, 3), top=round(per_page_h - 0.45, 3), width=2.2,
@@ -617,13 +620,13 @@ def doc_header_band(p, partner=True, phone=False, fax=False, contact=False, desc
     for i, (lab, val) in enumerate(left_rows):
         y = round(0.05 + i * lh, 3)
         if lab is None:
-            x.el("datatext", name="DocumentInfoLabel%d" % (i + 1), left=0.0, top=y, width=1.45, size=8, bold=True,
+            x.el("datatext", name="DocumentInfoLabel%d" % (i + 1), left=0.0, top=y, width=1.85, size=8, bold=True,
                  datafield=val[0])
-            x.el("datatext", name="DocumentInfoDataText%d" % (i + 1), left=1.5, top=y, width=round(half - 1.6, 3),
+            x.el("datatext", name="DocumentInfoDataText%d" % (i + 1), left=1.9, top=y, width=round(half - 2.0, 3),
                  size=8, datafield=val[1])
             continue
-        x.el("text", name="DocumentInfoLabel%d" % (i + 1), left=0.0, top=y, width=1.45, size=8, bold=True, text=lab)
-        x.el("datatext", name="DocumentInfoDataText%d" % (i + 1), left=1.5, top=y, width=round(half - 1.6, 3),
+        x.el("text", name="DocumentInfoLabel%d" % (i + 1), left=0.0, top=y, width=1.85, size=8, bold=True, text=lab)
+        x.el("datatext", name="DocumentInfoDataText%d" % (i + 1), left=1.9, top=y, width=round(half - 2.0, 3),
              size=8, datafield=val)
     if partner:
         x.el("rectangle", name="PartnerRectangle", left=round(half, 3), top=0.02, width=round(half, 3),
@@ -644,7 +647,6 @@ def doc_title_band(p, title_expr="Param.TitlePar"):
     x.open("band", name="MainCaptionBand", height=0.42)
     x.el("datatext", name="TitleDataText", left=0.0, top=0.06, width=p.width, height=0.24, size=12, bold=True,
          justify="center", datafield=title_expr)
-    x.el("section", name="MainCaptionSection", mirror="GlobalPage.MainCaptionSection", left=0.0, top=0.42)
     x.close("band")
 
 
@@ -655,29 +657,41 @@ def doc_footer(p, signature=True, labels=("Fakturisao", "Primio")):
 
 # Item columns of the issued documents. The offsets of the column rule (-0.65, +1.25) are built
 # into these widths: ItemValue + TaxValue + TaxInCurr free 1.9 when hidden, ProductName takes 1.25.
-OUTPUT_COLS = [
-    ("ProductCode", "Šifra", 0.0, 0.7, "ProductCode", "t"),
-    ("ProductName", "Naziv", 0.7, 1.75, "productname", "t"),
-    ("ProductUnit", "JM", 2.45, 0.4, "ProductUnitName", "c"),
-    ("Quantity", "Količina", 2.85, 0.65, "quantity", "q"),
-    ("Price", "Cena", 3.5, 0.75, "price", "m"),
-    ("Rebate", "Rabat %", 4.25, 0.45, "rebate", "r"),
-    ("ItemValue", "Vrednost bez PDV", 4.7, 0.85, "itemvalue", "n"),
-    ("TaxValue", "PDV %", 5.55, 0.35, "taxvalue", "r"),
-    ("TaxInCurr", "Iznos PDV", 5.9, 0.7, "ItemTaxValue", "n"),
-    ("ItemTotal", "Vrednost sa PDV", 6.6, 0.85, "ItemTotal", "n"),
-]
+def cols_at(spec):
+    """(name, caption, width, field, kind) rows laid side by side from the left edge."""
+    out, x = [], 0.0
+    for n, cap, w, f, kind in spec:
+        out.append((n, cap, round(x, 3), w, f, kind))
+        x += w
+    return out
 
-NO_PRICE_COLS = [
-    ("ProductCode", "Šifra", 0.0, 0.9, "ProductCode", "t"),
-    ("ProductName", "Naziv", 0.9, 4.3, "productname", "t"),
-    ("ProductUnit", "JM", 5.2, 0.6, "ProductUnitName", "c"),
-    ("Quantity", "Količina", 5.8, 1.0, "quantity", "q"),
-]
+
+# Issued documents. The offsets of the column rule (-0.65, +1.25) are built into these widths:
+# ItemValue + TaxValue + TaxInCurr free 1.9 when hidden, of which ProductName takes 1.25 and the
+# total moves left by the rest.
+OUTPUT_COLS = cols_at([
+    ("ProductCode", "Šifra", 0.7, "ProductCode", "t"),
+    ("ProductName", "Naziv", 1.75, "productname", "t"),
+    ("ProductUnit", "JM", 0.4, "ProductUnitName", "c"),
+    ("Quantity", "Količina", 0.65, "quantity", "q"),
+    ("Price", "Cena", 0.8, "price", "m"),
+    ("Rebate", "Rabat %", 0.45, "rebate", "r"),
+    ("ItemValue", "Vrednost bez PDV", 0.9, "itemvalue", "n"),
+    ("TaxValue", "PDV %", 0.35, "taxvalue", "r"),
+    ("TaxInCurr", "Iznos PDV", 0.65, "ItemTaxValue", "n"),
+    ("ItemTotal", "Vrednost sa PDV", 0.95, "ItemTotal", "n"),
+])
+
+NO_PRICE_COLS = cols_at([
+    ("ProductCode", "Šifra", 0.9, "ProductCode", "t"),
+    ("ProductName", "Naziv", 4.5, "productname", "t"),
+    ("ProductUnit", "JM", 0.7, "ProductUnitName", "c"),
+    ("Quantity", "Količina", 1.2, "quantity", "q"),
+])
 
 
 def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_label=None, sum_cols=None,
-                row_h=ROW, caption_h=0.34):
+                row_h=0.3, caption_h=0.34, fs=FS):
     """Caption, data and sum components named by column as the column rule finds them."""
     x = p.x
     x.open("band", name="ItemCaptionBand", height=caption_h + 0.05, controller=band, print_="bodyheader",
@@ -704,10 +718,10 @@ def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_la
     for n, cap, left, w, f, kind in cols:
         if n == "ProductName":
             x.el("datamemo", name=n + "DataMemo", left=round(left + 0.03, 3), top=0.02, width=round(w - 0.06, 3),
-                 height=round(row_h - 0.03, 3), size=FS, dataview=view, datafield=f)
+                 height=0.26, size=fs, dataview=view, datafield=f)
         else:
             x.el("datatext", name=n + "DataText", left=round(left + 0.03, 3), top=0.02, width=round(w - 0.06, 3),
-                 size=FS, justify=justify_of(kind), dataview=view, datafield=f, format=fmt_of(kind))
+                 size=fs, justify=justify_of(kind), dataview=view, datafield=f, format=fmt_of(kind))
     x.close("databand")
     x.open("band", name="ItemSumBand", height=0.3, controller=band, print_="bodyfooter")
     x.el("hline", name="ItemSumHLine", left=0.0, top=0.02, width=p.width, linewidth=0.75)
@@ -717,7 +731,7 @@ def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_la
              bold=True, text="Ukupno:")
     for n, cap, left, w, f, kind in summed:
         x.el("datatext", name="Sum" + n + "DataText", left=round(left + 0.03, 3), top=0.07, width=round(w - 0.06, 3),
-             size=FS, bold=True, justify="right", datafield="PIVar.Sum" + n + "Var", format=MONEY)
+             size=7 if fs >= 7.5 else 6, bold=True, justify="right", datafield="PIVar.Sum" + n + "Var", format=MONEY)
     x.close("band")
 
 
@@ -807,12 +821,14 @@ def output_totals(p, band="DocumentItemDataBand", view=ITEM):
     """Total lines of an issued document: the frame under the value column or under the total."""
     x = p.x
     x.open("band", name="TotalsBand", height=0.62)
-    x.el("text", name="TotalLabelText1", left=2.6, top=0.06, width=2.0, size=8, bold=True, justify="right",
+    x.el("text", name="TotalLabelText1", left=2.7, top=0.06, width=2.0, size=8, bold=True, justify="right",
          text="Ukupno za plaćanje:")
-    x.el("text", name="TotalLabelText2", left=2.6, top=0.24, width=2.0, size=8, justify="right", text="Avansno plaćeno:")
-    x.el("text", name="TotalLabelText3", left=2.6, top=0.42, width=2.0, size=8, bold=True, justify="right",
+    x.el("text", name="TotalLabelText2", left=2.7, top=0.24, width=2.0, size=8, justify="right", text="Avansno plaćeno:")
+    x.el("text", name="TotalLabelText3", left=2.7, top=0.42, width=2.0, size=8, bold=True, justify="right",
          text="Preostalo za uplatu:")
-    for n, left, w, f in (("ItemValue", 4.7, 0.85, "itemvalue"), ("ItemTotal", 6.6, 0.85, "ItemTotal")):
+    at = {c[0]: (c[2], c[3]) for c in OUTPUT_COLS}
+    for n in ("ItemValue", "ItemTotal"):
+        left, w = at[n]
         x.el("rectangle", name="Sum%sRectangle" % n, left=left, top=0.03, width=w, height=0.56, linewidth=0.75)
         x.el("datatext", name="Sum%sDataText2" % n, left=round(left + 0.03, 3), top=0.06, width=round(w - 0.08, 3),
              size=8, bold=True, justify="right", datafield="PIVar.Sum%sVar" % n, format=MONEY)
@@ -866,58 +882,41 @@ def output_document(name, cols=OUTPUT_COLS, group=None, prices=True, export=Fals
     write(name, p.end())
 
 
-INPUT_COLS_L = [  # landscape received document
-    ("ProductCode", "Šifra", 0.0, 0.75, "ProductCode", "t"),
-    ("ProductName", "Naziv", 0.75, 2.4, "productname", "t"),
-    ("ProductUnit", "JM", 3.15, 0.4, "ProductUnitName", "c"),
-    ("Quantity", "Količina", 3.55, 0.7, "quantity", "q"),
-    ("InputPrice", "Nab. cena", 4.25, 0.8, "price", "m"),
-    ("Rebate", "Rabat %", 5.05, 0.5, "rebate", "r"),
-    ("ItemValue", "Fakturna vr.", 5.55, 0.85, "itemvalue", "n"),
-    ("Costs", "Troškovi", 6.4, 0.75, "cost", "m"),
-    ("SupplyValue", "Nabavna vr.", 7.15, 0.9, "SupplyValue", "n"),
-    ("MarginValue", "Marža", 8.05, 0.8, "MarginValue", "n"),
-    ("SaleValue", "Prodajna vr.", 8.85, 0.9, "SaleValue", "n"),
-    ("Price", "Prod. cena", 9.75, 0.8, "price2", "m"),
-    ("Sum", "Ukupno sa PDV", 10.55, 0.85, "ItemTotal", "n"),
-]
-# Portrait received document: the rule hides up to eleven columns and gives ProductName +1.4.
-INPUT_COLS_P = [
-    ("ProductCode", "Šifra", 0.0, 0.6, "ProductCode", "t"),
-    ("ProductName", "Naziv", 0.6, 1.3, "productname", "t"),
-    ("ProductUnit", "JM", 1.9, 0.35, "ProductUnitName", "c"),
-    ("Quantity", "Količina", 2.25, 0.6, "quantity", "q"),
-    ("InputPrice", "Nab. cena", 2.85, 0.6, "price", "m"),
-    ("Rebate", "Rab. %", 3.45, 0.4, "rebate", "r"),
-    ("ItemValue", "Fakturna vr.", 3.85, 0.65, "itemvalue", "n"),
-    ("Costs", "Trošk.", 4.5, 0.5, "cost", "m"),
-    ("SupplyValue", "Nabavna vr.", 5.0, 0.7, "SupplyValue", "n"),
-    ("MarginValue", "Marža", 5.7, 0.55, "MarginValue", "n"),
-    ("SaleValue", "Prodajna vr.", 6.25, 0.65, "SaleValue", "n"),
-    ("Price", "Prod. cena", 6.9, 0.55, "price2", "m"),
-    ("Sum", "Ukupno", 7.45, 0.0, "ItemTotal", "n"),
-]
+INPUT_COLS_L = cols_at([  # landscape received document
+    ("ProductCode", "Šifra", 0.7, "ProductCode", "t"),
+    ("ProductName", "Naziv", 2.0, "productname", "t"),
+    ("ProductUnit", "JM", 0.35, "ProductUnitName", "c"),
+    ("Quantity", "Količina", 0.7, "quantity", "q"),
+    ("InputPrice", "Nab. cena", 0.8, "price", "m"),
+    ("Rebate", "Rabat %", 0.5, "rebate", "r"),
+    ("ItemValue", "Fakturna vr.", 0.95, "itemvalue", "n"),
+    ("Costs", "Troškovi", 0.65, "cost", "m"),
+    ("SupplyValue", "Nabavna vr.", 0.95, "SupplyValue", "n"),
+    ("MarginValue", "Marža", 0.75, "MarginValue", "n"),
+    ("SaleValue", "Prodajna vr.", 0.95, "SaleValue", "n"),
+    ("Price", "Prod. cena", 0.8, "price2", "m"),
+    ("Sum", "Ukupno sa PDV", 0.95, "ItemTotal", "n"),
+])
 
 
 def input_portrait_cols():
-    # Widths chosen so that hiding MarginValue, SaleValue and Price (1.75) leaves room for the
-    # +1.4 shift of every other column; "Sum" is the last column.
-    cols = [
-        ("ProductCode", "Šifra", 0.0, 0.55, "ProductCode", "t"),
-        ("ProductName", "Naziv", 0.55, 1.0, "productname", "t"),
-        ("ProductUnit", "JM", 1.55, 0.3, "ProductUnitName", "c"),
-        ("Quantity", "Količina", 1.85, 0.55, "quantity", "q"),
-        ("InputPrice", "Nab. cena", 2.4, 0.55, "price", "m"),
-        ("Rebate", "Rab. %", 2.95, 0.35, "rebate", "r"),
-        ("ItemValue", "Fakturna vr.", 3.3, 0.6, "itemvalue", "n"),
-        ("Costs", "Trošk.", 3.9, 0.45, "cost", "m"),
-        ("SupplyValue", "Nabavna vr.", 4.35, 0.6, "SupplyValue", "n"),
-        ("Sum", "Ukupno sa PDV", 4.95, 0.6, "ItemTotal", "n"),
-        ("MarginValue", "Marža", 5.55, 0.6, "MarginValue", "n"),
-        ("SaleValue", "Prodajna vr.", 6.15, 0.65, "SaleValue", "n"),
-        ("Price", "Prod. cena", 6.8, 0.65, "price2", "m"),
-    ]
-    return cols
+    # Hiding MarginValue, SaleValue and Price frees 1.7, room for the +1.4 shift of the columns
+    # before them; with every price column hidden only code, name, unit and quantity remain.
+    return cols_at([
+        ("ProductCode", "Šifra", 0.5, "ProductCode", "t"),
+        ("ProductName", "Naziv", 0.95, "productname", "t"),
+        ("ProductUnit", "JM", 0.3, "ProductUnitName", "c"),
+        ("Quantity", "Količina", 0.55, "quantity", "q"),
+        ("InputPrice", "Nab. cena", 0.6, "price", "m"),
+        ("Rebate", "Rab. %", 0.35, "rebate", "r"),
+        ("ItemValue", "Fakturna vr.", 0.7, "itemvalue", "n"),
+        ("Costs", "Trošk.", 0.55, "cost", "m"),
+        ("SupplyValue", "Nabavna vr.", 0.7, "SupplyValue", "n"),
+        ("Sum", "Ukupno sa PDV", 0.75, "ItemTotal", "n"),
+        ("MarginValue", "Marža", 0.55, "MarginValue", "n"),
+        ("SaleValue", "Prodajna vr.", 0.6, "SaleValue", "n"),
+        ("Price", "Prod. cena", 0.55, "price2", "m"),
+    ])
 
 
 def input_document(name, landscape, cols, memo, extra_left=(), calc_vat=True):
@@ -929,7 +928,7 @@ def input_document(name, landscape, cols, memo, extra_left=(), calc_vat=True):
     doc_header_band(p, partner_title="Dobavljač:", extra_left=[
         ("Datum prijema:", "Param.SecondDatePar"), ("Datum dok.:", "Param.ThirdDatePar"),
         ("Magacin:", DOC + ".warehousename")] + list(extra_left))
-    doc_columns(p, ITEM, cols)
+    doc_columns(p, ITEM, cols, fs=FS if landscape or len(cols) < 8 else 6.5)
     p.info_band("WeightBand", [("Ukupna masa:", "Param.DocumentTotalWeightPar")], columns=2, size=7.5)
     vat_block(p, calculated=calc_vat)
     p.memo_band("DescriptionBand", DOC + ".description", height=0.4)
@@ -937,21 +936,7 @@ def input_document(name, landscape, cols, memo, extra_left=(), calc_vat=True):
     write(name, p.end())
 
 
-IT_COLS_P = [
-    ("ProductCode", "Šifra", 0.0, 0.65, "ProductCode", "t"),
-    ("ProductName", "Naziv", 0.65, 1.6, "productname", "t"),
-    ("ProductUnit", "JM", 2.25, 0.35, "ProductUnitName", "c"),
-    ("Quantity", "Količina", 2.6, 0.65, "quantity", "q"),
-    ("InputPrice", "Nab. cena", 3.25, 0.6, "price2", "m"),
-    ("Rebate", "Rab. %", 3.85, 0.4, "rebate", "r"),
-    ("ItemValue", "Vrednost", 4.25, 0.65, "itemvalue", "n"),
-    ("Costs", "Trošk.", 4.9, 0.4, "cost", "m"),
-    ("SupplyValue", "Nab. vr.", 5.3, 0.55, "SupplyValue", "n"),
-    ("MarginValue", "Marža", 5.85, 0.45, "MarginValue", "n"),
-    ("SaleValue", "Prod. vr.", 6.3, 0.55, "SaleValue", "n"),
-    ("Price", "Cena", 6.85, 0.3, "price", "m"),
-    ("Sum", "Uk.", 7.15, 0.3, "ItemTotal", "n"),
-]
+IT_COLS_P = input_portrait_cols()
 
 
 def internal_transfer(name, landscape):
@@ -963,18 +948,18 @@ def internal_transfer(name, landscape):
     doc_header_band(p, partner=False, extra_left=[("Iz magacina:", DOC + ".warehousename"),
                                                   ("U magacin:", DOC + ".inwarehousename")])
     if landscape:
-        cols = [("ProductCode", "Šifra", 0.0, 0.8, "ProductCode", "t"),
-                ("ProductName", "Naziv", 0.8, 3.0, "productname", "t"),
-                ("ProductUnit", "JM", 3.8, 0.5, "ProductUnitName", "c"),
-                ("Quantity", "Količina", 4.3, 0.9, "quantity", "q"),
-                ("InputPrice", "Nab. cena", 5.2, 0.9, "price2", "m"),
-                ("SupplyValue", "Nabavna vr.", 6.1, 1.1, "SupplyValue", "n"),
-                ("Price", "Prod. cena", 7.2, 0.95, "price", "m"),
-                ("SaleValue", "Prodajna vr.", 8.15, 1.1, "SaleValue", "n"),
-                ("Sum", "Ukupno sa PDV", 9.25, 1.2, "ItemTotal", "n")]
+        cols = cols_at([("ProductCode", "Šifra", 0.8, "ProductCode", "t"),
+                        ("ProductName", "Naziv", 3.0, "productname", "t"),
+                        ("ProductUnit", "JM", 0.5, "ProductUnitName", "c"),
+                        ("Quantity", "Količina", 0.9, "quantity", "q"),
+                        ("InputPrice", "Nab. cena", 0.9, "price2", "m"),
+                        ("SupplyValue", "Nabavna vr.", 1.1, "SupplyValue", "n"),
+                        ("Price", "Prod. cena", 0.95, "price", "m"),
+                        ("SaleValue", "Prodajna vr.", 1.1, "SaleValue", "n"),
+                        ("Sum", "Ukupno sa PDV", 1.2, "ItemTotal", "n")])
     else:
         cols = IT_COLS_P
-    doc_columns(p, ITEM, cols)
+    doc_columns(p, ITEM, cols, fs=FS if landscape else 6.5)
     p.info_band("WeightBand", [("Ukupna masa:", "Param.DocumentTotalWeightPar")], columns=2, size=7.5)
     if landscape:
         vat_block(p, calculated=True)
@@ -1019,12 +1004,12 @@ def document_reports():
     input_document("InputDocumentPortraitReport", False, input_portrait_cols(), memo=True)
     input_document("InputCommissionInDocumentReport", True, INPUT_COLS_L, memo=False,
                    extra_left=[("Obrazac:", "Param.FormPar")], calc_vat=False)
-    input_document("InputRequestForProposalDocumentReport", False, [
-        ("ProductCode", "Šifra", 0.0, 1.0, "ProductCode", "t"),
-        ("ProductName", "Naziv", 1.0, 3.9, "productname", "t"),
-        ("ProductUnit", "JM", 4.9, 0.6, "ProductUnitName", "c"),
-        ("Quantity", "Količina", 5.5, 0.95, "quantity", "q"),
-        ("InputPrice", "Cena", 6.45, 1.0, "price", "m")], memo=True, calc_vat=False)
+    input_document("InputRequestForProposalDocumentReport", False, cols_at([
+        ("ProductCode", "Šifra", 1.0, "ProductCode", "t"),
+        ("ProductName", "Naziv", 4.0, "productname", "t"),
+        ("ProductUnit", "JM", 0.6, "ProductUnitName", "c"),
+        ("Quantity", "Količina", 1.0, "quantity", "q"),
+        ("InputPrice", "Cena", 1.0, "price", "m")]), memo=True, calc_vat=False)
     internal_transfer("InternalTransferDocumentReport", True)
     internal_transfer("InternalTransferDocumentPortraitReport", False)
 
@@ -1180,7 +1165,7 @@ def label_sheet(name, view, conn, cols, rows, draw, margin_top=0.45, margin_left
     height = size["h"] - 2 * margin_top
     lw = width / cols
     lh = round(height / rows, 4)
-    x.open("region", name="Region", left=margin_left, top=margin_top, width=round(width, 4), height=round(height + 0.001, 4))
+    x.open("region", name="Region", left=margin_left, top=margin_top, width=round(width, 3), height=round(height + 0.01, 3))
     x.open("databand", name="LabelDataBand", dataview=view, height=lh, columns=cols)
     x.el("rectangle", name="LabelRectangle", left=0.03, top=0.03, width=round(lw - 0.06, 3), height=round(lh - 0.06, 3),
          linewidth=0.25, color="#b0b0b0")
@@ -1193,61 +1178,91 @@ def label_sheet(name, view, conn, cols, rows, draw, margin_top=0.45, margin_left
 
 
 def price_label(kind):
+    """Name, code and unit, the bar code where the layout has one, and the price, top to bottom;
+    smaller labels drop what does not fit rather than print over it."""
     def draw(x, w, h):
         v = "PriceLabelsDataView"
         big = h > 1.0
-        name_h = round(min(0.42, h * 0.35), 3)
-        x.el("datamemo", name="ProductNameDataMemo", left=0.08, top=0.07, width=round(w - 0.16, 3), height=name_h,
-             size=8.5 if big else 6.5, bold=True, dataview=v, datafield="ProductName")
-        y = 0.07 + name_h
-        x.el("datatext", name="ProductCodeDataText", left=0.08, top=round(y, 3), width=round(w / 2 - 0.1, 3),
-             size=6.5 if big else 5.5, dataview=v, datafield="'Šifra: ' & ProductCode")
-        x.el("datatext", name="ProductUnitDataText", left=round(w / 2, 3), top=round(y, 3), width=round(w / 2 - 0.08, 3),
-             size=6.5 if big else 5.5, justify="right", dataview=v, datafield="'JM: ' & ProductUnitName")
+        inner = w - 0.16
+        y = 0.07
+        name_lines = 2 if h > 0.7 else 1
+        name_size = 8 if big else 6.5
+        lh = name_size / 72.0 * 1.3
+        x.el("datamemo", name="ProductNameDataMemo", left=0.08, top=round(y, 3), width=round(inner, 3),
+             height=round(lh * name_lines, 3), size=name_size, bold=True, dataview=v, datafield="ProductName")
+        y += lh * name_lines + 0.02
+        price_h = 0.26 if big else 0.18
+        price_top = h - 0.06 - price_h
+        small = 6 if big else 5.5
+        sl = small / 72.0 * 1.35
         if kind == "barcode":
-            x.el("datatext", name="ProductBarcodeDataText", left=0.08, top=round(y + 0.13, 3), width=round(w - 0.16, 3),
-                 height=round(min(0.3, h * 0.22), 3), size=14 if big else 10, font="Libre Barcode EAN13 Text",
-                 justify="center", dataview=v, datafield="ProductBarcode")
-            x.el("datatext", name="ProductBarcodeNumberDataText", left=0.08,
-                 top=round(y + 0.13 + min(0.3, h * 0.22), 3), width=round(w - 0.16, 3), size=5.5, justify="center",
-                 dataview=v, datafield="ProductBarcode")
-        x.el("datatext", name="ProductPriceWithVATDataText", left=0.08, top=round(h - (0.36 if big else 0.27), 3),
-             width=round(w - 0.16, 3), height=0.26 if big else 0.2, size=13 if big else 9.5, bold=True,
-             justify="right", dataview=v, datafield="ProductPriceWithVAT", format=MONEY)
-        x.el("datatext", name="ProductMassUnitPriceDataText", left=0.08, top=round(h - (0.36 if big else 0.27), 3),
-             width=round(w / 2, 3), size=5.5, dataview=v,
-             datafield="ProductMassUnitPriceWithVAT & ' / ' & ProductMassUnitName")
+            bar_h = min(0.42, price_top - y - sl - 0.03)
+            if y + sl + 0.02 + bar_h + sl <= price_top and big:
+                x.el("datatext", name="ProductCodeDataText", left=0.08, top=round(y, 3), width=round(inner / 2, 3),
+                     size=small, dataview=v, datafield="'Šifra: ' & ProductCode")
+                x.el("datatext", name="ProductUnitDataText", left=round(0.08 + inner / 2, 3), top=round(y, 3),
+                     width=round(inner / 2, 3), size=small, justify="right", dataview=v,
+                     datafield="'JM: ' & ProductUnitName")
+                y += sl + 0.02
+                bar_h = min(0.42, price_top - y - sl - 0.03)
+            x.el("datatext", name="ProductBarcodeDataText", left=0.12, top=round(y, 3), width=round(inner - 0.08, 3),
+                 height=round(bar_h, 3), barcode="ean13", dataview=v, datafield="ProductBarcode")
+            y += bar_h
+            x.el("datatext", name="ProductBarcodeNumberDataText", left=0.08, top=round(y, 3), width=round(inner, 3),
+                 size=small, justify="center", dataview=v, datafield="ProductBarcode")
+        elif y + sl <= price_top:
+            x.el("datatext", name="ProductCodeDataText", left=0.08, top=round(y, 3), width=round(inner / 2, 3),
+                 size=small, dataview=v, datafield="'Šifra: ' & ProductCode")
+            x.el("datatext", name="ProductUnitDataText", left=round(0.08 + inner / 2, 3), top=round(y, 3),
+                 width=round(inner / 2, 3), size=small, justify="right", dataview=v,
+                 datafield="'JM: ' & ProductUnitName")
+            y += sl + 0.02
+            if big and y + sl <= price_top:
+                x.el("datatext", name="ProductMassUnitPriceDataText", left=0.08, top=round(y, 3),
+                     width=round(inner, 3), size=small, dataview=v,
+                     datafield="'Cena po jedinici mere: ' & ProductMassUnitPriceWithVAT & ' / ' & ProductMassUnitName")
+        x.el("datatext", name="ProductPriceWithVATDataText", left=round(0.08 + inner * 0.35, 3),
+             top=round(price_top, 3), width=round(inner * 0.65, 3), height=round(price_h, 3),
+             size=13 if big else 9, bold=True, justify="right", dataview=v, datafield="ProductPriceWithVAT",
+             format=MONEY)
+        x.el("text", name="PriceCaptionText", left=0.08, top=round(price_top + price_h - sl - 0.02, 3),
+             width=round(inner * 0.34, 3), size=small, text="Cena sa PDV:")
     return draw
 
 
 def declaration(code39):
+    """The product declaration: as many lines as the label holds, the price at the bottom and on
+    the Code 39 layout the product code as bars above it."""
     def draw(x, w, h):
         v = "DeclarationsDataView"
-        lines = [("Naziv", "ProductName"), ("Šifra", "ProductCode"), ("Model", "ProdModel"),
-                 ("Proizvođač", "ProductManufName"), ("Uvoznik", "Importer & ', ' & ImporterAddress"),
-                 ("Telefon", "ImporterPhone"), ("Zemlja porekla", "OriginalCountry"),
+        lines = [("Naziv", "ProductName"), ("Šifra", "ProductCode"), ("Proizvođač", "ProductManufName"),
+                 ("Uvoznik", "Importer & ', ' & ImporterAddress"), ("Telefon uvoznika", "ImporterPhone"),
+                 ("Zemlja porekla", "OriginalCountry"), ("Model", "ProdModel"),
                  ("Godina uvoza", "ImportYear"), ("Garancija", "Warranty")]
-        if h < 2.0:
-            lines = lines[:7]
+        size = 6 if h > 1.0 else 5
+        lh = size / 72.0 * 1.3
+        price_h = 0.16
+        bottom = h - 0.06 - price_h
         if code39:
-            lines = lines[:6]
-        lh = 0.125 if h < 2.2 else 0.15
-        size = 5.5 if h < 2.2 else 6.5
-        y = 0.07
+            bottom -= 0.42
+        y = 0.06
         for lab, f in lines:
-            x.el("datatext", name="Declaration%sDataText" % lab.replace(" ", "").replace("š", "s").replace("đ", "dj"),
-                 left=0.08, top=round(y, 3), width=round(w - 0.16, 3), height=lh, size=size, dataview=v,
-                 datafield="'" + lab + ": ' & " + f)
+            if y + lh > bottom:
+                break
+            nm = "Declaration" + "".join(ch for ch in lab.title() if ch.isalpha() and ord(ch) < 128) + "DataText"
+            x.el("datatext", name=nm, left=0.08, top=round(y, 3), width=round(w - 0.16, 3), height=round(lh, 3),
+                 size=size, dataview=v, datafield="'" + lab + ": ' & " + f)
             y += lh
         if code39:
-            x.el("datatext", name="ProductBarcodeDataText", left=0.08, top=round(y + 0.02, 3), width=round(w - 0.16, 3),
-                 height=0.32, size=18, font="Libre Barcode 39", justify="center", dataview=v,
-                 datafield="'*' & ProductCode & '*'")
-            x.el("datatext", name="ProductBarcodeNumberDataText", left=0.08, top=round(y + 0.36, 3),
+            x.el("datatext", name="ProductCodeBarcodeDataText", left=0.15, top=round(bottom + 0.02, 3),
+                 width=round(w - 0.3, 3), height=0.28, barcode="code39", dataview=v, datafield="ProductCode")
+            x.el("datatext", name="ProductCodeNumberDataText", left=0.08, top=round(bottom + 0.3, 3),
                  width=round(w - 0.16, 3), size=5.5, justify="center", dataview=v, datafield="ProductCode")
-        x.el("datatext", name="ProductPriceWithVATDataText", left=0.08, top=round(h - 0.25, 3), width=round(w - 0.16, 3),
-             size=8, bold=True, justify="right", dataview=v, datafield="'Cena: ' & ProductPriceWithVAT",
-             format=MONEY)
+        x.el("datatext", name="ProductPriceWithVATDataText", left=1.0, top=round(h - 0.06 - price_h, 3),
+             width=round(w - 1.08, 3), height=price_h, size=7.5, bold=True, justify="right", dataview=v,
+             datafield="ProductPriceWithVAT", format=MONEY)
+        x.el("text", name="PriceCaptionText", left=0.08, top=round(h - 0.06 - price_h, 3), width=0.9, size=6,
+             text="Cena sa PDV:")
     return draw
 
 

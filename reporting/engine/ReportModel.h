@@ -119,6 +119,9 @@ public:
     // Sections.
     QString mirror; // "PageName.SectionName": print another section's children here
 
+    // Data texts: "code39" or "ean13" prints the value as bars filling the component.
+    QString barcode;
+
     ReportComponent *parent() const { return m_parent; }
     const std::vector<std::unique_ptr<ReportComponent>> &children() const { return m_children; }
     ReportComponent *addChild(std::unique_ptr<ReportComponent> child);

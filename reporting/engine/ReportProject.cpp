@@ -148,6 +148,7 @@ void readAttributes(ReportComponent &c, const QXmlStreamAttributes &a, const QSt
     c.calcVar = str(a, "calcvar");
     c.destParam = str(a, "dest");
     c.mirror = str(a, "mirror");
+    c.barcode = str(a, "barcode");
 }
 
 [[noreturn]] void fail(const QXmlStreamReader &xml, const QString &origin, const QString &what)

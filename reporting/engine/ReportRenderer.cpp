@@ -1,5 +1,7 @@
 #include "engine/ReportRenderer.h"
 
+#include "engine/Barcode.h"
+
 #include "platform/Format.h"
 
 #include <QDate>
@@ -370,6 +372,33 @@ struct ReportRenderer::Impl {
         addItem(pageIndex, std::move(item), needsTotal);
     }
 
+    // Bars of equal module width across the component, centred; nothing for a value the
+    // symbology cannot carry.
+    void drawBarcode(const ReportComponent &c, const QPointF &origin, int pageIndex, const QString &value)
+    {
+        const std::vector<bool> modules = barcodeModules(c.barcode, value);
+        if (modules.empty() || c.width <= 0 || c.height <= 0)
+            return;
+        const double module = c.width / double(modules.size());
+        size_t i = 0;
+        while (i < modules.size()) {
+            if (!modules[i]) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < modules.size() && modules[j])
+                ++j;
+            PageItem item;
+            item.type = PageItem::Rect;
+            item.rect = QRectF(origin.x() + c.left + i * module, origin.y() + c.top, (j - i) * module, c.height);
+            item.lineWidth = 0;
+            item.fill = c.color.rgba();
+            addItem(pageIndex, std::move(item), false);
+            i = j;
+        }
+    }
+
     void drawChildren(const ReportComponent &parent, const QPointF &origin, int pageIndex)
     {
         for (const auto &c : parent.children())
@@ -405,6 +434,10 @@ struct ReportRenderer::Impl {
                 return;
             bool needsTotal = false;
             const QString t = evaluate(c, pageIndex, needsTotal);
+            if (!c.barcode.isEmpty()) {
+                drawBarcode(c, origin, pageIndex, t);
+                return;
+            }
             drawText(c, origin, pageIndex, t, c.kind() == ComponentKind::DataMemo, needsTotal);
             return;
         }

@@ -71,7 +71,7 @@ inline LayoutNeeds scanLayout(const QByteArray &xml)
         if (field.isEmpty())
             continue;
         const bool numeric = a.hasAttribute(QLatin1String("format")) || tag == QLatin1String("calcop")
-                             || tag == QLatin1String("calctext");
+                             || (tag == QLatin1String("calctext") && a.value(QLatin1String("calc")) != QLatin1String("count"));
         for (QString part : field.split(QLatin1Char('&'))) {
             part = part.trimmed();
             if (part.isEmpty() || part.startsWith(QLatin1Char('\'')) || part.startsWith(QLatin1String("Report.")))
@@ -135,7 +135,7 @@ inline double sampleNumber(const QString &field, int row)
         return (k % 25);
     if (l.contains(QLatin1String("quantity")) || l.startsWith(QLatin1String("amount")) || l.contains(QLatin1String("mass")))
         return 1 + (k % 480) + (k % 4) * 0.25;
-    if (l.contains(QLatin1String("price")))
+    if (l.contains(QLatin1String("price")) || l == QLatin1String("cost"))
         return 35 + (k * 37 % 24000) / 1.7;
     return 150 + (k * 9973 % 180000) + (k % 100) / 100.0;
 }
@@ -151,8 +151,15 @@ inline QString sampleText(const QString &field, int row, const QString &group)
     if (l.contains(QLatin1String("partner")) || l == QLatin1String("recipient") || l == QLatin1String("company")
         || l == QLatin1String("importer"))
         return QStringLiteral("Preduzeće za trgovinu i usluge Primer %1 d.o.o. Novi Sad").arg(row + 1);
-    if (l.contains(QLatin1String("code")) || l.contains(QLatin1String("barcode")))
-        return QStringLiteral("%1").arg(8600000000000LL + row * 7919LL);
+    if (l.contains(QLatin1String("barcode"))) {
+        QString d = QString::number(860000000000LL + row * 7919LL);
+        int sum = 0;
+        for (int i = 0; i < 12; ++i)
+            sum += d[i].digitValue() * (i % 2 ? 3 : 1);
+        return d + QString::number((10 - sum % 10) % 10);
+    }
+    if (l.contains(QLatin1String("code")))
+        return QStringLiteral("%1").arg(10000 + row * 37);
     if (l.contains(QLatin1String("unit")))
         return QStringLiteral("kom");
     if (l.contains(QLatin1String("account")))
@@ -193,7 +200,7 @@ inline int sampleRowCount(const QString &view)
 inline QString sampleParam(const QString &name)
 {
     static const std::map<QString, QString> known{
-        {"TitlePar", "Račun - otpremnica broj 2026-001234"},
+        {"TitlePar", "Račun - otpremnica broj 2026-001234"}, {"NamePar", "Trgovina na veliko Primer d.o.o."},
         {"DatePar", "17.12.2026"}, {"SecondDatePar", "31.12.2026"}, {"ThirdDatePar", "17.12.2026"},
         {"DateCaptionPar", "Datum prometa dobara i usluga"}, {"SecondDateCaptionPar", "Datum valute"},
         {"IssuePlacePar", "Novi Sad"}, {"PartnerNamePar", "Preduzeće za trgovinu Primer d.o.o."},
@@ -261,7 +268,11 @@ struct LayoutData {
             project.setConnection(conn, src.get());
             sources[view] = std::move(src);
         }
-        for (const QString &p : needs.params)
+        QSet<QString> params = needs.params;
+        // The shared title block and page footer of the project read these.
+        for (const char *p : {"TitlePar", "DatePar", "NamePar"})
+            params.insert(QString::fromLatin1(p));
+        for (const QString &p : params)
             project.setParam(p, sampleParam(p));
     }
 };

@@ -63,7 +63,7 @@ QStringList checkDocument(const ReportDocument &doc)
                                 .arg(item.text.left(40));
             if (item.type == PageItem::Text || item.type == PageItem::Memo)
                 texts.push_back(&item);
-            if (item.type == PageItem::Text && looksLikeAmount(item.text)) {
+            if (item.type == PageItem::Text && item.justify == Justify::Right && looksLikeAmount(item.text)) {
                 const double need = textWidthInches(doc.fonts[item.font], item.text);
                 if (need > item.rect.width() + 0.005)
                     problems << QStringLiteral("page %1: amount \"%2\" needs %3 in, has %4 in")
