@@ -72,6 +72,8 @@ public:
                                        bool underline, const QString &groupFieldName);
     void ExecutePriceLabelsReport(pel::DataSet *connectionDataSet, pel::DataSet *labels, int layout);
 
+#include "NamedReportMethods.inc"
+
     // ---- steps of the named reports ----
     void PrepareReportParameters(const QString &title, const QString &date, const QString &secondDate,
                                  const QString &thirdDate, pel::Connection *connection, bool memorandum,

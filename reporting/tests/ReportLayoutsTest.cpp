@@ -40,7 +40,10 @@ bool looksLikeAmount(const QString &t)
     return re.match(t).hasMatch();
 }
 
-QStringList checkDocument(const ReportDocument &doc)
+}  // namespace
+
+// Shared with the rule tests: what a rendered print must not show.
+QStringList checkDocumentLayout(const ReportDocument &doc)
 {
     QStringList problems;
     for (int p = 0; p < doc.pageCount(); ++p) {
@@ -85,6 +88,8 @@ QStringList checkDocument(const ReportDocument &doc)
     return problems;
 }
 
+namespace {
+
 QStringList layoutNames()
 {
     const QString folder = layoutsamples::reportFolder();
@@ -116,7 +121,7 @@ TEST(ReportLayouts, EveryLayoutRendersOnThePaperWithoutOverlaps)
         ReportRenderer renderer(project);
         ReportDocument doc = renderer.run(*report, report->landscape);
         EXPECT_GE(doc.pageCount(), 1);
-        const QStringList problems = checkDocument(doc);
+        const QStringList problems = checkDocumentLayout(doc);
         EXPECT_TRUE(problems.isEmpty()) << problems.mid(0, 12).join(QLatin1Char('\n')).toStdString();
         if (!pdfDir.isEmpty()) {
             QDir().mkpath(pdfDir);
