@@ -1177,59 +1177,6 @@ def label_sheet(name, view, conn, cols, rows, draw, margin_top=0.45, margin_left
     write(name, x.text())
 
 
-def price_label(kind):
-    """Name, code and unit, the bar code where the layout has one, and the price, top to bottom;
-    smaller labels drop what does not fit rather than print over it."""
-    def draw(x, w, h):
-        v = "PriceLabelsDataView"
-        big = h > 1.0
-        inner = w - 0.16
-        y = 0.07
-        name_lines = 2 if h > 0.7 else 1
-        name_size = 8 if big else 6.5
-        lh = name_size / 72.0 * 1.3
-        x.el("datamemo", name="ProductNameDataMemo", left=0.08, top=round(y, 3), width=round(inner, 3),
-             height=round(lh * name_lines, 3), size=name_size, bold=True, dataview=v, datafield="ProductName")
-        y += lh * name_lines + 0.02
-        price_h = 0.26 if big else 0.18
-        price_top = h - 0.06 - price_h
-        small = 6 if big else 5.5
-        sl = small / 72.0 * 1.35
-        if kind == "barcode":
-            bar_h = min(0.42, price_top - y - sl - 0.03)
-            if y + sl + 0.02 + bar_h + sl <= price_top and big:
-                x.el("datatext", name="ProductCodeDataText", left=0.08, top=round(y, 3), width=round(inner / 2, 3),
-                     size=small, dataview=v, datafield="'Šifra: ' & ProductCode")
-                x.el("datatext", name="ProductUnitDataText", left=round(0.08 + inner / 2, 3), top=round(y, 3),
-                     width=round(inner / 2, 3), size=small, justify="right", dataview=v,
-                     datafield="'JM: ' & ProductUnitName")
-                y += sl + 0.02
-                bar_h = min(0.42, price_top - y - sl - 0.03)
-            x.el("datatext", name="ProductBarcodeDataText", left=0.12, top=round(y, 3), width=round(inner - 0.08, 3),
-                 height=round(bar_h, 3), barcode="ean13", dataview=v, datafield="ProductBarcode")
-            y += bar_h
-            x.el("datatext", name="ProductBarcodeNumberDataText", left=0.08, top=round(y, 3), width=round(inner, 3),
-                 size=small, justify="center", dataview=v, datafield="ProductBarcode")
-        elif y + sl <= price_top:
-            x.el("datatext", name="ProductCodeDataText", left=0.08, top=round(y, 3), width=round(inner / 2, 3),
-                 size=small, dataview=v, datafield="'Šifra: ' & ProductCode")
-            x.el("datatext", name="ProductUnitDataText", left=round(0.08 + inner / 2, 3), top=round(y, 3),
-                 width=round(inner / 2, 3), size=small, justify="right", dataview=v,
-                 datafield="'JM: ' & ProductUnitName")
-            y += sl + 0.02
-            if big and y + sl <= price_top:
-                x.el("datatext", name="ProductMassUnitPriceDataText", left=0.08, top=round(y, 3),
-                     width=round(inner, 3), size=small, dataview=v,
-                     datafield="'Cena po jedinici mere: ' & ProductMassUnitPriceWithVAT & ' / ' & ProductMassUnitName")
-        x.el("datatext", name="ProductPriceWithVATDataText", left=round(0.08 + inner * 0.35, 3),
-             top=round(price_top, 3), width=round(inner * 0.65, 3), height=round(price_h, 3),
-             size=13 if big else 9, bold=True, justify="right", dataview=v, datafield="ProductPriceWithVAT",
-             format=MONEY)
-        x.el("text", name="PriceCaptionText", left=0.08, top=round(price_top + price_h - sl - 0.02, 3),
-             width=round(inner * 0.34, 3), size=small, text="Cena sa PDV:")
-    return draw
-
-
 def declaration(code39):
     """The product declaration: as many lines as the label holds, the price at the bottom and on
     the Code 39 layout the product code as bars above it."""
@@ -1267,14 +1214,7 @@ def declaration(code39):
 
 
 def labels():
-    v, conn = "PriceLabelsDataView", "PriceLabelsRvDSC"
-    label_sheet("PriceLabelsReport", v, conn, 4, 8, price_label("plain"))
-    label_sheet("PriceLabels2Report", v, conn, 5, 13, price_label("plain"))
-    label_sheet("PriceLabels3Report", v, conn, 6, 17, price_label("plain"))
-    label_sheet("PriceLabels6Report", v, conn, 4, 16, price_label("plain"))
-    label_sheet("PriceLabels4Report", v, conn, 4, 8, price_label("barcode"))
-    label_sheet("PriceLabels5Report", v, conn, 5, 13, price_label("barcode"))
-    label_sheet("PriceLabels7Report", v, conn, 3, 8, price_label("barcode"))
+    # The price-label sheets live beside the run-time reports (their own layouts).
     dv, dconn = "DeclarationsDataView", "DeclarationsRvDSC"
     label_sheet("InputDeclarationsReport", dv, dconn, 4, 8, declaration(False))
     label_sheet("InputDeclarations2Report", dv, dconn, 5, 13, declaration(False))

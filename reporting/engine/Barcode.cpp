@@ -1,5 +1,7 @@
 #include "engine/Barcode.h"
 
+#include "engine/ReportRenderer.h"
+
 namespace pel {
 
 namespace {
@@ -35,23 +37,6 @@ void append(std::vector<bool> &out, bool bar, int modules)
     out.insert(out.end(), size_t(modules), bar);
 }
 
-// EAN-13 digit patterns, seven modules each, '1' a bar.
-constexpr const char *kL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                                "0110001", "0101111", "0111011", "0110111", "0001011"};
-constexpr const char *kG[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
-                                "0111001", "0000101", "0010001", "0001001", "0010111"};
-constexpr const char *kR[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
-                                "1001110", "1010000", "1000100", "1001000", "1110100"};
-// Parity of the left half by the first digit: 'L' or 'G' for digits 2 to 7.
-constexpr const char *kParity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
-                                     "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
-
-void appendBits(std::vector<bool> &out, const char *bits)
-{
-    for (const char *p = bits; *p; ++p)
-        out.push_back(*p == '1');
-}
-
 }  // namespace
 
 std::vector<bool> code39Modules(const QString &text)
@@ -72,42 +57,16 @@ std::vector<bool> code39Modules(const QString &text)
     return out;
 }
 
-std::vector<bool> ean13Modules(const QString &digits)
-{
-    const QString d = digits.trimmed();
-    if (d.size() != 12 && d.size() != 13)
-        return {};
-    int v[13];
-    for (int i = 0; i < d.size(); ++i) {
-        if (!d[i].isDigit())
-            return {};
-        v[i] = d[i].digitValue();
-    }
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += v[i] * (i % 2 ? 3 : 1);
-    const int check = (10 - sum % 10) % 10;
-    if (d.size() == 13 && v[12] != check)
-        return {};
-    v[12] = check;
-    std::vector<bool> out;
-    appendBits(out, "101");
-    const char *parity = kParity[v[0]];
-    for (int i = 1; i <= 6; ++i)
-        appendBits(out, parity[i - 1] == 'L' ? kL[v[i]] : kG[v[i]]);
-    appendBits(out, "01010");
-    for (int i = 7; i <= 12; ++i)
-        appendBits(out, kR[v[i]]);
-    appendBits(out, "101");
-    return out;
-}
-
 std::vector<bool> barcodeModules(const QString &kind, const QString &text)
 {
     if (kind.compare(QLatin1String("code39"), Qt::CaseInsensitive) == 0)
         return code39Modules(text);
-    if (kind.compare(QLatin1String("ean13"), Qt::CaseInsensitive) == 0)
-        return ean13Modules(text);
+    if (kind.compare(QLatin1String("ean13"), Qt::CaseInsensitive) == 0) {
+        std::vector<bool> out;
+        for (QChar m : ean13Modules(text))
+            out.push_back(m == QLatin1Char('1'));
+        return out;
+    }
     return {};
 }
 
