@@ -16,7 +16,9 @@ public:
     // (without parent) filled from the options and returns it. The module keeps ownership; the
     // dialog only parents it to a new page and hands it back through DestroyFrame.
     virtual QWidget *CreateFrame() = 0;
-    // Frees the frame made by CreateFrame; called when the options dialog closes.
+    // Frees the frame made by CreateFrame; called when the options dialog closes, before the
+    // dialog's pages go. Modules hold the frame in a QPointer, so a page deleted first does no
+    // harm.
     virtual void DestroyFrame() = 0;
     // True when the frame's values may be stored; called on OK before Update.
     virtual bool CheckValues() = 0;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include "plugin/PelBaseSnapin.h"
@@ -105,8 +106,7 @@ public:
     }
     void DestroyFrame() override
     {
-        delete m_frame;
-        m_frame = nullptr;
+        delete m_frame.data();
     }
     bool CheckValues() override { return m_frame && !m_frame->text().isEmpty(); }
     void Update() override
@@ -117,7 +117,7 @@ public:
     QString GetTabCaption() override { return QStringLiteral("Alfa"); }
 
     pel::MemTable m_table;
-    QLineEdit *m_frame = nullptr;
+    QPointer<QLineEdit> m_frame;
     QString m_option = QStringLiteral("početna");
 };
 
