@@ -327,6 +327,8 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
+    if (m_connection.m_depth <= 0)
+        throw Error(QStringLiteral("Veza sa bazom podataka je zatvorena pre kraja transakcije."));
     const int depth = --m_connection.m_depth;
     if (depth > 0)
         return;
@@ -348,6 +350,8 @@ void Transaction::rollback()
     if (m_done)
         return;
     m_done = true;
+    if (m_connection.m_depth <= 0)
+        return; // the connection was closed meanwhile; the server already dropped the work
     const int depth = --m_connection.m_depth;
     if (depth > 0) {
         m_connection.m_rollbackOnly = true;

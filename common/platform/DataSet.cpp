@@ -753,10 +753,13 @@ void DataSet::remove()
     const int r = m_view.at(m_cur);
     doDelete(m_rows[static_cast<size_t>(r)]);
     removeRowAt(r);
-    if (m_cur >= m_view.size())
+    // Deleting the last record leaves the cursor on the new last one with eof raised, so a
+    // "while not eof: delete or next" loop ends.
+    const bool wasLast = m_cur >= m_view.size();
+    if (wasLast)
         m_cur = static_cast<int>(m_view.size()) - 1;
     m_bof = m_cur <= 0;
-    m_eof = m_view.isEmpty();
+    m_eof = m_view.isEmpty() || wasLast;
     notifyLayout();
     if (afterDelete)
         afterDelete(*this);

@@ -299,3 +299,25 @@ TEST(DataSetModelTest, DecimalsEditAsTextAndWidthsFollowDisplayWidths)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemTableTest, DeleteWhileWalkingVisitsEveryRecordOnce)
+{
+    MemTable t;
+    fill(t);
+    QString seen;
+    t.first();
+    while (!t.eof()) {
+        const QString code = t.fieldByName(QStringLiteral("code")).asString();
+        seen += code;
+        if (code != QStringLiteral("A"))
+            t.remove();
+        else
+            t.next();
+    }
+    EXPECT_EQ(seen, QStringLiteral("BACD"));
+    EXPECT_EQ(codes(t), QStringLiteral("A"));
+}
+
+} // namespace
