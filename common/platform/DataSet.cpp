@@ -8,6 +8,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FilterExpression.h"
+#include "platform/Format.h"
 
 namespace pel {
 
@@ -51,6 +52,25 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
         const QDateTime x = ta == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
         const QDateTime y = tb == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const bool da = ta == QMetaType::QDate || ta == QMetaType::QDateTime, db = tb == QMetaType::QDate || tb == QMetaType::QDateTime;
+    if (da != db && (ta == QMetaType::QString || tb == QMetaType::QString)) {
+        // A date against typed text ("2026-01-31" or "31.01.2026") compares as dates.
+        const QString text = (da ? b : a).toString().trimmed();
+        QDateTime parsed = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!parsed.isValid()) {
+            QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                TryStrToDate(text, d);
+            if (d.isValid())
+                parsed = QDateTime(d, QTime(0, 0));
+        }
+        if (parsed.isValid()) {
+            const QVariant &dv = da ? a : b;
+            const QDateTime x = dv.typeId() == QMetaType::QDate ? QDateTime(dv.toDate(), QTime(0, 0)) : dv.toDateTime();
+            const int c = x < parsed ? -1 : (x > parsed ? 1 : 0);
+            return da ? c : -c;
+        }
     }
     if (isNumberType(ta) != isNumberType(tb)) {
         // A number against text that reads as a number compares as numbers (locate by typed text).

@@ -25,7 +25,8 @@ protected:
         db().exec(QStringLiteral(
             "CREATE TABLE qitem (qitemid INT AUTO_INCREMENT PRIMARY KEY, qgroupid INT NULL, code VARCHAR(20) NOT NULL DEFAULT 'NEW', "
             "name VARCHAR(80) NULL, price DECIMAL(12,2) NOT NULL DEFAULT 1.50, amount INT NOT NULL DEFAULT 0, "
-            "made DATE NULL, stamp DATETIME NULL, note TEXT NULL, status CHAR(1) NOT NULL DEFAULT 'n')"));
+            "made DATE NULL, stamp DATETIME NULL, note TEXT NULL, status CHAR(1) NOT NULL DEFAULT 'n', "
+            "active TINYINT(1) NOT NULL DEFAULT 1, stock DECIMAL(14,4) UNSIGNED NULL)"));
     }
 
     void SetUp() override
@@ -553,6 +554,31 @@ TEST_F(QueryTest, FieldsDeclaredBeforeOpenKeepTheirSetup)
     q.open();
     EXPECT_EQ(&q.fieldByName(QStringLiteral("name")), &name);
     EXPECT_EQ(name.displayLabel(), QStringLiteral("Naziv"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryTest, FilterTextsOverServerTypes)
+{
+    db().exec(QStringLiteral("UPDATE qitem SET active = 0, stock = 12.3456 WHERE qitemid = 2"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("stock")).dataType().id(), QMetaType::Double);
+    q.setFilterText(QStringLiteral("active=True"));
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setFilterText(QStringLiteral("active = False AND stock > 12.3"));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("stock")).asFloat(), 12.3456);
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("active")).asBoolean());
+    q.setFilterText(QStringLiteral("made >= '2026-01-01' OR made IS NULL"));
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setFilterText(QStringLiteral("made < '15.1.2026'"));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_TRUE(q.locate(QStringLiteral("made"), QStringLiteral("31.12.2025")));
 }
 
 } // namespace
