@@ -130,11 +130,21 @@ void TSnapinsForm::CreateWidgets()
     CloseButton = make("CloseButton", QStringLiteral("Zatvori"));
     layout->addLayout(buttons);
 
-    connect(AddButton, &QPushButton::clicked, this, &TSnapinsForm::AddPackage);
-    connect(RemoveButton, &QPushButton::clicked, this, &TSnapinsForm::RemoveSelected);
-    connect(StartupButton, &QPushButton::clicked, this, &TSnapinsForm::MakeStartup);
-    connect(UpButton, &QPushButton::clicked, this, &TSnapinsForm::MoveUp);
-    connect(DownButton, &QPushButton::clicked, this, &TSnapinsForm::MoveDown);
+    // A settings file that cannot be written is reported; the dialog stays usable.
+    auto guarded = [this](void (TSnapinsForm::*work)()) {
+        return [this, work] {
+            try {
+                (this->*work)();
+            } catch (const std::exception &e) {
+                pel::ShowError(errorText(e));
+            }
+        };
+    };
+    connect(AddButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::AddPackage));
+    connect(RemoveButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::RemoveSelected));
+    connect(StartupButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::MakeStartup));
+    connect(UpButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::MoveUp));
+    connect(DownButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::MoveDown));
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SnapinPC, &QTabWidget::currentChanged, this, [this] { StartupButton->setEnabled(OnModulesPage()); });
 }

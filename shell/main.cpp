@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "Application.h"
 #include "Console.h"
 #include "ConsoleForm.h"
 #include "ConsoleTexts.h"
@@ -18,7 +19,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    shell::TApplication app(argc, argv);
     QApplication::setApplicationName(shell::APP_TITLE);
     QApplication::setApplicationDisplayName(shell::APP_TITLE);
     // "--startup-probe": quit as soon as the console window has been shown (start-up timing).
