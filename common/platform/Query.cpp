@@ -308,9 +308,12 @@ void Query::doOpen()
     if (q.size() > 0)
         reserveRows(q.size());
     while (q.next()) {
-        QVector<QVariant> values(total);
+        QVector<QVariant> values;
+        values.reserve(total);
         for (int i = 0; i < n; ++i)
-            values[i] = q.value(i);
+            values.append(q.value(i));
+        if (total > n)
+            values.resize(total);
         appendRow(std::move(values));
     }
     if (q.lastError().isValid())
