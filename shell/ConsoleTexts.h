@@ -29,6 +29,7 @@ inline const QString RESTART_WARNING = QStringLiteral("Morate ponovo pokrenuti p
 inline const QString REMOVE_MODULE_PROMPT = QStringLiteral("Da li ste sigurni da želite da izbacite modul?");
 inline const QString WIZARD_NAME_CAPTION = QStringLiteral("Ime čarobnjaka");
 inline const QString WIZARD_NAME_PROMPT = QStringLiteral("Unesite ime čarobnjaka:");
+inline const QString WIZARD_NAME_INVALID = QStringLiteral("Ime čarobnjaka ne sme da sadrži znakove \"=\", \"[\" i \"]\".");
 inline const QString STATUS_STARTUP = QStringLiteral("Startni");
 inline const QString STATUS_STANDARD = QStringLiteral("Standardni");
 

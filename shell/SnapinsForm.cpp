@@ -341,6 +341,12 @@ void TSnapinsForm::AddWizardPackage(const QString &FileName)
     name = name.trimmed();
     if (name.isEmpty())
         return;
+    // The name becomes a key of the settings file: these characters would break the file.
+    if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))
+        || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'))) {
+        pel::ShowError(WIZARD_NAME_INVALID);
+        return;
+    }
     auto *item = new QTreeWidgetItem(WizardsLV);
     item->setText(NameColumn, name);
     item->setText(PathColumn, StoredPath(FileName));

@@ -143,8 +143,13 @@ TEST_F(SnapinsFormTest, AddingNeedsAnAdministratorAndTakesTheModulesName)
     env.dialogs.answerFile(QDir(binFolder()).absoluteFilePath("shelltest_wizard.so"));
     env.dialogs.answerInput(QStringLiteral("Lager proizvoda"));
     form.AddPackage();
+    env.dialogs.answerFile(QDir(binFolder()).absoluteFilePath("shelltest_wizard.so"));
+    env.dialogs.answerInput(QStringLiteral("Loše=ime"));
+    form.AddPackage();
+    EXPECT_EQ(env.dialogs.calls().last().text, QStringLiteral("Ime čarobnjaka ne sme da sadrži znakove \"=\", \"[\" i \"]\"."));
     pel::IniFile ini(env.iniPath());
     EXPECT_EQ(ini.readString("Wizard", "Lager proizvoda"), QStringLiteral("shelltest_wizard.so"));
+    EXPECT_EQ(ini.readSection("Wizard"), QStringList({"Štampanje tabele", "Lager proizvoda"}));
 }
 
 TEST_F(SnapinsFormTest, AdministratorTestReadsTheSessionsGrants)
