@@ -219,15 +219,26 @@ class Page:
 
     def table(self, view, cols, band="DetailDataBand", sums=True, sum_label="Ukupno:", group=None,
               group_expr=None, caption_h=None, prefix="", row_height=ROW, width=None, left=0.0,
-              numbered=False):
+              numbered=False, fs=FS):
         x = self.x
         width = width or self.width
         if numbered:
             cols = [C("", "R.br.", 0.35, "rownum")] + list(cols)
         placed = fit(cols, width)
-        long_caption = max(len(c[1]) / max(w, 0.01) for c, _, w in placed)
-        two_lines = long_caption > 12
-        ch = caption_h or (0.34 if two_lines else 0.22)
+        # Captions wrap; the band is as tall as the longest one needs (about 0.055 in a letter,
+        # 0.12 in a line at the caption size).
+        def lines_of(caption, w):
+            per_line = max(1, int((w - 0.06) / 0.055))
+            words, n, cur = caption.split(), 1, 0
+            for wd in words:
+                if cur and cur + 1 + len(wd) > per_line:
+                    n, cur = n + 1, len(wd)
+                else:
+                    cur += (1 if cur else 0) + len(wd)
+            return n
+        most = max(lines_of(c[1], w) for c, _, w in placed)
+        two_lines = most > 1
+        ch = caption_h or round(0.1 + most * 0.12, 3)
         cap = prefix + "ColumnCaptionBand"
         x.open("band", name=cap, height=ch + 0.04, controller=band, print_="bodyheader", occurrence="first newpage")
         x.el("hline", name=prefix + "CaptionTopHLine", left=left, top=0.01, width=width, linewidth=0.75)
@@ -248,11 +259,11 @@ class Page:
         for (f, caption, _, kind), cx, w in placed:
             if kind == "rownum":
                 x.el("calctext", name=prefix + "RowNumberCalcText", left=round(left + cx + 0.03, 3), top=0.02,
-                     width=round(w - 0.06, 3), size=FS, justify="right", controller=band, calc="count",
+                     width=round(w - 0.06, 3), size=fs, justify="right", controller=band, calc="count",
                      dataview=view, datafield=placed[1][0][0])
                 continue
             x.el("datatext", name=prefix + f + "DataText", left=round(left + cx + 0.03, 3), top=0.02,
-                 width=round(w - 0.06, 3), size=FS, justify=justify_of(kind), dataview=view, datafield=f,
+                 width=round(w - 0.06, 3), size=fs, justify=justify_of(kind), dataview=view, datafield=f,
                  format=fmt_of(kind))
         x.close("databand")
         summed = [(c, cx, w) for c, cx, w in placed if c[3] == "n"]
@@ -262,10 +273,10 @@ class Page:
             x.el("hline", name=prefix + "GroupSumHLine", left=left, top=0.01, width=width, linewidth=0.5)
             first = summed[0][1]
             x.el("text", name=prefix + "GroupSumLabelText", left=left, top=0.04, width=round(max(first - 0.1, 0.6), 3),
-                 size=FS, bold=True, justify="right" if first > 1 else "left", text="Ukupno za grupu:")
+                 size=fs, bold=True, justify="right" if first > 1 else "left", text="Ukupno za grupu:")
             for (f, caption, _, kind), cx, w in summed:
                 x.el("calctext", name=prefix + "GroupSum" + f + "CalcText", left=round(left + cx + 0.03, 3), top=0.04,
-                     width=round(w - 0.06, 3), size=FS, bold=True, justify="right", controller=band,
+                     width=round(w - 0.06, 3), size=fs, bold=True, justify="right", controller=band,
                      initializer=gf, dataview=view, datafield=f, format=MONEY)
             x.close("band")
         if sums and summed:
@@ -277,7 +288,7 @@ class Page:
                  size=FS + 0.5, bold=True, justify="right" if first > 1 else "left", text=sum_label)
             for (f, caption, _, kind), cx, w in summed:
                 x.el("calctext", name=prefix + "Sum" + f + "CalcText", left=round(left + cx + 0.03, 3), top=0.06,
-                     width=round(w - 0.06, 3), size=FS, bold=True, justify="right", controller=band,
+                     width=round(w - 0.06, 3), size=fs, bold=True, justify="right", controller=band,
                      dataview=view, datafield=f, format=MONEY)
             x.close("band")
         else:
@@ -335,7 +346,7 @@ def partner_rows(phone=False, fax=False, contact=False, description=False):
 def list_report(name, view, conn, cols, landscape=False, title=True, dates="date", heading=None,
                 info=None, info_cols=2, after=None, sums=True, group=None, extra_views=(), numbered=False,
                 signatures=None, caption_extra=(), memo_after=None, header="HeaderSection",
-                footer_bitmaps=(), signature_bitmap=False):
+                footer_bitmaps=(), signature_bitmap=False, fs=FS):
     views = [(view, conn)] + list(extra_views)
     p = Page(name, landscape=landscape, views=views, footer_bitmaps=footer_bitmaps, header=header)
     p.begin()
@@ -343,7 +354,7 @@ def list_report(name, view, conn, cols, landscape=False, title=True, dates="date
     p.caption_band(title=title, dates=dates, heading=heading, extra=caption_extra)
     if info:
         p.info_band("InfoBand", info, columns=info_cols)
-    p.table(view, cols, sums=sums, group=group, numbered=numbered)
+    p.table(view, cols, sums=sums, group=group, numbered=numbered, fs=fs)
     if after:
         after(p)
     if memo_after:
@@ -360,24 +371,24 @@ def simple_reports():
         dates="period", sums=False, heading="PORESKA PRIJAVA PDV (PPPDV)",
         signatures=["Odgovorno lice", "M.P."])
 
-    kir = [C("regdate", "Datum knjiž.", 0.75, "d"), C("document", "Dokument", 0.95),
-           C("documentdate", "Datum dok.", 0.75, "d"), C("partnername", "Partner", 1.9), C("code", "PIB", 0.8),
+    kir = [C("regdate", "Datum knjiž.", 0.7, "d"), C("document", "Dokument", 0.85),
+           C("documentdate", "Datum dok.", 0.7, "d"), C("partnername", "Partner", 1.4), C("code", "PIB", 0.7),
            C("Total", "Ukupno sa PDV", 0.85, "n"), C("NoTaxWithPriv", "Osl. promet sa pravom na odb.", 0.85, "n"),
            C("NoTaxNoPriv", "Osl. promet bez prava na odb.", 0.85, "n"),
            C("InoWithPriv", "Izvoz sa pravom na odb.", 0.8, "n"), C("InoNoPriv", "Izvoz bez prava na odb.", 0.8, "n"),
            C("Base18", "Osnovica po opštoj stopi", 0.85, "n"), C("VAT18", "Iznos PDV po opštoj stopi", 0.8, "n"),
            C("Base8", "Osnovica po posebnoj stopi", 0.85, "n"), C("VAT8", "Iznos PDV po posebnoj stopi", 0.8, "n")]
     list_report("KIRReport", "KIRDataView", "KIRRvDSC", kir, landscape=True, title=False, dates="period",
-                heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True)
-    kpr = [C("regdate", "Datum knjiž.", 0.75, "d"), C("document", "Dokument", 0.95),
-           C("documentissuedate", "Datum dok.", 0.75, "d"), C("partnername", "Partner", 1.8), C("code", "PIB", 0.8),
+                heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True, fs=6.5)
+    kpr = [C("regdate", "Datum knjiž.", 0.7, "d"), C("document", "Dokument", 0.85),
+           C("documentissuedate", "Datum dok.", 0.7, "d"), C("partnername", "Partner", 1.4), C("code", "PIB", 0.7),
            C("Total", "Ukupno sa PDV", 0.85, "n"), C("NoTax", "Osl. nab. i nab. od lica koje nije PDV obv.", 0.9, "n"),
            C("BaseWithPriv", "Naknada bez PDV (sa pravom na odb.)", 0.9, "n"),
            C("BaseWithoutPriv", "Naknada bez PDV (bez prava na odb.)", 0.9, "n"),
            C("ImpWithoutTax", "Uvoz osl. PDV", 0.75, "n"), C("TotalVAT", "Ukupan PDV", 0.8, "n"),
            C("VATWithPriv", "PDV sa pravom na odb.", 0.8, "n"), C("VATWithoutPriv", "PDV bez prava na odb.", 0.8, "n")]
     list_report("KPRReport", "KPRDataView", "KPRRvDSC", kpr, landscape=True, title=False, dates="period",
-                heading="KNJIGA PRIMLJENIH RAČUNA (KPR)", group="ExtraType", numbered=True)
+                heading="KNJIGA PRIMLJENIH RAČUNA (KPR)", group="ExtraType", numbered=True, fs=6.5)
     list_report("POPDVIReport", "POPDVIDataView", "POPDVIRvDSC", [
         C("ExtraType", "Tip evidencije", 2.0), C("NoTaxWithPriv", "Osl. promet sa pravom na odb.", 1, "n"),
         C("NoTaxNoPriv", "Osl. promet bez prava na odb.", 1, "n"), C("Base18", "Osnovica po opštoj stopi", 1, "n"),
@@ -481,9 +492,9 @@ def simple_reports():
                                           ("pk15", "15"), ("pk16", "16"), ("pk17", "17"), ("pk18", "18"),
                                           ("pk19", "19"), ("pk20", "20"), ("pk21a", "21a"), ("pk21b", "21b")]]
     list_report("PK1LeftReport", "PKDataView", "PKRvDSC", pk_left, landscape=True, dates=None, numbered=True,
-                heading="Obrazac PK-1 - prihodi (leva strana)")
+                heading="Obrazac PK-1 - prihodi (leva strana)", fs=6.5)
     list_report("PK1RightReport", "PKDataView", "PKRvDSC", pk_right, landscape=True, dates=None, numbered=True,
-                heading="Obrazac PK-1 - rashodi (desna strana)")
+                heading="Obrazac PK-1 - rashodi (desna strana)", fs=6.5)
 
     unpaid = [C("DocumentDescription", "Dokument", 1.3), C("DocumentDate", "Datum", 0.75, "d"),
               C("ValuteDate", "Valuta", 0.75, "d"), C("DaysOutValute", "Dana van valute", 0.6, "i"),
@@ -547,7 +558,7 @@ def simple_reports():
         C("PartnerDebitPayment", "Dobavljač plaćeno", 0.8, "n"), C("PartnerDebitBalance", "Dobavljač saldo", 0.8, "n"),
         C("PartnerDebitBalanceDelay", "Dobavljač kašnjenje", 0.8, "n"), C("PartnerBalance", "Saldo", 0.8, "n"),
         C("PartnerBalanceDelay", "Sa kašnjenjem", 0.8, "n"), C("PartnerCompensation", "Kompenzacija", 0.85, "n")],
-        landscape=True, dates="asof", memo_after="Param.UnpaidAnnotationPar")
+        landscape=True, dates="asof", memo_after="Param.UnpaidAnnotationPar", fs=6.5)
 
 
 # ---- payment orders ----------------------------------------------------------------------------
@@ -843,7 +854,7 @@ def kasa_skonto_block(p):
     x = p.x
     v = "DocumentKasaSkontoDataView"
     x.open("databand", name="KasaSkontoDataBand", dataview=v, height=0.2)
-    x.el("datatext", name="KasaSkontoDataText", left=0.0, top=0.02, width=p.width, size=7.5, dataview=v,
+    x.el("datatext", name="KasaSkontoDataText", left=0.0, top=0.02, width=p.width, size=7.5, dataview=v, format=MONEY,
          datafield="'Kasa skonto ' & Param.DocumentKasaSkontoPercentPar & '% za plaćanje u roku od ' & "
                    "Param.DocumentKasaSkontoDaysNumberPar & ' dana, stopa PDV ' & rate & '%: osnovica ' & base & "
                    "', PDV ' & vatvalue & ', ukupno ' & total")
@@ -903,7 +914,7 @@ def input_portrait_cols():
     # Hiding MarginValue, SaleValue and Price frees 1.7, room for the +1.4 shift of the columns
     # before them; with every price column hidden only code, name, unit and quantity remain.
     return cols_at([
-        ("ProductCode", "Šifra", 0.5, "ProductCode", "t"),
+        ("ProductCode", "Šifra", 0.45, "ProductCode", "t"),
         ("ProductName", "Naziv", 0.95, "productname", "t"),
         ("ProductUnit", "JM", 0.3, "ProductUnitName", "c"),
         ("Quantity", "Količina", 0.55, "quantity", "q"),
@@ -913,7 +924,7 @@ def input_portrait_cols():
         ("Costs", "Trošk.", 0.55, "cost", "m"),
         ("SupplyValue", "Nabavna vr.", 0.7, "SupplyValue", "n"),
         ("Sum", "Ukupno sa PDV", 0.75, "ItemTotal", "n"),
-        ("MarginValue", "Marža", 0.55, "MarginValue", "n"),
+        ("MarginValue", "Marža", 0.6, "MarginValue", "n"),
         ("SaleValue", "Prodajna vr.", 0.6, "SaleValue", "n"),
         ("Price", "Prod. cena", 0.55, "price2", "m"),
     ])

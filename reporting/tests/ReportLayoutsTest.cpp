@@ -68,7 +68,8 @@ QStringList checkDocumentLayout(const ReportDocument &doc)
                 texts.push_back(&item);
             if (item.type == PageItem::Text && item.justify == Justify::Right && looksLikeAmount(item.text)) {
                 const double need = textWidthInches(doc.fonts[item.font], item.text);
-                if (need > item.rect.width() + 0.005)
+                // Some room over the screen measure: printers and PDF lay glyphs out wider.
+                if (need * 1.06 > item.rect.width())
                     problems << QStringLiteral("page %1: amount \"%2\" needs %3 in, has %4 in")
                                     .arg(p + 1)
                                     .arg(item.text)
