@@ -24,6 +24,9 @@ inline const QString LOCALE_ERROR_CODE = QStringLiteral("Šifra greške: %1 - %2
 inline const QString UPDATER_TITLE = QStringLiteral("Vendrel Torvane Updater");
 inline const QString UPDATER_BALLOON = QStringLiteral("Kliknite ovde da biste ažurirali program Vendrel Torvane.");
 
+inline const QString COMPANY_NOT_READ =
+    QStringLiteral("Podaci o preduzeću nisu učitani iz baze (niste prijavljeni), pa izmene ne mogu da se snime. "
+                   "Izaberite \"Otkaži\" ili vratite polja kakva su bila.");
 inline const QString LOGO_COPY_ERR = QStringLiteral("Greška pro kopiranju datoteke logo znaka.");
 inline const QString RESTART_WARNING = QStringLiteral("Morate ponovo pokrenuti program da bi promene postale vidljive");
 inline const QString REMOVE_MODULE_PROMPT = QStringLiteral("Da li ste sigurni da želite da izbacite modul?");

@@ -216,11 +216,13 @@ void TOptionsForm::ReadValues()
                 settings.Load({CompanySection}, {{AppearanceSection, GetWindowKey}, {ReportSection, DescriptionKey}});
                 for (const QString &key : CompanyKeys())
                     CompanyEdits.value(key)->setText(settings.ReadString(CompanySection, key));
-                GetWindowCB->setChecked(settings.ReadBool(AppearanceSection, GetWindowKey, false));
+                m_getWindowRead = settings.ReadBool(AppearanceSection, GetWindowKey, false);
+                GetWindowCB->setChecked(m_getWindowRead);
                 const QString description =
                     settings.ReadString(ReportSection, DescriptionKey, BuiltInReportDescription());
                 bool ok = true;
                 HeaderMemo->setPlainText(description.isEmpty() ? QString() : ReadHeaderMemo(description, &ok));
+                HeaderMemo->document()->setModified(false);
                 m_databaseRead = true;
             }
         } catch (const std::exception &e) {
@@ -290,6 +292,12 @@ bool TOptionsForm::Apply()
     pel::IntfPtr<ISecurity> security = FindSecurity();
     if (!security)
         return true;
+    if (!m_databaseRead && CompanyDataEdited()) {
+        // What was typed over fields that were never read cannot be stored without wiping the
+        // rest of the company data; the dialog stays open so nothing typed is lost unseen.
+        pel::ShowError(COMPANY_NOT_READ);
+        return false;
+    }
     try {
         if (m_databaseRead && security->Login() && security->GetConnection()) {
             TCompanySettings settings(security->GetConnection());
@@ -318,6 +326,14 @@ bool TOptionsForm::Apply()
     for (const Tab &tab : m_tabs)
         tab.Intf->Update();
     return true;
+}
+
+bool TOptionsForm::CompanyDataEdited() const
+{
+    for (const QLineEdit *edit : CompanyEdits)
+        if (edit->isModified())
+            return true;
+    return HeaderMemo->document()->isModified() || GetWindowCB->isChecked() != m_getWindowRead;
 }
 
 void TOptionsForm::done(int Result)

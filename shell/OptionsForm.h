@@ -68,6 +68,7 @@ private:
     void AddOptionTabs();
     void DestroyFrames();
     pel::IntfPtr<ISecurity> FindSecurity();
+    bool CompanyDataEdited() const;
 
     struct Tab
     {
@@ -82,6 +83,7 @@ private:
     // read never turns into empty company data.
     bool m_databaseRead = false;
     bool m_framesDestroyed = false;
+    bool m_getWindowRead = false;
 };
 
 } // namespace shell

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -208,9 +209,24 @@ TEST_F(OptionsFormTest, CancelledLoginNeverStoresEmptyCompanyData)
     QSqlQuery(db().connection()).exec("INSERT INTO ini (section, ident, value) VALUES ('CompanyInfo', 'Name', 'Stara firma')");
     security->loginAnswer = false;
     shell::TOptionsForm form(console.get());
+    form.show();
     EXPECT_EQ(form.CompanyEdits.value("Name")->text(), QString());
+    // Untouched fields: the workstation's settings are stored, the database is left alone.
+    form.HostEdit->setText(QStringLiteral("ftp.firma.rs"));
     form.OKButton->click();
+    EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(iniValue("CompanyInfo", "Name"), QStringLiteral("Stara firma"));
+    EXPECT_EQ(pel::IniFile(env.iniPath()).readString("FTP", "Host"), QStringLiteral("ftp.firma.rs"));
+
+    // Typed over unread fields: refused, the dialog stays open with the text.
+    shell::TOptionsForm again(console.get());
+    again.show();
+    QTest::keyClicks(again.CompanyEdits.value("City"), QStringLiteral("Novi Sad"));
+    again.OKButton->click();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(env.dialogs.calls().last().text.startsWith(QStringLiteral("Podaci o preduzeću nisu učitani iz baze")));
+    EXPECT_EQ(iniValue("CompanyInfo", "Name"), QStringLiteral("Stara firma"));
+    again.CancelButton->click();
 }
 
 TEST_F(OptionsFormTest, LogoIsCopiedAtOnceAndColumnOrderReset)
