@@ -92,6 +92,24 @@ QString buttonText(Button button)
     return {};
 }
 
+QString qtFileFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts.at(i).trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 DialogProvider::~DialogProvider() = default;
 
 int QtDialogProvider::messageBox(MessageKind kind, const QString &text, Buttons buttons, const QString &caption)
@@ -141,17 +159,17 @@ bool QtDialogProvider::inputQuery(const QString &caption, const QString &prompt,
 
 QString QtDialogProvider::getOpenFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(parentWidget(), caption, dir, qtFileFilter(filter));
 }
 
 QStringList QtDialogProvider::getOpenFileNames(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parentWidget(), caption, dir, filter);
+    return QFileDialog::getOpenFileNames(parentWidget(), caption, dir, qtFileFilter(filter));
 }
 
 QString QtDialogProvider::getSaveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parentWidget(), caption, dir, filter);
+    return QFileDialog::getSaveFileName(parentWidget(), caption, dir, qtFileFilter(filter));
 }
 
 QString QtDialogProvider::getExistingDirectory(const QString &caption, const QString &dir)

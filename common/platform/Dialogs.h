@@ -62,6 +62,9 @@ enum ModalResult : int {
 PELCOMMON_EXPORT QString messageCaption(MessageKind kind);
 // The Serbian text of one button ("U redu", "Otkaži", "Da", ...).
 PELCOMMON_EXPORT QString buttonText(Button button);
+// A file filter in the Windows form "XML|*.xml|Sve|*.*" as Qt writes it ("XML (*.xml);;Sve (*)");
+// a filter already in Qt form is returned unchanged.
+PELCOMMON_EXPORT QString qtFileFilter(const QString &filter);
 
 class PELCOMMON_EXPORT DialogProvider
 {
@@ -72,7 +75,8 @@ public:
     virtual int messageBox(MessageKind kind, const QString &text, Buttons buttons, const QString &caption = {}) = 0;
     // Asks for one line of text; value is the initial text in and the answer out. False: cancelled.
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value) = 0;
-    // File and folder dialogs; an empty result means cancelled. filter: Qt form "Opis (*.x)".
+    // File and folder dialogs; an empty result means cancelled. filter: "Opis|*.x" (Windows
+    // form, as the suite writes it) or "Opis (*.x)".
     virtual QString getOpenFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QStringList getOpenFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString getSaveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;

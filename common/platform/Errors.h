@@ -31,7 +31,10 @@ public:
     int code() const { return m_code; }
     QString sql() const { return m_sql; }
     // True for the client errors that mean the link to the server is gone.
-    bool isConnectionLost() const { return m_code == 2006 || m_code == 2013 || m_code == 2002 || m_code == 2003 || m_code == 2055; }
+    bool isConnectionLost() const
+    {
+        return m_code == 2006 || m_code == 2013 || m_code == 2002 || m_code == 2003 || m_code == 2055 || m_code == 1927 || m_code == 4031;
+    }
 
     // Builds an error from what the Qt driver reports (server number and the server's text).
     static DbError fromSqlError(const QSqlError &error, const QString &sql = {});

@@ -90,3 +90,16 @@ TEST(DialogsTest, HourGlassNestsAndRestores)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogsTest, WindowsFileFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(qtFileFilter(QStringLiteral("XML|*.xml")), QStringLiteral("XML (*.xml)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Torvane backup datoteka|*.pelbkp|Sve datoteke|*.*")),
+              QStringLiteral("Torvane backup datoteka (*.pelbkp);;Sve datoteke (*)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Slike|*.bmp;*.jpg")), QStringLiteral("Slike (*.bmp *.jpg)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("PDF (*.pdf)")), QStringLiteral("PDF (*.pdf)"));
+}
+
+} // namespace
