@@ -312,3 +312,25 @@ TEST_F(ConsoleFormTest, FindModuleAsksHiddenModulesTooAndOptionTabsComeInOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConsoleFormTest, BandsComeBackFromTheSettings)
+{
+    start({"[Console]", "MenuTBIndex=1", "MainTBIndex=2", "Band1Break=1", "Band2Width=240", "LeftPanelWidth=210"});
+    form->show();
+    EXPECT_EQ(form->CoolBar->BandIndexOf(form->MenuTB), 1);
+    EXPECT_EQ(form->CoolBar->BandIndexOf(form->MainToolBar), 2);
+    EXPECT_TRUE(form->CoolBar->BandBreak(1));
+    EXPECT_FALSE(form->CoolBar->BandBreak(2));
+    form->ButtonClick(0);
+    // The viewer's tool bar takes the band that holds neither.
+    EXPECT_EQ(form->CoolBar->BandIndexOf(form->ViewerToolBar()), 0);
+    form->close();
+    pel::IniFile ini(env.iniPath());
+    EXPECT_EQ(ini.readInteger("Console", "MenuTBIndex", -1), 1);
+    EXPECT_EQ(ini.readInteger("Console", "MainTBIndex", -1), 2);
+    EXPECT_TRUE(ini.readBool("Console", "Band1Break", false));
+}
+
+} // namespace

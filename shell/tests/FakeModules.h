@@ -124,3 +124,54 @@ private:
 };
 
 } // namespace shelltest
+
+#include "plugin/IHelper.h"
+
+namespace shelltest {
+
+// A help module: answers both the help viewer and IHelper, as the help package does.
+class FakeHelp : public TInterfacedObject, public ISnapin, public IHelpViewer, public IHelper
+{
+public:
+    bool QueryInterface(const TGUID &IID, void **Obj) override
+    {
+        if (IID == ISnapin::IID)
+            return pel::provide<ISnapin>(this, Obj);
+        if (IID == IHelpViewer::IID)
+            return pel::provide<IHelpViewer>(this, Obj);
+        if (IID == IHelper::IID)
+            return pel::provide<IHelper>(this, Obj);
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+    pel::DataSet *GetDataSet() override { return nullptr; }
+    QString GetDescription() override { return QStringLiteral("Torvane Pomoć"); }
+    QPixmap GetImage() override { return {}; }
+    QString GetName() override { return QStringLiteral("Pomoć"); }
+    int GetSnapinType() override { return 2001; }
+
+    QString GetViewerName() override { return QStringLiteral("Pomoć"); }
+    int UnderstandsKeyword(const QString &) override { return 0; }
+    QStringList GetHelpStrings(const QString &) override { return {}; }
+    bool CanShowTableOfContents() override { return true; }
+    void ShowTableOfContents() override { log().append(QStringLiteral("Pomoć:ShowTableOfContents")); }
+    void ShowHelp(const QString &) override {}
+    bool UnderstandsContext(int ContextID, const QString &) override { return ContextID == 11007; }
+    void DisplayHelpByContext(int ContextID, const QString &) override
+    {
+        log().append(QStringLiteral("Pomoć:Context %1").arg(ContextID));
+    }
+    void NotifyID(int ViewerID) override { log().append(QStringLiteral("Pomoć:NotifyID %1").arg(ViewerID)); }
+    void ShutDown() override
+    {
+        log().append(QStringLiteral("Pomoć:ShutDown"));
+        manager.reset();
+    }
+    void SetHelpManager(const pel::IntfPtr<IHelpManager> &Manager) override
+    {
+        log().append(QStringLiteral("Pomoć:SetHelpManager"));
+        manager = Manager;
+    }
+    pel::IntfPtr<IHelpManager> manager;
+};
+
+} // namespace shelltest
