@@ -16,6 +16,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "exchange/FTPDMUnit.h"
 #include "exchange/FTPDialogUnit.h"
 #include "exchange/FTPPBAR.h"
@@ -70,6 +73,8 @@ protected:
         m_password = qEnvironmentVariable("TORVANE_TEST_FTP_PASSWORD");
         m_dir = QStringLiteral("t_%1").arg(QString::fromLatin1(
             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A fresh folder per test, whatever an earlier run left there.
+        QDir(QDir(m_root).filePath(m_dir)).removeRecursively();
         remoteMkdir(m_dir);
         ASSERT_TRUE(m_local.isValid());
         m_dm.SetCAFile(qEnvironmentVariable("TORVANE_TEST_FTP_CAFILE"));
@@ -263,6 +268,43 @@ TEST_F(FtpTransferTest, ServerNamesBecomePlainLocalNamesInTheCallersFolder)
     m_dialogs.clear();
     EXPECT_FALSE(m_dm.FTPDownload(into.path(), QStringLiteral("..")));
     EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("Greška pri preuzimanju datoteke.")});
+}
+
+TEST_F(FtpTransferTest, NamesWithSpacesAndLettersOutsideAscii)
+{
+    // A name in UTF-8 goes up and comes back; an old server's windows-1250 name is shown in
+    // letters and fetched by its own bytes.
+    writeFile(localPath(QStringLiteral("račun 1.xml")), "utf8 name");
+    ASSERT_TRUE(m_dm.FTPUpload(localPath(QStringLiteral("račun 1.xml"))));
+    EXPECT_EQ(readAll(remotePath(QStringLiteral("račun 1.xml"))), "utf8 name");
+    // Made with the raw bytes: Qt would turn a name that is not UTF-8 into other characters.
+    const QByteArray cp1250Name = QFile::encodeName(remotePath(QString())) + "ra\xE8un 2.xml";
+    {
+        const int fd = ::open(cp1250Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "cp1250 name", 11), 11);
+        ::close(fd);
+    }
+    QStringList shown;
+    whenShown<TFTPDialogForm>([&shown](TFTPDialogForm *form) {
+        for (int i = 0; i < form->FileListBox->count(); ++i)
+            shown << form->FileListBox->item(i)->text();
+        QListWidgetItem *item = form->FileListBox->findItems(QStringLiteral("račun 2.xml"), Qt::MatchExactly).value(0);
+        if (!item) {
+            form->CancelButton->click();
+            return;
+        }
+        form->FileListBox->setCurrentItem(item);
+        form->OKButton->click();
+    });
+    QString chosen;
+    ASSERT_TRUE(m_dm.FTPBrowse(chosen, QStringLiteral("*.xml")));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("račun 1.xml"), QStringLiteral("račun 2.xml")}));
+    QTemporaryDir into;
+    ASSERT_TRUE(m_dm.FTPDownload(into.path(), chosen));
+    EXPECT_EQ(readAll(into.filePath(QStringLiteral("račun 2.xml"))), "cp1250 name");
+    EXPECT_TRUE(m_dialogs.messages().isEmpty()) << m_dialogs.messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FtpTransferTest, NothingLandsInTheProgramsFolder)
