@@ -189,7 +189,7 @@ void TOptionsForm::CreateWidgets()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(LoadLogoButton, &QPushButton::clicked, this, [this] {
-        const QString file = pel::GetOpenFileName(QStringLiteral("Učitaj"), QString(), QStringLiteral("Bitmape (*.bmp)"));
+        const QString file = pel::GetOpenFileName(QStringLiteral("Učitaj"), QString(), QStringLiteral("Bitmape (*.bmp)|*.bmp"));
         if (!file.isEmpty())
             LoadLogo(file);
     });

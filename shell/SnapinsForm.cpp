@@ -282,7 +282,7 @@ void TSnapinsForm::AddPackage()
     QString folder = QDir(programFolder()).absoluteFilePath(modules ? QStringLiteral("snapins") : QStringLiteral("wizards"));
     if (!QFileInfo(folder).isDir())
         folder = programFolder();
-    const QString file = pel::GetOpenFileName(QStringLiteral("Dodaj"), folder, QStringLiteral("Paketi (*.so)"));
+    const QString file = pel::GetOpenFileName(QStringLiteral("Dodaj"), folder, QStringLiteral("Paketi (*.so)|*.so"));
     if (file.isEmpty())
         return;
     if (!QFileInfo(file).isFile()) {
