@@ -135,6 +135,9 @@ void Connection::open(const ConnectionParams &params)
     if (!params.socket.isEmpty())
         options << QStringLiteral("UNIX_SOCKET=%1").arg(params.socket);
     options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15");
+    // Matched rather than changed rows: an UPDATE that writes the values already stored still
+    // counts its row, so "no row touched" reliably means the row does not exist.
+    options << QStringLiteral("CLIENT_FOUND_ROWS");
     m_db.setConnectOptions(options.join(QLatin1Char(';')));
     m_db.setHostName(params.host.isEmpty() ? QStringLiteral("localhost") : params.host);
     if (params.port > 0)
@@ -155,6 +158,7 @@ void Connection::open(const ConnectionParams &params)
         close();
         throw;
     }
+    m_matchedRows = true;
     Q_EMIT connected();
 }
 
@@ -181,6 +185,7 @@ void Connection::close()
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    m_matchedRows = false;
     m_tables.clear();
     if (wasOpen)
         Q_EMIT disconnected();

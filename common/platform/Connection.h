@@ -81,6 +81,9 @@ public:
     void clearTableInfo() { m_tables.clear(); }
 
     int transactionDepth() const { return m_depth; }
+    // True when UPDATE reports the rows it matched, not only those it changed (connections this
+    // class opens), so a count of 0 means the row is gone.
+    bool reportsMatchedRows() const { return m_matchedRows; }
 
 Q_SIGNALS:
     void connected();
@@ -100,6 +103,7 @@ private:
     qlonglong m_lastInsertId = 0;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_matchedRows = false;
     QHash<QString, TableInfo> m_tables;
 };
 

@@ -470,6 +470,16 @@ QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
     return QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(quoteIdent(t.table), quoteIdent(t.key), requireConnection().sqlLiteral(key));
 }
 
+void Query::execKeyed(const QString &sql)
+{
+    Connection &c = requireConnection();
+    const int n = c.exec(sql);
+    // Without the matched-row count a 0 may just mean "nothing changed", so only a connection
+    // that reports matched rows can tell that another user deleted the record meanwhile.
+    if (n == 0 && c.reportsMatchedRows())
+        throw Error(QStringLiteral("Zapis više ne postoji u bazi; obrisao ga je ili mu promenio ključ drugi korisnik."));
+}
+
 void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QVector<bool> &changed)
 {
     // Values kept only in memory (a query without a table, e.g. "SELECT 0.0 AS total").
@@ -516,7 +526,7 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
         const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
         const QString sql = updateStatement(t, values, changed, key);
         if (!sql.isEmpty())
-            c.exec(sql);
+            execKeyed(sql);
     }
 }
 
@@ -545,7 +555,7 @@ void Query::doDelete(Row &row)
         return;
     }
     const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
-    requireConnection().exec(deleteStatement(t, key));
+    execKeyed(deleteStatement(t, key));
 }
 
 void Query::rowRemoved(const Row &row)
@@ -619,12 +629,12 @@ void Query::applyUpdates()
                 const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
                 const QString sql = updateStatement(t, rs[static_cast<size_t>(r)].values, ch->changed, key);
                 if (!sql.isEmpty())
-                    c.exec(sql);
+                    execKeyed(sql);
                 break;
             }
             case ChangeKind::Delete: {
                 const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
-                c.exec(deleteStatement(t, key));
+                execKeyed(deleteStatement(t, key));
                 break;
             }
             }

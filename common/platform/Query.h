@@ -129,6 +129,7 @@ private:
     QString updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const;
     QString deleteStatement(const UpdateTarget &t, const QVariant &key) const;
     void resetChanges();
+    void execKeyed(const QString &sql);
 
     Connection *m_connection = nullptr;
     QString m_sql;

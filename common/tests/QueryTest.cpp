@@ -582,3 +582,44 @@ TEST_F(QueryTest, FilterTextsOverServerTypes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, PostingARecordAnotherUserDeletedIsReported)
+{
+    const auto server = torvane::test::server();
+    Connection own;
+    ConnectionParams p;
+    p.socket = server.socket;
+    p.user = server.user;
+    p.password = server.password;
+    p.database = db().name();
+    own.open(p);
+    ASSERT_TRUE(own.reportsMatchedRows());
+    Query q(&own);
+    q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+    q.open();
+    // Writing the value already stored still finds its row.
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(3);
+    EXPECT_NO_THROW(q.post());
+    db().exec(QStringLiteral("DELETE FROM qitem WHERE qitemid = 1"));
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(5);
+    EXPECT_THROW(q.post(), Error);
+    EXPECT_EQ(q.state(), DataSetState::Edit);
+    q.cancel();
+    // In cached mode the whole apply is refused and kept.
+    q.setCachedUpdates(true);
+    q.next();
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(77);
+    q.post();
+    q.first();
+    q.remove();
+    EXPECT_THROW(q.applyUpdates(), Error);
+    EXPECT_EQ(q.pendingChangeCount(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 2")).toInt(), 10);
+}
+
+} // namespace
