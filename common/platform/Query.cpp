@@ -475,7 +475,8 @@ void Query::execKeyed(const QString &sql)
     Connection &c = requireConnection();
     const int n = c.exec(sql);
     // Without the matched-row count a 0 may just mean "nothing changed", so only a connection
-    // that reports matched rows can tell that another user deleted the record meanwhile.
+    // that reports matched rows can tell that another user deleted the record meanwhile; the
+    // edit would otherwise vanish while reported as saved.
     if (n == 0 && c.reportsMatchedRows())
         throw Error(QStringLiteral("Zapis više ne postoji u bazi; obrisao ga je ili mu promenio ključ drugi korisnik."));
 }
@@ -555,7 +556,9 @@ void Query::doDelete(Row &row)
         return;
     }
     const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
-    execKeyed(deleteStatement(t, key));
+    // A row already gone is what a delete wants (the data module's hook may have deleted it
+    // with its cascades), so no count check here.
+    requireConnection().exec(deleteStatement(t, key));
 }
 
 void Query::rowRemoved(const Row &row)
@@ -634,7 +637,9 @@ void Query::applyUpdates()
             }
             case ChangeKind::Delete: {
                 const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
-                execKeyed(deleteStatement(t, key));
+                // A row already gone is what a delete wants (the data module's hook may have deleted it
+    // with its cascades), so no count check here.
+    requireConnection().exec(deleteStatement(t, key));
                 break;
             }
             }

@@ -609,17 +609,23 @@ TEST_F(QueryTest, PostingARecordAnotherUserDeletedIsReported)
     EXPECT_THROW(q.post(), Error);
     EXPECT_EQ(q.state(), DataSetState::Edit);
     q.cancel();
-    // In cached mode the whole apply is refused and kept.
+    // In cached mode the whole apply is refused and kept; deleting a row already gone is fine.
     q.setCachedUpdates(true);
     q.next();
     q.edit();
     q.fieldByName(QStringLiteral("amount")).setAsInteger(77);
     q.post();
     q.first();
-    q.remove();
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(78);
+    q.post();
     EXPECT_THROW(q.applyUpdates(), Error);
     EXPECT_EQ(q.pendingChangeCount(), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 2")).toInt(), 10);
+    q.first();
+    q.remove();
+    q.applyUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE qitemid = 2")).toInt(), 77);
 }
 
 } // namespace
