@@ -57,6 +57,8 @@ void whenShown(std::function<void(T *)> action)
         }
     });
     timer->start();
+    // A dialog that never comes must not leave the watcher behind for a later test.
+    QTimer::singleShot(30000, timer, &QObject::deleteLater);
 }
 
 class FtpTransferTest : public ::testing::Test
