@@ -134,7 +134,7 @@ void DataSet::open()
     notifyLayout();
     if (afterOpen)
         afterOpen(*this);
-    if (afterScroll)
+    if (afterScroll && !m_view.isEmpty())
         afterScroll(*this);
 }
 
