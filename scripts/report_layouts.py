@@ -738,7 +738,10 @@ def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_la
     x.el("hline", name="ItemSumHLine", left=0.0, top=0.02, width=p.width, linewidth=0.75)
     if summed:
         first = min(c[2] for c in summed)
-        x.el("text", name="ItemSumLabelText", left=0.0, top=0.07, width=round(min(first, 2.4) - 0.1, 3), size=8,
+        # Where the layout has a "Sum" column the label belongs to it, so it goes when the column
+        # rule hides that column (and the other sums with it).
+        label = "SumText1" if any(c[0] == "Sum" for c in cols) else "ItemSumLabelText"
+        x.el("text", name=label, left=0.0, top=0.07, width=round(min(first, 2.4) - 0.1, 3), size=8,
              bold=True, text="Ukupno:")
     for n, cap, left, w, f, kind in summed:
         x.el("datatext", name="Sum" + n + "DataText", left=round(left + 0.03, 3), top=0.07, width=round(w - 0.06, 3),

@@ -188,6 +188,8 @@ TEST_F(NamedReportsTest, EveryReportOfThisDeliveryPreviewsRealPages)
         call.run(*e, tables);
         ASSERT_EQ(preview.shown, 1);
         EXPECT_EQ(preview.report, QString::fromLatin1(call.report));
+        if (const QString keep = qEnvironmentVariable("TORVANE_LAYOUT_PDF_DIR"); !keep.isEmpty())
+            preview.doc.savePdf(QDir(keep).filePath(QString::fromLatin1(call.report) + "-engine.pdf"));
         EXPECT_GE(preview.doc.pageCount(), 1);
         const QStringList texts = preview.texts();
         if (!QString::fromLatin1(call.report).startsWith("InputDeclarations")) // label sheets have no footer
