@@ -274,9 +274,11 @@ const TableInfo &Connection::tableInfo(const QString &table)
     info.name = table;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    const int dot = table.indexOf(QLatin1Char('.'));
+    const QString schema = dot < 0 ? QStringLiteral("DATABASE()") : QStringLiteral("'%1'").arg(cleanIdentifier(table.left(dot)));
     const QString sql = QStringLiteral(
         "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, EXTRA, COLUMN_KEY FROM information_schema.COLUMNS "
-        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION").arg(cleanIdentifier(table));
+        "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = '%2' ORDER BY ORDINAL_POSITION").arg(schema, cleanIdentifier(dot < 0 ? table : table.mid(dot + 1)));
     if (!q.exec(sql))
         throw DbError::fromSqlError(q.lastError(), sql);
     while (q.next()) {

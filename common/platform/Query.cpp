@@ -27,6 +27,13 @@ QString quoteIdent(const QString &name)
     return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
+// "db.table" -> `db`.`table`
+QString quoteTable(const QString &name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? quoteIdent(name) : quoteIdent(name.left(dot)) + QLatin1Char('.') + quoteIdent(name.mid(dot + 1));
+}
+
 // Walks an SQL text and calls visit(pos) for every character outside quotes and comments;
 // visit returns how many characters it consumed (0 to copy the character).
 template<typename Visit, typename Copy>
@@ -150,17 +157,17 @@ QList<QPair<QString, QString>> fromTables(const QString &sql)
         s.remove(QLatin1Char('`'));
         s = s.simplified();
         s.remove(QLatin1Char(' '));
-        const int dot = s.lastIndexOf(QLatin1Char('.'));
-        return dot >= 0 ? s.mid(dot + 1) : s;
+        return s;
     };
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
+        // A table of another database keeps its qualifier; its columns carry the bare name.
         const QString table = strip(m.captured(2));
         QString alias = m.captured(3);
         if (!alias.isEmpty() && keywords.contains(alias.toLower()))
             alias.clear();
         alias.remove(QLatin1Char('`'));
-        out.append({table, alias.isEmpty() ? table : alias});
+        out.append({table, alias.isEmpty() ? table.section(QLatin1Char('.'), -1) : alias});
     }
     return out;
 }
@@ -386,7 +393,7 @@ const Query::UpdateTarget &Query::target()
     t.table = m_updateTable.isEmpty() ? (tables.isEmpty() ? QString() : tables.first().first) : m_updateTable;
     if (t.table.isEmpty())
         throw Error(QStringLiteral("Upit nema tabelu u koju se upisuju izmene (%1).").arg(objectName()));
-    QStringList names{t.table};
+    QStringList names{t.table, t.table.section(QLatin1Char('.'), -1)};
     for (const auto &tb : tables)
         if (tb.first.compare(t.table, Qt::CaseInsensitive) == 0 && !names.contains(tb.second, Qt::CaseInsensitive))
             names << tb.second;
@@ -396,8 +403,8 @@ const Query::UpdateTarget &Query::target()
         throw Error(QStringLiteral("Tabela '%1' nije pronađena.").arg(t.table));
     if (!m_keyField.isEmpty())
         t.key = m_keyField;
-    else if (info.column(t.table + QStringLiteral("id")))
-        t.key = info.column(t.table + QStringLiteral("id"))->name;
+    else if (info.column(t.table.section(QLatin1Char('.'), -1) + QStringLiteral("id")))
+        t.key = info.column(t.table.section(QLatin1Char('.'), -1) + QStringLiteral("id"))->name;
     else
         t.key = info.primaryKey();
     if (const ColumnInfo *kc = info.column(t.key))
@@ -446,7 +453,7 @@ QString Query::insertStatement(const UpdateTarget &t, const QVector<QVariant> &v
         cols << quoteIdent(field(i).name());
         vals << c.sqlLiteral(v);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(t.table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteTable(t.table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
 }
 
 QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const
@@ -460,14 +467,14 @@ QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &v
         return {};
     if (t.keyField < 0 || isNullValue(key))
         throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(quoteIdent(t.table), sets.join(QStringLiteral(", ")), quoteIdent(t.key), c.sqlLiteral(key));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(quoteTable(t.table), sets.join(QStringLiteral(", ")), quoteIdent(t.key), c.sqlLiteral(key));
 }
 
 QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
 {
     if (t.keyField < 0 || isNullValue(key))
         throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; zapis se ne može obrisati.").arg(t.key, t.table));
-    return QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(quoteIdent(t.table), quoteIdent(t.key), requireConnection().sqlLiteral(key));
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(quoteTable(t.table), quoteIdent(t.key), requireConnection().sqlLiteral(key));
 }
 
 void Query::execKeyed(const QString &sql)

@@ -629,3 +629,31 @@ TEST_F(QueryTest, PostingARecordAnotherUserDeletedIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FromClauseTest, FirstTableAndAlias)
+{
+    const struct
+    {
+        const char *sql;
+        const char *table;
+        const char *alias;
+    } cases[] = {
+        {"SELECT * FROM document WHERE documentid = -1", "document", "document"},
+        {"SELECT di.*, 0.0 AS SupplyValue FROM documentitem di LEFT JOIN product p ON p.productid = di.productid", "documentitem", "di"},
+        {"SELECT dia.* FROM documentitemattribute AS dia LEFT JOIN documentitem AS di ON dia.documentitemid = di.documentitemid", "documentitemattribute", "dia"},
+        {"SELECT (SELECT MAX(x) FROM other) AS m, u.* FROM `user` u ORDER BY u.username", "user", "u"},
+        {"SELECT * FROM partner, partnerdetail WHERE partner.partnerid = partnerdetail.partnerid", "partner", "partner"},
+        {"SELECT * FROM mysql.tables_priv WHERE User = 'x'", "mysql.tables_priv", "tables_priv"},
+        {"SELECT 'FROM fake' AS t, a.* FROM -- FROM comment\n account a", "account", "a"},
+        {"SELECT 1", "", ""},
+    };
+    for (const auto &c : cases) {
+        const auto t = firstFromTable(QString::fromUtf8(c.sql));
+        EXPECT_EQ(t.first, QString::fromUtf8(c.table)) << c.sql;
+        EXPECT_EQ(t.second, QString::fromUtf8(c.alias)) << c.sql;
+    }
+}
+
+} // namespace
