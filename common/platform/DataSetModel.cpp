@@ -104,9 +104,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !m_dataSet || index.column() >= m_columns.size())
         return {};
     const int f = m_columns.at(index.column());
+    // While controls are disabled the view may paint from an older layout; never read past it.
+    if (!m_dataSet->isActive() || f >= m_dataSet->fieldCount() || index.row() >= m_dataSet->recordCount())
+        return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_dataSet->displayTextAt(index.row(), f);
+        try {
+            return m_dataSet->displayTextAt(index.row(), f);
+        } catch (const Error &) {
+            return {}; // a text handler's failure must not escape into the paint event
+        }
     case Qt::EditRole: {
         // Decimal numbers are edited as text in the display format (decimal comma), so an editor
         // never cuts their decimals.
@@ -124,7 +131,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical || !m_dataSet || section < 0 || section >= m_columns.size())
+    if (orientation == Qt::Vertical || !m_dataSet || section < 0 || section >= m_columns.size()
+        || m_columns.at(section) >= m_dataSet->fieldCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_dataSet->field(m_columns.at(section)).displayLabel();
@@ -134,7 +142,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (m_editable && index.isValid() && m_dataSet && !m_dataSet->readOnly()) {
+    if (m_editable && index.isValid() && m_dataSet && !m_dataSet->readOnly() && index.column() < m_columns.size()
+        && m_columns.at(index.column()) < m_dataSet->fieldCount()) {
         const Field &field = m_dataSet->field(m_columns.at(index.column()));
         if (!field.isReadOnly() && !field.isCalculated())
             f |= Qt::ItemIsEditable;
