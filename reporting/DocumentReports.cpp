@@ -3,6 +3,7 @@
 // collapse or keep the VAT recapitulation, switch the total lines and choose the layout variant.
 #include <memory>
 
+#include "DocumentItemColumns.h"
 #include "DocumentReportRules.h"
 #include "PrintPreviewUnit.h"
 #include "ReportEngine.h"
@@ -77,6 +78,13 @@ void TReportEngine::ExecuteDocumentReport(DataSet *document, DataSet *items, con
 {
     bindDataSet(QStringLiteral("DocumentRvDSC"), document);
     bindDataSet(QStringLiteral("DocumentItemRvDSC"), items);
+    if (pel::ReportDataSource *bound = m_project.connection(QStringLiteral("DocumentItemRvDSC"))) {
+        // Internal transfers sell at price (price2 is the purchase side); receipts at price2.
+        const bool transfer = reportName.startsWith(QLatin1String("InternalTransfer"));
+        m_documentItemColumns = std::make_unique<pel::DocumentItemColumns>(
+            bound, transfer ? QStringLiteral("price") : QStringLiteral("price2"));
+        m_project.setConnection(QStringLiteral("DocumentItemRvDSC"), m_documentItemColumns.get());
+    }
     PrepareHeaderBand(mainPage(reportName));
     PrintPreviewReport(m_project, nullptr, landscape, reportName, items, mailAddress, fileName, QString(), false);
 }

@@ -909,7 +909,7 @@ INPUT_COLS_L = cols_at([  # landscape received document
     ("MarginValue", "Marža", 0.75, "MarginValue", "n"),
     ("SaleValue", "Prodajna vr.", 0.95, "SaleValue", "n"),
     ("Price", "Prod. cena", 0.8, "price2", "m"),
-    ("Sum", "Ukupno sa PDV", 0.95, "ItemTotal", "n"),
+    ("Sum", "Pr. cena sa PDV", 0.95, "ItemTotal", "m"),
 ])
 
 
@@ -926,7 +926,7 @@ def input_portrait_cols():
         ("ItemValue", "Fakturna vr.", 0.7, "itemvalue", "n"),
         ("Costs", "Trošk.", 0.55, "cost", "m"),
         ("SupplyValue", "Nabavna vr.", 0.7, "SupplyValue", "n"),
-        ("Sum", "Ukupno sa PDV", 0.75, "ItemTotal", "n"),
+        ("Sum", "Pr. cena sa PDV", 0.75, "ItemTotal", "m"),
         ("MarginValue", "Marža", 0.6, "MarginValue", "n"),
         ("SaleValue", "Prodajna vr.", 0.6, "SaleValue", "n"),
         ("Price", "Prod. cena", 0.55, "price2", "m"),

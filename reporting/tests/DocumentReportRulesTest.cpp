@@ -5,10 +5,12 @@
 
 #include <QTemporaryDir>
 
+#include "DocumentItemColumns.h"
 #include "DocumentReportRules.h"
 #include "engine/ReportDocument.h"
 #include "engine/ReportRenderer.h"
 #include "LayoutSamples.h"
+#include "TestSource.h"
 
 using namespace pel;
 
@@ -272,4 +274,39 @@ TEST_F(DocumentRulesTest, TotalLinesAndVATOfIssuedDocuments)
         EXPECT_EQ(hiddenField("VATCalculatedTotalDataText"), k.calcHidden);
     }
     (void)page;
+}
+
+TEST(DocumentItemColumns, ComputesWhatTheItemQueriesDoNotSelect)
+{
+    TestSource items;
+    items.cols = {{"itemvalue", QMetaType::Double, {}, {}}, {"ItemTotal", QMetaType::Double, {}, {}},
+                  {"price2", QMetaType::Double, {}, {}},   {"quantity", QMetaType::Double, {}, {}},
+                  {"SupplyValue", QMetaType::Double, {}, {}}};
+    items.rows = {{100.0, 120.0, 15.0, 8.0, 90.0}, {50.0, 55.0, 2.5, 4.0, 12.0}};
+    DocumentItemColumns receipt(&items, "price2");
+    ASSERT_EQ(receipt.fieldCount(), 8);
+    const int tax = receipt.indexOf("ItemTaxValue"), sale = receipt.indexOf("SaleValue"),
+              margin = receipt.indexOf("MarginValue");
+    ASSERT_GE(tax, 5);
+    receipt.first();
+    EXPECT_DOUBLE_EQ(receipt.value(tax).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(receipt.value(sale).toDouble(), 120.0);
+    EXPECT_DOUBLE_EQ(receipt.value(margin).toDouble(), 30.0);
+    EXPECT_EQ(receipt.fieldType(sale), QMetaType::Double);
+    receipt.next();
+    EXPECT_DOUBLE_EQ(receipt.value(tax).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(receipt.value(margin).toDouble(), -2.0);
+    receipt.next();
+    EXPECT_TRUE(receipt.eof());
+    EXPECT_FALSE(receipt.value(tax).isValid());
+
+    // A column the dataset has itself wins; a column without its inputs is not added.
+    TestSource own;
+    own.cols = {{"itemvalue", QMetaType::Double, {}, {}}, {"ItemTotal", QMetaType::Double, {}, {}},
+                {"ItemTaxValue", QMetaType::Double, {}, {}}};
+    own.rows = {{1.0, 2.0, 7.0}};
+    DocumentItemColumns issued(&own, "price2");
+    EXPECT_EQ(issued.fieldCount(), 3);
+    issued.first();
+    EXPECT_DOUBLE_EQ(issued.value(issued.indexOf("ItemTaxValue")).toDouble(), 7.0);
 }
