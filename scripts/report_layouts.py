@@ -79,6 +79,15 @@ def C(field, caption, weight, kind="t"):
     return (field, caption, weight, kind)
 
 
+def ident(field):
+    """A component name part from a field or an expression over fields."""
+    import re
+    if re.fullmatch(r"[A-Za-z0-9_]+", field):
+        return field
+    words = [w for w in re.split(r"[^A-Za-z0-9]+", field) if w]
+    return "".join(w[:1].upper() + w[1:] for w in words) or "Column"
+
+
 def fit(cols, width):
     total = sum(c[2] for c in cols)
     out, x = [], 0.0
@@ -243,7 +252,7 @@ class Page:
         x.open("band", name=cap, height=ch + 0.04, controller=band, print_="bodyheader", occurrence="first newpage")
         x.el("hline", name=prefix + "CaptionTopHLine", left=left, top=0.01, width=width, linewidth=0.75)
         for (f, caption, _, kind), cx, w in placed:
-            nm = prefix + (f or "RowNumber") + "CaptionText"
+            nm = prefix + (ident(f) if f else "RowNumber") + "CaptionText"
             x.el("memo" if two_lines else "text", name=nm, left=round(left + cx + 0.03, 3), top=0.03,
                  width=round(w - 0.06, 3), height=round(ch - 0.02, 3), size=CAP_FS, bold=True,
                  justify="center" if kind != "t" else "left", text=caption)
@@ -262,7 +271,7 @@ class Page:
                      width=round(w - 0.06, 3), size=fs, justify="right", controller=band, calc="count",
                      dataview=view, datafield=placed[1][0][0])
                 continue
-            x.el("datatext", name=prefix + f + "DataText", left=round(left + cx + 0.03, 3), top=0.02,
+            x.el("datatext", name=prefix + ident(f) + "DataText", left=round(left + cx + 0.03, 3), top=0.02,
                  width=round(w - 0.06, 3), size=fs, justify=justify_of(kind), dataview=view, datafield=f,
                  format=fmt_of(kind))
         x.close("databand")
@@ -1062,10 +1071,11 @@ def document_reports():
     item_list_document("OutputWarrantyOnMemDocumentReport", "WarrantyDocumentItemDataView", "WarrantyDocumentItemRvDSC",
                        warranty_cols, partner=True, partner_kw=dict(phone=True), after=warranty_after, footers=(),
                        signatures=("Prodavac (M.P.)", "Kupac"), numbered=True)
+    # The item attributes: up to five name/value pairs per item, with the attribute's bar code.
     item_list_document("OutputAttributeDocumentReport", "AttributeDocumentItemDataView", "AttributeDocumentItemRvDSC", [
-        C("ProductCode", "Šifra", 0.8), C("productname", "Naziv", 2.6), C("attributename", "Atribut", 1.4),
-        C("attributevalue", "Vrednost", 1.4), C("quantity", "Količina", 0.8, "q")], group="productname",
-        extra_left=[("Izdao:", "Param.UserCaptionPar")], sig_bitmap=True)
+        C("ProductCode", "Šifra", 0.6), C("productname", "Naziv", 1.6), C("prodattbarcode", "Bar kod", 0.95)] +
+        [C("attname%d & ': ' & attvalue%d" % (i, i), "Atribut %d" % i, 0.9) for i in range(1, 6)],
+        landscape=False, extra_left=[("Izdao:", "Param.UserCaptionPar")], sig_bitmap=True, numbered=True)
     item_list_document("OutputTariffNumbersDocumentReport", "TariffNumbersDocumentItemDataView",
                        "TariffNumbersDocumentItemRvDSC", [
                            C("ProductCode", "Šifra", 0.7), C("productname", "Naziv", 2.0),
