@@ -145,7 +145,7 @@ void DataSet::close()
     if (beforeClose)
         beforeClose(*this);
     if (isEditing()) {
-        // Closing drops an unposted edit, as the original datasets do.
+        // Closing drops an unposted edit, as Delphi datasets do.
         if (m_insertRow >= 0) {
             const int r = m_insertRow;
             m_insertRow = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// Filter texts in the manner of the original datasets: comparisons of fields with literals
+// Filter texts in the manner of Delphi datasets: comparisons of fields with literals
 // joined by AND, OR, NOT and parentheses ("active=True", "ProductQuantity <> 0",
 // "name LIKE 'Be*'", "status = 'p' AND (value > 100 OR value IS NULL)"). LIKE takes * or % for
 // any run of characters and ? or _ for one; '=' with a text ending in '*' compares the start.

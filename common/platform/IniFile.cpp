@@ -174,7 +174,7 @@ int IniFile::readInteger(const QString &section, const QString &ident, int defau
 
 double IniFile::readFloat(const QString &section, const QString &ident, double defaultValue) const
 {
-    // Files from the old program may carry a decimal comma.
+    // Files written with a decimal comma (Windows with Serbian settings) still read.
     QString text = readString(section, ident).trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     double v = 0;

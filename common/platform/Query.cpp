@@ -575,7 +575,7 @@ void Query::rowRemoved(const Row &row)
 
 void Query::setCachedUpdates(bool cached)
 {
-    // Leaving cached mode writes what is pending (as the original components do) rather than
+    // Leaving cached mode writes what is pending (as ZeosLib queries do) rather than
     // dropping it; a failure keeps the query cached with its changes.
     if (!cached && updatesPending())
         applyUpdates();

@@ -1,5 +1,5 @@
 // The settings file: file order and comments kept, Windows INI reading rules, typed values,
-// atomic writes and files written by the old program in windows-1250.
+// atomic writes and files written on Windows in windows-1250.
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,7 @@ TEST(IniFileTest, QuotingTypedValuesAndErasing)
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("S")));
 }
 
-TEST(IniFileTest, ReadsFilesOfTheOldProgramInWindows1250)
+TEST(IniFileTest, ReadsWindows1250Files)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.ini"));
