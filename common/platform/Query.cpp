@@ -305,7 +305,11 @@ void Query::doOpen()
     clearFields();
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
-        Field &fd = defineField(f.name(), normalType(f.metaType()), f.length() > 0 ? static_cast<int>(f.length()) : 0);
+        // The client reports text lengths in bytes; the connection is utf8mb4 (4 bytes a character).
+        int size = f.length() > 0 ? static_cast<int>(f.length()) : 0;
+        if (f.metaType().id() == QMetaType::QString)
+            size /= 4;
+        Field &fd = defineField(f.name(), normalType(f.metaType()), size);
         fd.setTableName(f.tableName());
     }
     finishFieldDefs();

@@ -58,6 +58,8 @@ TEST_F(QueryTest, FetchesTypedFieldsAndNavigates)
     EXPECT_EQ(q.fieldByName(QStringLiteral("made")).asDate(), QDate(2026, 1, 15));
     EXPECT_EQ(q.fieldByName(QStringLiteral("stamp")).asDateTime(), QDateTime(QDate(2026, 1, 15), QTime(8, 30)));
     EXPECT_EQ(q.fieldByName(QStringLiteral("groupname")).asString(), QStringLiteral("Alati"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("code")).size(), 20);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).size(), 80);
     int seen = 0;
     for (q.first(); !q.eof(); q.next())
         ++seen;
