@@ -475,14 +475,18 @@ def simple_reports():
         p.info_band("ActivityBand", [("Partner:", v + "partnername"), ("Kontakt:", v + "contactname"),
                                      ("Vrsta:", v + "activitytype"), ("Vreme:", v + "activitydatetime"),
                                      ("Otvoreno:", v + "openingdate"), ("Zatvoreno:", v + "closingdate"),
-                                     ("Korisnik:", v + "username"), ("Komentar:", v + "comment")])
+                                     ("Korisnik:", v + "username"), ("Komentar:", v + "comment"),
+                                     ("Prilika:", v + "opportunitynumber & ' ' & " + v + "opportunityname"),
+                                     ("Povezano sa:", v + "linkedto")])
         p.info_band("SubjectBand", [("Predmet:", v + "subject")], columns=1, label_w=1.3)
         p.memo_band("NoteBand", v + "note", height=1.2)
         if with_products:
-            p.table("CRMOpportunityDataView", [C("ProductCode", "Šifra", 0.8), C("productname", "Proizvod", 3.0),
-                                               C("quantity", "Količina", 0.9, "q"), C("price", "Cena", 1.0, "m"),
-                                               C("value", "Vrednost", 1.1, "n")], band="OpportunityDataBand",
-                    prefix="Opportunity")
+            # The opportunity of the activity (one row per opportunity the caller passes).
+            p.table("CRMOpportunityDataView", [C("number", "Broj", 0.8), C("name", "Prilika", 1.8),
+                                               C("opportunitytype", "Vrsta", 1.0), C("status", "Status", 0.9),
+                                               C("source", "Izvor", 0.9), C("possibility", "Verovatnoća %", 0.7, "i"),
+                                               C("concurents", "Konkurencija", 1.5)], band="OpportunityDataBand",
+                    prefix="Opportunity", sums=False)
         write(name, p.end())
     crm("CRMCustomerActivityReport", False)
     crm("CRMOpportunityReport", True)
@@ -530,8 +534,10 @@ def simple_reports():
     write("UnpaidWarningLibelReport", p.end())
 
     list_report("UnrelatedReport", "UnrelatedDataView", "UnrelatedRvDSC", [
-        C("Partner", "Partner", 2.2), C("DocumentDescription", "Opis", 1.8), C("DocumentDate", "Datum", 0.8, "d"),
-        C("DocumentComment", "Komentar", 1.4), C("DocumentValue", "Iznos", 1.0, "n"), C("Rest", "Nepovezano", 1.0, "n")],
+        C("StatementNumber", "Plaćanje br.", 0.9), C("StatementCurrency", "Moneta", 0.5, "c"),
+        C("Partner", "Partner", 1.8), C("PartnerCity", "Grad", 0.9), C("StatementDate", "Datum", 0.75, "d"),
+        C("StatementDescription", "Opis", 1.3), C("StatementDebit", "Duguje", 0.9, "n"),
+        C("StatementCredit", "Potražuje", 0.9, "n")],
         dates="asof", memo_after="Param.UnpaidAnnotationPar")
     list_report("PartnerCardReport", "PartnerCardDataView", "PartnerCardRvDSC", [
         C("DocDescription", "Opis", 1.4), C("DocComment", "Komentar", 1.3), C("DocDate", "Datum", 0.75, "d"),
@@ -591,7 +597,7 @@ def payment_orders():
         rows_r = [("Šifra plaćanja", v + "paycode"), ("Valuta", v + "currency"), ("Iznos", v + "value"),
                   ("Račun dužnika", v + "companybankaccount"), ("Model i poziv na broj (zaduženje)", "''"),
                   ("Račun poverioca", v + "recipientbankaccount"),
-                  ("Model i poziv na broj (odobrenje)", v + "model & ' ' & " + v + "recipientcode")]
+                  ("Model i poziv na broj (odobrenje)", v + "recipientmodel & ' ' & " + v + "recipientcode")]
         y = 0.4
         for i, (lab, val) in enumerate(rows_l):
             x.el("text", name="LeftCaptionText%d" % (i + 1), left=0.15, top=round(y, 3), width=round(half, 3),
@@ -1112,12 +1118,15 @@ def document_reports():
                                        ("U magacin:", DOC + ".inwarehousename"),
                                        ("Ukupna masa:", "Param.DocumentTotalWeightPar")],
                            signatures=("Robu izdao", "Robu primio"), numbered=True)
-    inv_cols = [C("ProductCode", "Šifra", 0.75), C("productname", "Naziv", 2.6), C("ProductUnitName", "JM", 0.4, "c"),
-                C("quantity", "Popisano", 0.8, "q"), C("price2", "Cena po kartici", 0.85, "m"),
-                C("SupplyValue", "Knjig. kol.", 0.8, "q"), C("price", "Cena", 0.8, "m"),
-                C("ReckonValue", "Knjig. vrednost", 1.0, "n"), C("ReckonValueVAT", "Knjig. sa PDV", 1.0, "n"),
-                C("CalculatedValue", "Popisna vrednost", 1.0, "n"), C("CalculatedValueVAT", "Popisna sa PDV", 1.0, "n"),
-                C("itemvalue", "Razlika", 0.9, "n")]
+    # Inventory rows: quantity is the counted quantity, price2 the quantity by the books; the
+    # values are priced at price (document or stock-card price).
+    inv_cols = [C("ProductCode", "Šifra", 0.7), C("productname", "Naziv", 2.4), C("ProductUnitName", "JM", 0.35, "c"),
+                C("quantity", "Popisana kol.", 0.75, "q"), C("price2", "Knjiž. kol.", 0.75, "q"),
+                C("price", "Cena", 0.8, "m"), C("ItemTotal", "Cena sa PDV", 0.8, "m"),
+                C("ReckonValue", "Popisna vrednost", 0.95, "n"), C("ReckonValueVAT", "Popisna sa PDV", 0.95, "n"),
+                C("CalculatedValue", "Knjiž. vrednost", 0.95, "n"),
+                C("CalculatedValueVAT", "Knjiž. sa PDV", 0.95, "n"), C("itemvalue", "Razlika", 0.9, "n"),
+                C("ItemValueVAT", "Razlika sa PDV", 0.9, "n")]
     item_list_document("InventoryDocumentReport", "PrintInventoryDocumentItemDataView",
                        "PrintInventoryDocumentItemRvDSC", inv_cols, landscape=True, footers=FOOTERS_DOC,
                        extra_left=[("Magacin:", DOC + ".warehousename")], numbered=True,
@@ -1133,7 +1142,7 @@ def document_reports():
     item_list_document("PriceChangeDocumentReport", ITEM, "DocumentItemRvDSC", [
         C("ProductCode", "Šifra", 0.7), C("productname", "Naziv", 2.2), C("ProductUnitName", "JM", 0.35, "c"),
         C("quantity", "Količina", 0.65, "q"), C("price", "Stara cena", 0.75, "m"), C("price2", "Nova cena", 0.75, "m"),
-        C("SupplyValue", "Stara vrednost", 0.9, "n"), C("ItemValueVAT", "Nova vrednost", 0.9, "n"),
+        C("SupplyValue", "Stara cena sa PDV", 0.9, "m"), C("ItemValueVAT", "Nova cena sa PDV", 0.9, "m"),
         C("itemvalue", "Razlika", 0.85, "n")], vat=True, calc=True, footers=FOOTERS_DOC,
         extra_left=[("Magacin:", DOC + ".warehousename")], numbered=True,
         signatures=("Sastavio", "Kontrolisao"))
