@@ -294,3 +294,26 @@ TEST_F(NamedReportsTest, FlagsChooseLayoutsOrientationAndColumns)
         EXPECT_FALSE(p.texts().contains("Rekapitulacija PDV-a"));
     }
 }
+
+TEST_F(NamedReportsTest, IssuedDocumentRepeatsItsHeaderOnEveryPageWhenTheSettingsAsk)
+{
+    QFile ini(dir.filePath("torvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Report]\r\nPrintHeaderOnNewPageOnOutputDocuments=1\r\n");
+    ini.close();
+    Tables t;
+    t.load("OutputDocumentReport");
+    Preview p;
+    auto e = engine();
+    e->ExecuteOutputDocumentReport(t("DocumentDataView"), t("DocumentItemDataView"), t("DocumentVATDataView"),
+                                   t("DocumentKasaSkontoDataView"), "Račun 77", "17.12.2026", "", "", "", "", "", "",
+                                   "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                   "", "", "", true, false, true, true, false, true, false);
+    ASSERT_GE(p.doc.pageCount(), 2);
+    for (int page = 0; page < p.doc.pageCount(); ++page) {
+        bool title = false;
+        for (const PageItem &i : p.doc.pages[page].items)
+            title = title || i.text == "Račun 77";
+        EXPECT_TRUE(title) << "page " << page + 1;
+    }
+}
