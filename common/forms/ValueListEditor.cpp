@@ -27,7 +27,12 @@ ValueListEditor::ValueListEditor(QWidget *parent) : QTableWidget(0, 2, parent)
 {
     setHorizontalHeaderLabels({QStringLiteral("Kriterijum"), QStringLiteral("Vrednost")});
     verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+    // The search panel is narrow: the criteria take what their names need and the values the
+    // rest, so no sideways scrolling hides either.
+    horizontalHeader()->setMinimumSectionSize(40);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setItemDelegateForColumn(1, new ValueListDelegate(this));
