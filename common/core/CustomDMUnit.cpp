@@ -79,7 +79,8 @@ void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
     // deletes the master when its updates are applied; then only checks and cascades run here.
     auto *query = qobject_cast<pel::Query *>(&DataSet);
     bool allowed;
-    if (query && !query->cachedUpdates() && query->updateTable().compare(table, Qt::CaseInsensitive) == 0)
+    if (query && !query->cachedUpdates() && query->updateTable().compare(table, Qt::CaseInsensitive) == 0
+        && query->keyField().compare(table + QStringLiteral("id"), Qt::CaseInsensitive) == 0)
         allowed = RelationalIntegrity->DeleteWithRelations(table, query->keyField(), id);
     else
         allowed = RelationalIntegrity->CanDeleteFinancial(table, id) && RelationalIntegrity->CanDelete(table, id);

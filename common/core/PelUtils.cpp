@@ -25,7 +25,9 @@ QString EncodeMemoStr(const QString &S)
 
 QString DecodeMemoStr(const QString &S)
 {
-    QString out = S;
+    // Our settings file keeps a value exactly as written, quotes included, so the pair that
+    // EncodeMemoStr added comes back here; a reader that already dropped it leaves none.
+    QString out = S.size() >= 2 && S.startsWith(QLatin1Char('"')) && S.endsWith(QLatin1Char('"')) ? S.mid(1, S.size() - 2) : S;
     out.replace(QLatin1String("\\n\\r"), QLatin1String("\r\n"));
     return out;
 }

@@ -19,7 +19,7 @@ PELCOMMON_EXPORT QString AddSlashes(const QString &S);
 
 // CR LF pairs become the four characters \n\r and the whole is enclosed in double quotes.
 PELCOMMON_EXPORT QString EncodeMemoStr(const QString &S);
-// \n\r groups become CR LF again. Enclosing quotes are left alone: the ini reader strips them.
+// The inverse: one pair of enclosing double quotes is dropped and \n\r groups become CR LF.
 PELCOMMON_EXPORT QString DecodeMemoStr(const QString &S);
 
 // SQL up to its first "WHERE" (case-sensitive; all of it when there is none), followed by

@@ -325,18 +325,35 @@ void ShowMessage(const QString &text)
     dialogs().messageBox(MessageKind::Custom, text, mbOK);
 }
 
+namespace {
+
+// An error without a text is a silent abort (the user declined and was already asked): an
+// error box would show nothing but its caption.
+bool isSilentAbort(MessageKind kind, const QString &text)
+{
+    return kind == MessageKind::Error && text.isEmpty();
+}
+
+} // namespace
+
 int MessageDlg(const QString &text, MessageKind kind, Buttons buttons)
 {
+    if (isSilentAbort(kind, text))
+        return mrOk;
     return dialogs().messageBox(kind, text, buttons);
 }
 
 int MessageDlg(const QString &caption, const QString &text, MessageKind kind, Buttons buttons)
 {
+    if (isSilentAbort(kind, text))
+        return mrOk;
     return dialogs().messageBox(kind, text, buttons, caption);
 }
 
 void ShowError(const QString &text)
 {
+    if (isSilentAbort(MessageKind::Error, text))
+        return;
     dialogs().messageBox(MessageKind::Error, text, mbOK);
 }
 

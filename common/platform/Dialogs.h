@@ -162,7 +162,8 @@ private:
     DialogProvider *m_previous;
 };
 
-// The calls the code uses everywhere.
+// The calls the code uses everywhere. An error box without a text (a silent abort, such as a
+// delete the user declined) is not shown.
 PELCOMMON_EXPORT void ShowMessage(const QString &text);
 PELCOMMON_EXPORT int MessageDlg(const QString &text, MessageKind kind, Buttons buttons);
 PELCOMMON_EXPORT int MessageDlg(const QString &caption, const QString &text, MessageKind kind, Buttons buttons);

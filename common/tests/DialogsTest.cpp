@@ -44,6 +44,20 @@ TEST(DialogsTest, ScriptedProviderAnswersInOrderAndRecords)
     EXPECT_EQ(d.messages(), (QStringList{QStringLiteral("Obrisati?"), QStringLiteral("Nastaviti?"), QStringLiteral("Greška u radu."), QStringLiteral("x")}));
 }
 
+TEST(DialogsTest, ErrorWithoutTextIsASilentAbort)
+{
+    ScriptedDialogs d;
+    DialogProviderScope scope(&d);
+    ShowError(QString());
+    EXPECT_EQ(MessageDlg(QString(), MessageKind::Error, Ok), mrOk);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Greška"), QString(), MessageKind::Error, Ok), mrOk);
+    EXPECT_TRUE(d.calls().isEmpty());
+    // Other kinds without a text are still asked: their answer matters.
+    d.answer(mrYes);
+    EXPECT_EQ(MessageDlg(QString(), MessageKind::Confirmation, YesNo), mrYes);
+    EXPECT_EQ(d.calls().size(), 1);
+}
+
 TEST(DialogsTest, RealBoxShowsSerbianButtonsAndReturnsThePressedOne)
 {
     QStringList seen;

@@ -321,3 +321,34 @@ TEST(MemTableTest, DeleteWhileWalkingVisitsEveryRecordOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A refused edit in the grid shows the refusal; a silent abort (an error without a text, as
+// after a declined question) shows no box and still keeps the edit from being stored.
+TEST(DataSetModelTest, GridShowsRefusalsButNotSilentAborts)
+{
+    ScriptedDialogs dialogs;
+    DialogProviderScope scope(&dialogs);
+    MemTable t;
+    fill(t);
+    DataGrid grid;
+    grid.setDataSet(&t);
+    DataSetModel *m = grid.dataSetModel();
+    QString refusal;
+    t.beforePost = [&](DataSet &) { throw Error(refusal); };
+
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("nova")));
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    t.first();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("beta"));
+
+    refusal = QStringLiteral("Polje \"name\" ima neispravnu vrednost!");
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("nova")));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.last().text, refusal);
+}
+
+} // namespace

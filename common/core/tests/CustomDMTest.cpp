@@ -1,4 +1,5 @@
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/MemTable.h"
 #include "platform/Query.h"
 
 namespace {
@@ -259,6 +261,62 @@ TEST(FreePLUs, Schemes)
     const QStringList all = FreePLUs({}, 5000, true);
     EXPECT_EQ(all.size(), 3997);
     EXPECT_EQ(all.last(), QStringLiteral("4000"));
+}
+
+} // namespace
+
+namespace {
+
+// The six value tests over one row of every kind of field they meet.
+TEST(FieldTests, AnswerForEachValue)
+{
+    pel::MemTable t;
+    t.addFieldDef(QStringLiteral("text"), QMetaType::QString, 20);
+    t.addFieldDef(QStringLiteral("number"), QMetaType::Double);
+    t.addFieldDef(QStringLiteral("whole"), QMetaType::Int);
+    t.addFieldDef(QStringLiteral("day"), QMetaType::QDate);
+    t.createDataSet();
+    t.append();
+    pel::Field &text = t.fieldByName(QStringLiteral("text"));
+    pel::Field &number = t.fieldByName(QStringLiteral("number"));
+    pel::Field &whole = t.fieldByName(QStringLiteral("whole"));
+    pel::Field &day = t.fieldByName(QStringLiteral("day"));
+
+    EXPECT_TRUE(TestZeroLength(number)) << "not a text field";
+    text.setValue(QString());
+    EXPECT_FALSE(TestZeroLength(text));
+    text.setValue(QStringLiteral("a"));
+    EXPECT_TRUE(TestZeroLength(text));
+
+    const struct {
+        double value;
+        bool money, moneyNoZero, taxRate;
+    } numbers[] = {
+        {-0.01, false, false, false}, {0, true, false, true}, {0.01, true, true, true},
+        {100, true, true, true},      {100.01, true, true, false},
+    };
+    for (const auto &c : numbers) {
+        number.setAsFloat(c.value);
+        EXPECT_EQ(TestMoney(number), c.money) << c.value;
+        EXPECT_EQ(TestMoneyNoZero(number), c.moneyNoZero) << c.value;
+        EXPECT_EQ(TestTaxRate(number), c.taxRate) << c.value;
+    }
+
+    for (const auto &[value, passes] : {std::pair{-1, false}, {0, false}, {1, true}}) {
+        whole.setAsInteger(value);
+        EXPECT_EQ(TestID(whole), passes) << value;
+    }
+    whole.clear();
+    EXPECT_FALSE(TestID(whole));
+
+    day.setAsDate(QDate(1899, 12, 30));
+    EXPECT_TRUE(TestDate(day));
+    day.setAsDate(QDate(1899, 12, 29));
+    EXPECT_FALSE(TestDate(day));
+    day.setAsDate(QDate(2026, 12, 17));
+    EXPECT_TRUE(TestDate(day));
+    text.setValue(QStringLiteral("nije datum"));
+    EXPECT_FALSE(TestDate(text)) << "a failed conversion fails";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,9 +29,34 @@ TEST(PelUtils, MemoStrings)
 {
     const QString twoLines = QStringLiteral("a\r\nb");
     EXPECT_EQ(s(EncodeMemoStr(twoLines)), "\"a\\n\\rb\"");
-    EXPECT_EQ(s(DecodeMemoStr(EncodeMemoStr(twoLines))), "\"a\r\nb\"");
+    EXPECT_EQ(s(DecodeMemoStr(EncodeMemoStr(twoLines))), "a\r\nb");
     EXPECT_EQ(s(EncodeMemoStr(QString())), "\"\"");
     EXPECT_EQ(s(DecodeMemoStr(QStringLiteral("x\\n\\ry\\n\\rz"))), "x\r\ny\r\nz");
+    // A text that itself is quoted keeps its own quotes.
+    EXPECT_EQ(s(DecodeMemoStr(EncodeMemoStr(QStringLiteral("\"x\"\r\ny")))), "\"x\"\r\ny");
+}
+
+// The way the callers keep multi-line settings: encoded into the local settings file and read
+// back, whether the file's reader drops the enclosing quotes or not.
+TEST(PelUtils, MemoStringsRoundTripThroughTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("torvane.ini"));
+    const QString text = QStringLiteral("Interni prenos\r\niz magacina \"Centrala\"\r\n");
+    {
+        pel::IniFile ini(file);
+        ini.writeString(QStringLiteral("Document"), QStringLiteral("InternalTransferDesc"), EncodeMemoStr(text));
+        ini.updateFile();
+    }
+    const pel::IniFile ini(file);
+    EXPECT_EQ(s(DecodeMemoStr(ini.readString(QStringLiteral("Document"), QStringLiteral("InternalTransferDesc")))), s(text));
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("[Document]\r\nInternalTransferDesc=\"a\\n\\rb\"\r\n");
+    written.close();
+    const pel::IniFile other(file);
+    EXPECT_EQ(s(DecodeMemoStr(other.readString(QStringLiteral("Document"), QStringLiteral("InternalTransferDesc")))), "a\r\nb");
 }
 
 TEST(PelUtils, ChangeSQLCondition)

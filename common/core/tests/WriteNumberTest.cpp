@@ -42,6 +42,18 @@ const WordsCase kCases[] = {
     {1234567.89, "USD", "Slovima: Miliondvestotinetridesetčetirihiljadepetstotinašezdesetsedamdinara i 89/100"},
     {4.5, "RSD", "Slovima: četiridinara i 50/100"},
     {600, "RSD", "Slovima: šeststotinadinara"},
+    {11, "RSD", "Slovima: Jedanaestdinara"},
+    {100, "RSD", "Slovima: Stodinara"},
+    {2000, "RSD", "Slovima: Dvehiljadedinara"},
+    {1000, "EUR", "Slovima: Hiljadueura"},
+    {1, "BAM", "Slovima: Jednakonvertibilnamarka"},
+    {21000000, "EUR", "Slovima: Dvadesetjedanmilioneura"},
+    {1000000.5, "RSD", "Slovima: Miliondinara i 50/100"},
+    {0.1, "RSD", "Slovima: Nuladinara i 10/100"},
+    {12.3, "EUR", "Slovima: Dvanaesteura i 30/100"},
+    {2.675, "RSD", "Slovima: Dvadinara i 68/100"}, // the hundredths are rounded first
+    {1.005, "RSD", "Slovima: Jedandinar"},
+    {0.995, "RSD", "Slovima: Jedandinar"},
 };
 
 TEST(WriteNumber, AmountsInWords)
