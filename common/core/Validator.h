@@ -49,7 +49,8 @@ private:
     TFieldValidations m_validations;
 };
 
-// Value tests offered to the modules; each answers true when the value passes.
+// Value tests offered to the modules; each answers true when the value passes. The seventh,
+// TestUnique, asks the database and lives with the data-module base (core/CustomDMUnit.h).
 PELCOMMON_EXPORT bool TestZeroLength(pel::Field &Field); // not a text field, or its text is not empty
 PELCOMMON_EXPORT bool TestMoney(pel::Field &Field);      // >= 0
 PELCOMMON_EXPORT bool TestMoneyNoZero(pel::Field &Field); // > 0
