@@ -202,8 +202,12 @@ ExchangeDocument parseExchangeXml(const QString &text, const ExchangeFormat &for
         const ExchangeColumn &c = format.detail.at(i);
         if (!format.dateColumns.contains(c.name))
             continue;
-        // A missing or garbled date makes the file invalid; it must never turn into "today".
+        // A garbled date makes the file invalid; it must never turn into "today". An empty one
+        // is part of the format: the reader of a document puts its own date in its place, and
+        // DecodeDateString refuses it for a reader that has no such rule.
         const QString value = result.detail.at(i).toString();
+        if (value.isEmpty())
+            continue;
         try {
             decodeExchangeDate(value);
         } catch (const Error &) {

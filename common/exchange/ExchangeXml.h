@@ -50,7 +50,8 @@ struct ExchangeDocument
 
 // Reads the exchange XML. text: the document as characters (any encoding declaration inside is
 // ignored). Throws pel::Error with a Serbian text when the text is not well-formed, not the
-// format, or holds a missing or impossible date or a value that is not a number.
+// format, or holds a garbled or impossible date or a value that is not a number. A date element
+// that is missing or empty reads as empty text.
 PELCOMMON_EXPORT ExchangeDocument parseExchangeXml(const QString &text, const ExchangeFormat &format);
 // Reads a file and parses it; throws pel::Error when it cannot be read.
 PELCOMMON_EXPORT ExchangeDocument loadExchangeFile(const QString &fileName, const ExchangeFormat &format);

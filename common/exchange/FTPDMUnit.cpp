@@ -29,7 +29,6 @@ const QString kDownloadError = QStringLiteral("Greška pri preuzimanju datoteke.
 const QString kUploadError = QStringLiteral("Greška pri prenosu datoteke.");
 const QString kDeleteError = QStringLiteral("Greška pri brisanju datoteke.");
 const QString kUnknownError = QStringLiteral("Nepoznata greška.");
-const QString kFolderError = QStringLiteral("Direktorijum \"%1\" ne postoji na serveru ili nije dostupan.");
 
 void errorBox(const QString &text)
 {
@@ -451,9 +450,11 @@ bool TFTPDM::FTPConnect()
         ok = true;
     } else if (rc == CURLE_REMOTE_ACCESS_DENIED) {
         // Logged in, but a part of the folder could not be entered: a connection left in a
-        // half-walked folder would put the next upload or delete in the wrong place.
+        // half-walked folder would put the next upload or delete in the wrong place. The user
+        // hears of it like of any connection that did not come about, or the caller's action
+        // would just silently do nothing.
         Disconnect();
-        errorBox(kFolderError.arg(m_directory));
+        errorBox(kConnectError);
     } else {
         Disconnect();
         errorBox(kConnectError);

@@ -25,7 +25,7 @@ public:
     ~TVIFParser() override;
 
     // Reads the exchange XML into the tables, replacing their rows. Throws pel::Error when the
-    // text is not the format or a date in it is missing or impossible; the tables then keep
+    // text is not the format or a date in it is garbled or impossible; the tables then keep
     // what they held.
     void SetXMLData(const QString &XML);
     void LoadInvoice(const QString &FileName);

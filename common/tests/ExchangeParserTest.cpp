@@ -178,7 +178,7 @@ TEST(ExchangeParser, PendingEditsAndNewLinesAreWritten)
     EXPECT_EQ(reread.InvoiceItemDS->recordCount(), 3);
 }
 
-TEST(ExchangeParser, AMissingOrGarbledDateMakesTheFileInvalid)
+TEST(ExchangeParser, AGarbledDateMakesTheFileInvalidAnEmptyOneStaysEmpty)
 {
     TVIFParser parser;
     parser.SetXMLData(invoiceXml());
@@ -187,13 +187,11 @@ TEST(ExchangeParser, AMissingOrGarbledDateMakesTheFileInvalid)
         const char *what;
         QString dates;
     } cases[] = {
-        {"no date", QStringLiteral("<valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
-        {"empty date", QStringLiteral("<date></date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
         {"impossible date", QStringLiteral("<date>31022009</date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
         {"seven digits", QStringLiteral("<date>5032009</date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
         {"letters", QStringLiteral("<date>05o32009</date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
         {"with dots", QStringLiteral("<date>05.03.09</date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
-        {"no value date", QStringLiteral("<date>05032009</date><issuedate>05032009</issuedate>")},
+        {"blanks only", QStringLiteral("<date>        </date><valutedate>20032009</valutedate><issuedate>05032009</issuedate>")},
         {"garbled issue date", QStringLiteral("<date>05032009</date><valutedate>20032009</valutedate><issuedate>00002009</issuedate>")},
     };
     for (const auto &c : cases) {
@@ -207,9 +205,50 @@ TEST(ExchangeParser, AMissingOrGarbledDateMakesTheFileInvalid)
     try {
         parser.SetXMLData(invoiceXml(details(QStringLiteral("<date>31022009</date><valutedate>20032009</valutedate>"
                                                             "<issuedate>05032009</issuedate>"))));
+        ADD_FAILURE() << "an impossible date was read";
     } catch (const pel::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Datum u elementu \"date\" nije ispravan (\"31022009\")."));
     }
+
+    // The document import puts the document date where the value or issue date is empty, so such
+    // a file is read; the empty text never becomes a date of its own.
+    const struct
+    {
+        const char *what;
+        QString dates;
+        const char *empty;
+    } emptyCases[] = {
+        {"no value date", QStringLiteral("<date>05032009</date><issuedate>05032009</issuedate>"), "valutedate"},
+        {"empty issue date", QStringLiteral("<date>05032009</date><valutedate>20032009</valutedate><issuedate/>"),
+         "issuedate"},
+        {"no date", QStringLiteral("<valutedate>20032009</valutedate><issuedate>05032009</issuedate>"), "date"},
+    };
+    for (const auto &c : emptyCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_THROW(parser.SetXMLData(invoiceXml(details(c.dates))));
+        const QString value = parser.InvoiceDetailDS->fieldByName(QString::fromLatin1(c.empty)).asString();
+        EXPECT_TRUE(value.isEmpty());
+        EXPECT_THROW(TVIFParser::DecodeDateString(value), pel::Error);
+        EXPECT_EQ(parser.InvoiceItemDS->recordCount(), 2);
+    }
+}
+
+TEST(ExchangeParser, RetailFileWithItsPaymentSplitIsRead)
+{
+    // A retail document carries its payment split after the partner's delivery address; the
+    // readers of the format take no part of it.
+    TVIFParser parser;
+    parser.SetXMLData(invoiceXml(
+        details() + QStringLiteral("<partneraddressaddress>Druga 2</partneraddressaddress><partneraddresszip>32000"
+                                   "</partneraddresszip><partneraddresscity>Čačak</partneraddresscity>"
+                                   "<retailpaymentcashvalue>120.00</retailpaymentcashvalue><retailpaymentcashtax>20.00"
+                                   "</retailpaymentcashtax><retailpaymentchequevalue>0.00</retailpaymentchequevalue>"
+                                   "<retailpaymentchequetax>0.00</retailpaymentchequetax><retailpaymentcardvalue>0.00"
+                                   "</retailpaymentcardvalue><retailpaymentcardtax>0.00</retailpaymentcardtax>")));
+    EXPECT_EQ(parser.InvoiceDetailDS->fieldByName(QStringLiteral("partneraddressaddress")).asString(),
+              QStringLiteral("Druga 2"));
+    EXPECT_EQ(parser.InvoiceItemDS->recordCount(), 2);
+    EXPECT_FALSE(parser.GetXMLData().contains(QStringLiteral("retailpayment")));
 }
 
 TEST(ExchangeParser, DecodeAndEncodeDates)
@@ -289,9 +328,10 @@ TEST(ExchangeParser, ErrandsReadAndWriteTheSameWay)
     EXPECT_EQ(again.GetXMLData(), parser.GetXMLData());
     EXPECT_TRUE(again.GetXMLData().contains(QStringLiteral("<productquantity>4.00</productquantity>")));
 
-    QString noDate = xml;
-    noDate.replace(QStringLiteral("<date>01022010</date>"), QString());
-    EXPECT_THROW(parser.SetXMLData(noDate), pel::Error);
+    QString badDate = xml;
+    badDate.replace(QStringLiteral("<date>01022010</date>"), QStringLiteral("<date>32012010</date>"));
+    EXPECT_THROW(parser.SetXMLData(badDate), pel::Error);
+    EXPECT_EQ(parser.ErrandDetailDS->fieldByName(QStringLiteral("date")).asString(), QStringLiteral("01022010"));
 }
 
 } // namespace

@@ -69,6 +69,11 @@ protected:
         m_host = qEnvironmentVariable("TORVANE_TEST_FTP_HOST");
         m_plainHost = qEnvironmentVariable("TORVANE_TEST_FTP_PLAIN_HOST");
         m_root = qEnvironmentVariable("TORVANE_TEST_FTP_ROOT");
+        // The test command could have run the server here and did not: that is a failure, not a
+        // reason to skip.
+        const QString startError = qEnvironmentVariable("TORVANE_TEST_FTP_ERROR");
+        if (!startError.isEmpty())
+            FAIL() << "the FTP test server did not start: " << startError.toStdString();
         if (m_host.isEmpty() || m_root.isEmpty())
             GTEST_SKIP() << "no FTP server: TORVANE_TEST_FTP_HOST is not set (run through ./test)";
         m_user = qEnvironmentVariable("TORVANE_TEST_FTP_USER");
@@ -193,8 +198,7 @@ TEST_F(FtpTransferTest, FailedWalkDisconnectsAndIsReported)
     EXPECT_FALSE(m_dm.Connected()) << "a half-walked connection must not stay open";
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.last().kind, pel::MessageKind::Error);
-    EXPECT_EQ(m_dialogs.last().text,
-              QStringLiteral("Direktorijum \"%1/missing/deeper\" ne postoji na serveru ili nije dostupan.").arg(m_dir));
+    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Greška pri povezivanju na server."));
 
     // A retry does not put the file into the part of the folder that was reached.
     writeFile(localPath(QStringLiteral("x.xml")), "x");

@@ -4,12 +4,20 @@
 # virtual account whose password is checked by a PAM service that lives only as long as the
 # servers. Folders the tests make in the root must be writable by the server's account
 # (TORVANE_TEST_FTP_ROOT is owned by it; chmod 777 what you add).
-#   ftp.sh start WORKDIR   prints the export lines the tests read (nothing when it cannot run)
+#   ftp.sh start WORKDIR   prints the export lines the tests read (nothing when this machine
+#                          cannot run the server; TORVANE_TEST_FTP_ERROR when it should but fails)
 #   ftp.sh stop WORKDIR
+# The only thing outside WORKDIR is the PAM service file in /etc/pam.d. It names the run that owns
+# it (TORVANE_TEST_OWNER_PID, else the caller); a watchdog removes it with the servers when that
+# process ends without calling stop (killed, hung up), and every start sweeps files that such a
+# run still left behind. Each run has its own ports, folder, account password and service name,
+# so two test runs at once do not meet.
 set -uo pipefail
 cmd=${1:?start or stop}
 work=$(realpath -m "${2:?work folder}")
 dir="$work/ftp"
+self=$(realpath "$0")
+pam_dir=/etc/pam.d
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
@@ -65,12 +73,72 @@ $extra
 CONF
 }
 
-wait_port() {
-  for _ in $(seq 1 100); do
-    python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1',$1)))" 2>/dev/null && return 0
-    sleep 0.05
+# The process that listens on a loopback port, if any.
+listener_pid() {
+  ss -Hltnp "sport = :$1" 2>/dev/null | grep -o 'pid=[0-9]*' | head -n1 | cut -d= -f2
+}
+
+# Starts one server on a fresh port. The port is only known free when it was picked, so another
+# run may take it first: the server then cannot bind and exits, or the port answers for someone
+# else. Only a port our own server listens on counts; otherwise try again with another one.
+start_server() { # name tls [extra line]; prints the port
+  local name=$1 tls=$2 extra=${3:-} port pid owner
+  for _ in 1 2 3 4 5; do
+    port=$(free_port)
+    write_conf "$name" "$port" "$tls" "$extra"
+    setsid "$vsftpd" "$dir/$name.conf" >"$dir/$name.out" 2>&1 </dev/null &
+    pid=$!
+    echo "$pid" >"$dir/$name.pid"
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      owner=$(listener_pid "$port")
+      if [ -n "$owner" ]; then
+        [ "$owner" = "$pid" ] && { echo "$port"; return 0; }
+        break
+      fi
+      sleep 0.05
+    done
+    kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null
+    rm -f "$dir/$name.pid"
   done
   return 1
+}
+
+stop_servers() { # folder
+  local d=$1 n pid
+  for n in tls plain; do
+    if [ -f "$d/$n.pid" ]; then
+      pid=$(cat "$d/$n.pid")
+      # setsid made the server its own process group leader: end it with its children.
+      kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+      rm -f "$d/$n.pid"
+    fi
+  done
+}
+
+# PAM service files of runs whose owner is gone (a run killed before its cleanup, and its watchdog
+# with it): their servers are stopped and the files removed.
+sweep_stale() {
+  local f owner fdir
+  for f in "$pam_dir"/torvane-ftp-*; do
+    [ -f "$f" ] || continue
+    owner=$(sed -n 's/^# torvane-test owner=\([0-9]*\) .*/\1/p' "$f" | head -n1)
+    fdir=$(sed -n 's/^# torvane-test owner=[0-9]* dir=\(.*\)$/\1/p' "$f" | head -n1)
+    if [ -z "$owner" ]; then
+      # Written before the owner line existed: stale once its folder is gone.
+      fdir=$(sed -n 's/.*db=\(.*\)\/users.*/\1/p' "$f" | head -n1)
+      [ -n "$fdir" ] && [ ! -d "$fdir" ] && rm -f "$f"
+      continue
+    fi
+    kill -0 "$owner" 2>/dev/null && continue
+    [ -n "$fdir" ] && stop_servers "$fdir"
+    rm -f "$f"
+  done
+}
+
+fail() { # the server should run here but does not: the tests say so instead of skipping
+  printf 'export TORVANE_TEST_FTP_ERROR=%q\n' "$1"
+  exit 0
 }
 
 case "$cmd" in
@@ -80,6 +148,9 @@ start)
   command -v vsftpd >/dev/null 2>&1 || [ -x /usr/sbin/vsftpd ] || exit 0
   command -v openssl >/dev/null 2>&1 || exit 0
   vsftpd=$(command -v vsftpd || echo /usr/sbin/vsftpd)
+  command -v ss >/dev/null 2>&1 || fail "ss (iproute2) is missing"
+  sweep_stale
+  owner=${TORVANE_TEST_OWNER_PID:-$PPID}
   mkdir -p "$dir/root" "$dir/empty"
   chmod 755 "$work" "$dir" "$dir/empty"
   # Virtual logins run as a system account whose home folder exists (the server enters it first).
@@ -88,33 +159,35 @@ start)
     home=$(getent passwd "$u" | cut -d: -f6)
     [ -n "$home" ] && [ -d "$home" ] && { guest=$u; break; }
   done
-  [ -n "$guest" ] || exit 0
+  [ -n "$guest" ] || fail "no system account (ftp, daemon) with a home folder for the FTP logins"
   chown "$guest" "$dir/root"
   user=torvane
   pass=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-  # PAM looks its services up in lower case.
+  # PAM looks its services up in lower case; the work folder's name is unique to this run.
   suffix=$(basename "$work" | tr 'A-Z' 'a-z' | tr -c 'a-z0-9\n' '_')
   pam="torvane-ftp-$suffix"
-  echo "$pam" >"$dir/pam-service"
+  [ -e "$pam_dir/$pam" ] && fail "$pam_dir/$pam already exists"
   # pam_userdb checks the password against a Berkeley DB file of this run (written with Perl's
   # DB_File, which links the same libdb as the PAM module).
   perl -MDB_File -MFcntl -e 'tie my %h, "DB_File", $ARGV[0], O_RDWR|O_CREAT, 0600, $DB_HASH or die; $h{$ARGV[1]} = $ARGV[2]; untie %h' \
-    "$dir/users.db" "$user" "$pass" || exit 0
-  cat >"/etc/pam.d/$pam" <<PAM
+    "$dir/users.db" "$user" "$pass" || fail "could not write the account file (perl DB_File)"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
+    -keyout "$dir/key.pem" -out "$dir/cert.pem" >/dev/null 2>&1 || fail "openssl could not make a certificate"
+  # The watchdog comes before the file in /etc, so nothing can leave the file without it.
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -d "$2" ]; do sleep 1; done; exec bash "$3" stop "$4"' \
+    watchdog "$owner" "$dir" "$self" "$work" >/dev/null 2>&1 </dev/null &
+  echo $! >"$dir/watchdog.pid"
+  echo "$pam" >"$dir/pam-service"
+  cat >"$pam_dir/$pam" <<PAM
+# torvane-test owner=$owner dir=$dir
 auth required pam_userdb.so db=$dir/users
 account required pam_userdb.so db=$dir/users
 PAM
-  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" \
-    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
-    -keyout "$dir/key.pem" -out "$dir/cert.pem" >/dev/null 2>&1 || exit 0
-  tls_port=$(free_port); write_conf tls "$tls_port" YES
+  tls_port=$(start_server tls YES) || fail "vsftpd (TLS) did not start: $(tail -c 300 "$dir/tls.out" 2>/dev/null)"
   # The plain one also refuses SIZE, as some servers do.
-  plain_port=$(free_port); write_conf plain "$plain_port" NO "cmds_denied=SIZE"
-  for n in tls plain; do
-    setsid "$vsftpd" "$dir/$n.conf" >"$dir/$n.out" 2>&1 </dev/null &
-    echo $! >"$dir/$n.pid"
-  done
-  wait_port "$tls_port" && wait_port "$plain_port" || { echo "vsftpd did not start" >&2; exit 0; }
+  plain_port=$(start_server plain NO "cmds_denied=SIZE") \
+    || fail "vsftpd (plain) did not start: $(tail -c 300 "$dir/plain.out" 2>/dev/null)"
   echo "export TORVANE_TEST_FTP_HOST=127.0.0.1:$tls_port"
   echo "export TORVANE_TEST_FTP_PLAIN_HOST=127.0.0.1:$plain_port"
   echo "export TORVANE_TEST_FTP_USER=$user"
@@ -124,18 +197,18 @@ PAM
   echo "export TORVANE_TEST_FTP_LOG=$dir/tls.log"
   ;;
 stop)
-  for n in tls plain; do
-    if [ -f "$dir/$n.pid" ]; then
-      pid=$(cat "$dir/$n.pid")
-      # setsid made the server its own process group leader: end it with its children.
-      kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
-      rm -f "$dir/$n.pid"
-    fi
-  done
+  stop_servers "$dir"
   if [ -f "$dir/pam-service" ]; then
-    rm -f "/etc/pam.d/$(cat "$dir/pam-service")"
+    rm -f "$pam_dir/$(cat "$dir/pam-service")"
     rm -f "$dir/pam-service"
   fi
+  if [ -f "$dir/watchdog.pid" ]; then
+    # The watchdog ends in this very script (exec): it must not end itself half-way.
+    wd=$(cat "$dir/watchdog.pid")
+    [ "$wd" != "$$" ] && kill "$wd" 2>/dev/null
+    rm -f "$dir/watchdog.pid"
+  fi
+  exit 0
   ;;
 *) echo "usage: $0 start|stop WORKDIR" >&2; exit 2 ;;
 esac
