@@ -78,6 +78,8 @@ void TPrintPreviewForm::buildForm()
     auto action = [this](const char *name, const char *caption, const char *hint, const QKeySequence &key,
                          void (TPrintPreviewForm::*slot)()) {
         auto *a = new QAction(tr8(caption), this);
+        // The tool bar shows the caption as it stands ("Izvezi..." keeps its dots).
+        a->setIconText(tr8(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(tr8(hint));
         a->setStatusTip(tr8(hint));
@@ -130,6 +132,7 @@ void TPrintPreviewForm::buildForm()
     m_pageBox->setReadOnly(true);
     m_pageBox->setMaximumWidth(60);
     m_pageBox->setAlignment(Qt::AlignCenter);
+    m_pageBox->installEventFilter(this);
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("ZoomComboBox"));
     m_zoomBox->setEditable(true);
@@ -180,8 +183,12 @@ void TPrintPreviewForm::setDocument(ReportDocument document)
 void TPrintPreviewForm::setPage(int page)
 {
     const int n = pageCount();
+    const int previous = m_page;
     m_page = n == 0 ? 0 : std::clamp(page, 1, n);
     updatePage();
+    // Another page is read from its top.
+    if (m_page != previous)
+        m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void TPrintPreviewForm::updatePage()
@@ -245,8 +252,11 @@ void TPrintPreviewForm::applyZoomText(const QString &input)
 
 QPrinter &TPrintPreviewForm::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The report's orientation is where the printer starts; the print dialog may change it.
+        m_printer->setPageOrientation(m_document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
     return *m_printer;
 }
 
@@ -256,7 +266,7 @@ void TPrintPreviewForm::filePrint()
         HourGlass wait;
         QPrinter &p = printer();
         p.setDocName(m_document.title);
-        m_document.print(p, 1, pageCount());
+        m_document.printOn(p, 1, pageCount());
     } catch (const Error &e) {
         MessageDlg(e.message(), MessageKind::Error, Ok);
     }
@@ -282,7 +292,7 @@ void TPrintPreviewForm::filePrintSetup()
     const int to = p.toPage() > 0 ? p.toPage() : pageCount();
     try {
         HourGlass wait;
-        m_document.print(p, from, to);
+        m_document.printOn(p, from, to);
     } catch (const Error &e) {
         MessageDlg(e.message(), MessageKind::Error, Ok);
     }
@@ -309,7 +319,7 @@ void TPrintPreviewForm::Print(const QString &pageRange, int copies, bool collate
     p.setDuplex(duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     for (int c = 0; c < std::max(1, copies); ++c)
         for (auto [from, to] : parts)
-            m_document.print(p, from, to);
+            m_document.printOn(p, from, to);
 }
 
 QString TPrintPreviewForm::exportTo(const QString &name, int filterIndex)
@@ -343,17 +353,11 @@ QString TPrintPreviewForm::exportTo(const QString &name, int filterIndex)
 
 void TPrintPreviewForm::fileExport()
 {
-    const QString filter = QStringLiteral("PDF (*.pdf);;Excel (*.xls);;CSV (*.csv);;HTML (*.html);;RTF (*.rtf);;"
-                                          "TXT (*.txt);;NDR (*.ndr)");
-    const QString name = GetSaveFileName(tr8("Izvezi strane"), QString(), filter);
+    // The chosen filter fixes the type; exportTo makes the name's extension follow it.
+    int index = 1;
+    const QString name = GetSaveFileName(tr8("Izvezi strane"), QString(), QString::fromLatin1(SAVE_REPORT_FILTER), &index);
     if (name.isEmpty())
         return;
-    // The type follows the name's extension; a name without a known one becomes a PDF file.
-    int index = 1;
-    const QString suffix = QLatin1Char('.') + QFileInfo(name).suffix().toLower();
-    for (int i = 0; i < 7; ++i)
-        if (suffix == QLatin1String(kExtensions[i]))
-            index = i + 1;
     try {
         exportTo(name, index);
     } catch (const Error &e) {
@@ -372,7 +376,7 @@ QString TPrintPreviewForm::attachmentPath()
         m_fileName = clean;
         name = clean;
     }
-    return QDir(userTempFolder()).filePath(name + QStringLiteral(".pdf"));
+    return QDir(mailAttachmentFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 bool TPrintPreviewForm::sendMail()
@@ -389,10 +393,11 @@ bool TPrintPreviewForm::sendMail()
     }
     const QString body = m_mailText.isEmpty() ? tr8(MAIL_BODY) : m_mailText;
     const int rc = SendMail(tr8(MAIL_SUBJECT), body, QString(), QString(), QString(), m_mailAddress, {path}, m_useOutlook);
-    // The mail program has taken its own copy by now, or failed: the file is not left behind.
-    QFile::remove(path);
+    // The mail program may read the attachment only when the user sends the mail, so the file
+    // stays until the program ends (the attachment folder goes then).
     if (rc == 0)
         return true;
+    QFile::remove(path); // no mail program holds it
     QString text;
     switch (rc) {
     case SendMailBadRecipient:
@@ -435,6 +440,15 @@ bool TPrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
                 m_scroll->verticalScrollBar()->setValue(m_scrollStart.y() - travel.y());
                 return true;
             }
+        }
+    }
+    // The page box has the focus from the start; as a read-only box it must not keep the arrow
+    // keys from the page actions.
+    if (watched == m_pageBox && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            event->ignore();
+            return true;
         }
     }
     if (watched == m_zoomBox->lineEdit() && event->type() == QEvent::FocusOut)

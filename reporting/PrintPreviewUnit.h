@@ -31,6 +31,8 @@ inline const char EXCEL_EXP_WRN[] = "Ovaj izveštaj ne može da se izveze u Exce
 inline const char CSV_EXP_WRN[] = "Ovaj izveštaj ne može da se izveze u CSV datoteku.";
 inline const char MAIL_BODY[] = "Poštovani,\n\rOvaj e-mail sadrži Vendrel Torvane dokument.";
 inline const char MAIL_SUBJECT[] = "Vendrel Torvane E-mail";
+// The export dialog's filter; its entries in this order are the export types 1 (PDF) to 7 (NDR).
+inline const char SAVE_REPORT_FILTER[] = "PDF|*.pdf|Excel|*.xls|CSV|*.csv|HTML|*.html|RTF|*.rtf|TXT|*.txt|NDR|*.ndr";
 
 class PELREPORT_EXPORT TPrintPreviewForm : public QDialog {
     Q_OBJECT

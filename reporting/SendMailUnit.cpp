@@ -1,5 +1,6 @@
 #include "SendMailUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,44 @@ QString userTempFolder()
     return dir;
 }
 
+namespace {
+
+// Removes the attachment folder when the program ends: on the application's quit, or at the
+// latest when the process's statics go.
+struct AttachmentFolder {
+    QString path;
+    ~AttachmentFolder() { removeNow(); }
+    void removeNow()
+    {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+        path.clear();
+    }
+};
+
+AttachmentFolder &attachmentFolder()
+{
+    static AttachmentFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+QString mailAttachmentFolder()
+{
+    AttachmentFolder &folder = attachmentFolder();
+    const QString dir = QDir(userTempFolder()).filePath(QStringLiteral("mail-%1").arg(QCoreApplication::applicationPid()));
+    const QByteArray path = QFile::encodeName(dir);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        throw ReportError(QStringLiteral("Ne mogu da napravim privremenu fasciklu \"%1\".").arg(dir));
+    if (folder.path.isEmpty()) {
+        folder.path = dir;
+        if (auto *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { attachmentFolder().removeNow(); });
+    }
+    return dir;
+}
+
 QStringList mailArguments(const QString &subject, const QString &body, const QString &recipientAddress,
                           const QStringList &attachments)
 {
@@ -60,8 +99,10 @@ int SendMail(const QString &subject, const QString &body, const QString &senderN
     Q_UNUSED(recipientName);
     Q_UNUSED(useOutlook);
     const QString recipient = recipientAddress.trimmed();
-    // xdg-email would take such an address as one of its own options.
-    if (recipient.startsWith(QLatin1Char('-')) || recipient.contains(QLatin1Char('\n'))
+    // xdg-email would take such an address as one of its own options, or as a whole mailto link
+    // whose fields (attach=...) it passes on unchecked.
+    if (recipient.startsWith(QLatin1Char('-')) || recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+        || recipient.contains(QLatin1Char('\n'))
         || recipient.contains(QLatin1Char('\r')))
         return SendMailBadRecipient;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));

@@ -24,6 +24,10 @@ namespace pel {
 // A folder only this user can enter, for files handed to other programs; created when missing.
 // Throws ReportError when no such folder can be made safely.
 PELREPORT_EXPORT QString userTempFolder();
+// This process's folder for mail attachments, inside userTempFolder(). A mail program may read
+// an attachment long after the hand-off, so the folder stays until the program ends and is
+// removed then; each running program has its own, so none removes another's files.
+PELREPORT_EXPORT QString mailAttachmentFolder();
 // The argument vector of one hand-off (without the program), for SendMail and its tests.
 PELREPORT_EXPORT QStringList mailArguments(const QString &subject, const QString &body,
                                            const QString &recipientAddress, const QStringList &attachments);

@@ -177,6 +177,28 @@ QString QtDialogProvider::getExistingDirectory(const QString &caption, const QSt
     return QFileDialog::getExistingDirectory(parentWidget(), caption, dir);
 }
 
+QString QtDialogProvider::getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                               int &filterIndex)
+{
+    const QString qtFilter = qtFileFilter(filter);
+    const QStringList entries = qtFilter.split(QStringLiteral(";;"));
+    QString selected = entries.value(filterIndex - 1);
+    const QString name = QFileDialog::getSaveFileName(parentWidget(), caption, dir, qtFilter, &selected);
+    if (!name.isEmpty()) {
+        const qsizetype chosen = entries.indexOf(selected);
+        if (chosen >= 0)
+            filterIndex = int(chosen) + 1;
+    }
+    return name;
+}
+
+QString DialogProvider::getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                             int &filterIndex)
+{
+    Q_UNUSED(filterIndex);
+    return getSaveFileName(caption, dir, filter);
+}
+
 void ScriptedDialogs::answer(int modalResult)
 {
     Answer a;
@@ -206,6 +228,16 @@ void ScriptedDialogs::answerFile(const QString &path)
     a.result = path.isEmpty() ? mrCancel : mrOk;
     a.cancelled = path.isEmpty();
     a.texts = {path};
+    m_answers.push_back(a);
+}
+
+void ScriptedDialogs::answerSaveFile(const QString &path, int filterIndex)
+{
+    Answer a;
+    a.result = path.isEmpty() ? mrCancel : mrOk;
+    a.cancelled = path.isEmpty();
+    a.texts = {path};
+    a.filterIndex = filterIndex;
     m_answers.push_back(a);
 }
 
@@ -297,6 +329,21 @@ QString ScriptedDialogs::getSaveFileName(const QString &caption, const QString &
     c.answered = take(a);
     m_calls.append(c);
     return c.answered && !a.cancelled ? a.texts.value(0) : QString();
+}
+
+QString ScriptedDialogs::getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                              int &filterIndex)
+{
+    Call c{CallType::SaveFile, MessageKind::Information, QString(), caption, 0, dir, filter, false};
+    c.filterIndex = filterIndex;
+    Answer a;
+    c.answered = take(a);
+    m_calls.append(c);
+    if (!c.answered || a.cancelled)
+        return QString();
+    if (a.filterIndex > 0)
+        filterIndex = a.filterIndex;
+    return a.texts.value(0);
 }
 
 QString ScriptedDialogs::getExistingDirectory(const QString &caption, const QString &dir)
@@ -396,6 +443,12 @@ QStringList GetOpenFileNames(const QString &caption, const QString &dir, const Q
 QString GetSaveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     return dialogs().getSaveFileName(caption, dir, filter);
+}
+
+QString GetSaveFileName(const QString &caption, const QString &dir, const QString &filter, int *filterIndex)
+{
+    int none = 1;
+    return dialogs().getSaveFileAndFilter(caption, dir, filter, filterIndex ? *filterIndex : none);
 }
 
 QString GetExistingDirectory(const QString &caption, const QString &dir)

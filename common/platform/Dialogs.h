@@ -81,6 +81,11 @@ public:
     virtual QStringList getOpenFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString getSaveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString getExistingDirectory(const QString &caption, const QString &dir) = 0;
+    // The save dialog that also tells which filter the user chose. filterIndex counts the
+    // filter's entries from 1: in, the entry shown first; out, the entry chosen (unchanged on
+    // cancel). A provider that cannot tell leaves it as it came in.
+    virtual QString getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                         int &filterIndex);
 };
 
 // The real dialogs (the active window is the parent).
@@ -93,6 +98,8 @@ public:
     QStringList getOpenFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString getSaveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString getExistingDirectory(const QString &caption, const QString &dir) override;
+    QString getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                 int &filterIndex) override;
 };
 
 // For tests: answers come from a queue (in call order), every call is recorded. A call with no
@@ -112,6 +119,7 @@ public:
         QString value;   // initial text of an input prompt, or dir of a file dialog
         QString filter;
         bool answered = false;
+        int filterIndex = 0; // save dialogs with a filter choice: the entry shown first
     };
 
     // Queue answers. For messages: a ModalResult. For prompts: the text (std::nullopt = cancel).
@@ -120,6 +128,8 @@ public:
     void cancelInput();
     void answerFile(const QString &path);        // "" = cancelled
     void answerFiles(const QStringList &paths);
+    // A save dialog left on the filter entry filterIndex (from 1); answerFile keeps the entry shown.
+    void answerSaveFile(const QString &path, int filterIndex);
 
     const QList<Call> &calls() const { return m_calls; }
     QStringList messages() const; // texts of the message calls
@@ -133,6 +143,8 @@ public:
     QStringList getOpenFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString getSaveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString getExistingDirectory(const QString &caption, const QString &dir) override;
+    QString getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                 int &filterIndex) override;
 
 private:
     struct Answer
@@ -140,6 +152,7 @@ private:
         int result = mrNone;
         bool cancelled = false;
         QStringList texts;
+        int filterIndex = 0; // 0: the entry shown
     };
     bool take(Answer &a);
     std::deque<Answer> m_answers;
@@ -176,6 +189,9 @@ PELCOMMON_EXPORT QString InputBox(const QString &caption, const QString &prompt,
 PELCOMMON_EXPORT QString GetOpenFileName(const QString &caption, const QString &dir = {}, const QString &filter = {});
 PELCOMMON_EXPORT QStringList GetOpenFileNames(const QString &caption, const QString &dir = {}, const QString &filter = {});
 PELCOMMON_EXPORT QString GetSaveFileName(const QString &caption, const QString &dir = {}, const QString &filter = {});
+// As above, and *filterIndex (from 1) goes in as the entry shown first and comes back as the one chosen.
+PELCOMMON_EXPORT QString GetSaveFileName(const QString &caption, const QString &dir, const QString &filter,
+                                         int *filterIndex);
 PELCOMMON_EXPORT QString GetExistingDirectory(const QString &caption, const QString &dir = {});
 
 // The wait cursor for the scope's lifetime (nests; restored on unwind).

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -223,6 +224,29 @@ void ReportDocument::print(QPagedPaintDevice &device, int fromPage, int toPage) 
         const double dpi = device.logicalDpiX();
         const QSizeF s = pages[page - 1].size;
         paintPage(painter, page, QRectF(0, 0, s.width() * dpi, s.height() * dpi));
+    }
+    painter.end();
+}
+
+void ReportDocument::printOn(QPrinter &printer, int fromPage, int toPage) const
+{
+    fromPage = std::max(1, fromPage);
+    toPage = std::min(pageCount(), toPage);
+    if (fromPage > toPage)
+        return;
+    // The report's pages carry their own margins; the printer's are not added to them.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Ne mogu da započnem štampanje."));
+    for (int page = fromPage; page <= toPage; ++page) {
+        if (page > fromPage)
+            printer.newPage();
+        const double dpi = printer.resolution();
+        const QRectF paper = printer.pageLayout().fullRectPixels(int(dpi));
+        const QSizeF s = pages[page - 1].size * dpi;
+        const double scale = std::min({1.0, paper.width() / s.width(), paper.height() / s.height()});
+        paintPage(painter, page, QRectF(0, 0, s.width() * scale, s.height() * scale));
     }
     painter.end();
 }

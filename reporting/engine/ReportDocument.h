@@ -17,6 +17,7 @@
 class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace pel {
 
@@ -58,6 +59,9 @@ public:
     // Writers; each throws ReportError when the file cannot be written.
     void savePdf(const QString &fileName) const;
     void print(QPagedPaintDevice &device, int fromPage, int toPage) const;
+    // On the printer as it is set up (paper and orientation the user chose): each page at its
+    // own size from the paper's corner, shrunk to fit when the paper is smaller.
+    void printOn(QPrinter &printer, int fromPage, int toPage) const;
     void saveText(const QString &fileName) const;
     void saveHtml(const QString &fileName) const;
     void saveRtf(const QString &fileName) const;

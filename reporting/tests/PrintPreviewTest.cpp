@@ -130,9 +130,26 @@ TEST(PrintPreviewTest, ExportNamesTheFileAfterItsTypeAndRefusesSheetsWithoutData
     f.dialogs.answerFile(dir.filePath("izvestaj"));
     f.action("FileExport")->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath("izvestaj.pdf")));
+    EXPECT_EQ(f.dialogs.last().filter, QString::fromLatin1(SAVE_REPORT_FILTER));
+    EXPECT_EQ(f.dialogs.last().filterIndex, 1); // the dialog opens on PDF
     f.dialogs.answerFile(QString()); // cancelled
     f.action("FileExport")->trigger();
-    f.dialogs.answerFile(dir.filePath("lista.xls"));
+    // The chosen filter decides the type and the extension follows it.
+    f.dialogs.answerSaveFile(dir.filePath("izvestaj.txt"), 1);
+    f.action("FileExport")->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath("izvestaj.txt")));
+    QFile pdf(dir.filePath("izvestaj.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    f.dialogs.answerSaveFile(dir.filePath("Izvestaj.PDF"), 1);
+    f.action("FileExport")->trigger();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains("Izvestaj.PDF"));
+    f.dialogs.answerSaveFile(dir.filePath("strane.pdf"), 6);
+    f.action("FileExport")->trigger();
+    QFile txt(dir.filePath("strane.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(txt.readAll().contains("Strana broj 1"));
+    f.dialogs.answerSaveFile(dir.filePath("lista.xls"), 2);
     f.action("FileExport")->trigger();
     EXPECT_FALSE(QFile::exists(dir.filePath("lista.xls")));
     EXPECT_EQ(f.dialogs.messages(), QStringList{QString::fromUtf8(EXCEL_EXP_WRN)});
@@ -142,7 +159,7 @@ TEST(PrintPreviewTest, ExportNamesTheFileAfterItsTypeAndRefusesSheetsWithoutData
     t.createDataSet();
     t.appendRecord({"x;y"});
     f.form.setExportDataSet(&t);
-    f.dialogs.answerFile(dir.filePath("lista.csv"));
+    f.dialogs.answerSaveFile(dir.filePath("lista"), 3);
     f.action("FileExport")->trigger();
     QFile csv(dir.filePath("lista.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -153,27 +170,29 @@ TEST(PrintPreviewTest, ExportNamesTheFileAfterItsTypeAndRefusesSheetsWithoutData
     EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
 }
 
-TEST(PrintPreviewTest, MailAttachesACleanedFileFromTheUsersTempFolderAndRemovesIt)
+TEST(PrintPreviewTest, MailAttachesACleanedFileFromTheUsersTempFolderAndKeepsItForTheMailProgram)
 {
     Form f;
     FakeMailer mailer(0);
     f.form.setFileName("R/12,2024");
     f.form.setMailAddress("'kupac@example.com\"");
     EXPECT_TRUE(f.form.sendMail());
-    const QString attachment = QDir(userTempFolder()).filePath("R-12-2024.pdf");
+    const QString attachment = QDir(mailAttachmentFolder()).filePath("R-12-2024.pdf");
+    EXPECT_TRUE(mailAttachmentFolder().startsWith(userTempFolder() + "/"));
     const QStringList args = mailer.args();
     ASSERT_GE(args.size(), 8);
     EXPECT_EQ(args.mid(0, 4), QStringList({"--utf8", "--subject", "Vendrel Torvane E-mail", "--body"}));
     EXPECT_TRUE(args.contains(attachment));
     EXPECT_TRUE(args.contains("kupac@example.com"));
     EXPECT_TRUE(args.contains("present")); // the file was there during the hand-off
-    EXPECT_FALSE(QFile::exists(attachment)); // and is gone after it
+    // A mail program reads it when the user sends the mail: it stays until the program ends.
+    EXPECT_TRUE(QFile::exists(attachment));
     EXPECT_EQ(f.form.fileName(), "R-12-2024");
     EXPECT_TRUE(f.dialogs.calls().isEmpty());
 
     f.form.setFileName(QString());
     EXPECT_TRUE(f.form.sendMail());
-    EXPECT_TRUE(mailer.args().contains(QDir(userTempFolder()).filePath("Torvane.pdf")));
+    EXPECT_TRUE(mailer.args().contains(QDir(mailAttachmentFolder()).filePath("Torvane.pdf")));
 }
 
 TEST(PrintPreviewTest, AFailedHandOffIsToldToTheUser)
@@ -185,6 +204,8 @@ TEST(PrintPreviewTest, AFailedHandOffIsToldToTheUser)
         ASSERT_EQ(f.dialogs.calls().size(), 1);
         EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
         EXPECT_TRUE(f.dialogs.last().text.contains("(greška 4)"));
+        // Nothing holds the attachment of a failed hand-off.
+        EXPECT_FALSE(QFile::exists(QDir(mailAttachmentFolder()).filePath("Torvane.pdf")));
     }
     FakeMailer mailer(0);
     f.form.setMailAddress("-oProxyCommand=x");
@@ -206,6 +227,7 @@ TEST(PrintPreviewTest, EscapeClosesAndArrowKeysPage)
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 TEST(PrintPreviewTest, PrintSetupPrintsTheChosenPagesAndCancelPrintsNothing)
 {
@@ -236,4 +258,50 @@ TEST(PrintPreviewTest, PrintSetupPrintsTheChosenPagesAndCancelPrintsNothing)
     EXPECT_FALSE(text.contains("Strana broj 1"));
     EXPECT_TRUE(text.contains("Strana broj 2"));
     EXPECT_TRUE(text.contains("Strana broj 3"));
+}
+
+TEST(PrintPreviewTest, ThePrinterStartsInTheReportsOrientationAndPrintsAsTheUserSetsItUp)
+{
+    Form f;
+    ReportDocument wide = threePages();
+    wide.landscape = true;
+    for (RenderedPage &p : wide.pages)
+        p.size = QSizeF(11.69, 8.27);
+    f.form.setDocument(wide);
+    EXPECT_EQ(f.form.printer().pageLayout().orientation(), QPageLayout::Landscape);
+    QTemporaryDir dir;
+    // The user turns the paper to portrait in the print dialog: the wide page shrinks onto it.
+    TPrintPreviewForm::printDialogHook = [&](QPrinter &p, int, int) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(dir.filePath("portrait.pdf"));
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    };
+    f.action("FilePrintSetup")->trigger();
+    TPrintPreviewForm::printDialogHook = nullptr;
+    QProcess info;
+    info.start("pdfinfo", {dir.filePath("portrait.pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+595 x 842 pts"))) << out.toStdString();
+    QProcess pt;
+    pt.start("pdftotext", {dir.filePath("portrait.pdf"), "-"});
+    ASSERT_TRUE(pt.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(pt.readAllStandardOutput()).contains("Strana broj 3"));
+}
+
+TEST(PrintPreviewTest, ArrowKeysPageWhileThePageBoxHasTheFocus)
+{
+    Form f;
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.form));
+    QWidget *box = f.form.findChild<QLineEdit *>("PageNumberEdit");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Right);
+    EXPECT_EQ(f.form.currentPage(), 2);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(f.form.currentPage(), 3);
+    QTest::keyClick(box, Qt::Key_Left);
+    EXPECT_EQ(f.form.currentPage(), 2);
 }

@@ -58,6 +58,8 @@ TEST(SendMailTest, RefusesAddressesThatReadAsOptionsAndReportsFailures)
     {
         FakeMailer m(0);
         EXPECT_EQ(SendMail("s", "b", "", "", "", "--attach=/etc/passwd", {}, false), SendMailBadRecipient);
+        // A whole mailto link would bring its own attach= field past the checks.
+        EXPECT_EQ(SendMail("s", "b", "", "", "", "MAILTO:a@b.c?attach=/etc/passwd", {}, false), SendMailBadRecipient);
         EXPECT_TRUE(m.args().isEmpty());
         EXPECT_EQ(SendMail("s", "", "", "", "", "", {}, false), 0);
         EXPECT_EQ(m.args(), QStringList({"--utf8", "--subject", "s"}));
