@@ -1,5 +1,5 @@
 // The spreadsheet and CSV writers: the exact record bytes, the exports of a row source, and a
-// real spreadsheet reader (gnumeric's ssconvert) reading our file back.
+// real spreadsheet reader (LibreOffice headless) reading our file back.
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
