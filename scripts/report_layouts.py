@@ -389,13 +389,17 @@ def simple_reports():
            C("Base8", "Osnovica po posebnoj stopi", 0.85, "n"), C("VAT8", "Iznos PDV po posebnoj stopi", 0.8, "n")]
     list_report("KIRReport", "KIRDataView", "KIRRvDSC", kir, landscape=True, title=False, dates="period",
                 heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True, fs=6.5)
-    kpr = [C("regdate", "Datum knjiž.", 0.7, "d"), C("document", "Dokument", 0.85),
-           C("documentissuedate", "Datum dok.", 0.7, "d"), C("partnername", "Partner", 1.4), C("code", "PIB", 0.7),
-           C("Total", "Ukupno sa PDV", 0.85, "n"), C("NoTax", "Osl. nab. i nab. od lica koje nije PDV obv.", 0.9, "n"),
-           C("BaseWithPriv", "Naknada bez PDV (sa pravom na odb.)", 0.9, "n"),
-           C("BaseWithoutPriv", "Naknada bez PDV (bez prava na odb.)", 0.9, "n"),
-           C("ImpWithoutTax", "Uvoz osl. PDV", 0.75, "n"), C("TotalVAT", "Ukupan PDV", 0.8, "n"),
-           C("VATWithPriv", "PDV sa pravom na odb.", 0.8, "n"), C("VATWithoutPriv", "PDV bez prava na odb.", 0.8, "n")]
+    # In the order of the KPR grid; the import and farmer columns feed the POPDV (input) summary.
+    kpr = [C("regdate", "Datum knjiž.", 0.65, "d"), C("document", "Dokument", 0.8),
+           C("documentissuedate", "Datum dok.", 0.65, "d"), C("partnername", "Partner", 1.25), C("code", "PIB", 0.65),
+           C("Total", "Ukupno sa PDV", 0.8, "n"), C("NoTax", "Osl. nab. i nab. od lica koje nije PDV obv.", 0.8, "n"),
+           C("ImpWithoutTax", "Uvoz osl. PDV", 0.75, "n"),
+           C("BaseWithPriv", "Naknada bez PDV (sa pravom na odb.)", 0.8, "n"),
+           C("BaseWithoutPriv", "Naknada bez PDV (bez prava na odb.)", 0.8, "n"),
+           C("TotalVAT", "Ukupan PDV", 0.75, "n"),
+           C("VATWithPriv", "PDV sa pravom na odb.", 0.75, "n"), C("VATWithoutPriv", "PDV bez prava na odb.", 0.75, "n"),
+           C("ImpWithTax", "Vred. bez PDV (Uvoz)", 0.75, "n"), C("ImpWithTaxVAT", "PDV (Uvoz)", 0.75, "n"),
+           C("FarTotal", "Vred. bez PDV (Poljop.)", 0.75, "n"), C("FarVAT", "PDV (Poljop.)", 0.75, "n")]
     list_report("KPRReport", "KPRDataView", "KPRRvDSC", kpr, landscape=True, title=False, dates="period",
                 heading="KNJIGA PRIMLJENIH RAČUNA (KPR)", group="ExtraType", numbered=True, fs=6.5)
     list_report("POPDVIReport", "POPDVIDataView", "POPDVIRvDSC", [
@@ -683,10 +687,10 @@ def doc_footer(p, signature=True, labels=("Fakturisao", "Primio")):
 
 # Item columns of the issued documents. The offsets of the column rule (-0.65, +1.25) are built
 # into these widths: ItemValue + TaxValue + TaxInCurr free 1.9 when hidden, ProductName takes 1.25.
-def cols_at(spec):
+def cols_at(table):
     """(name, caption, width, field, kind) rows laid side by side from the left edge."""
     out, x = [], 0.0
-    for n, cap, w, f, kind in spec:
+    for n, cap, w, f, kind in table:
         out.append((n, cap, round(x, 3), w, f, kind))
         x += w
     return out
@@ -1065,9 +1069,12 @@ def document_reports():
         partner_kw=dict(phone=True, fax=True, contact=True, description=True),
         extra_left=[("Izdao:", "Param.UserCaptionPar")], sig_bitmap=True, numbered=True,
         signatures=("Robu izdao", "Robu primio"))
-    warranty_cols = [C("ProductCode", "Šifra", 0.8), C("productname", "Naziv", 2.8), C("serialnumber", "Serijski broj", 1.3),
-                     C("quantity", "Kol.", 0.5, "q"), C("warranty", "Garancija (meseci)", 0.8, "i"),
-                     C("warrantyexpiry", "Važi do", 0.8, "d")]
+    # The warranty items carry the product's code, bar code and unit, its serial number and the
+    # warranty text of its details (free text such as "24 meseca", so not a number).
+    warranty_cols = [C("ProductCode", "Šifra", 0.7), C("ProductBarcode", "Bar kod", 1.0), C("productname", "Naziv", 2.4),
+                     C("ProductUnitName", "JM", 0.4, "c"), C("quantity", "Kol.", 0.5, "q"),
+                     C("serialnumber", "Serijski broj", 1.3),
+                     C("warranty", "Garancija", 1.0)]
 
     def warranty_after(p):
         p.memo_band("WarrantyAnnotationBand", "Param.WarrantyAnnotationPar", height=1.0)
