@@ -390,18 +390,18 @@ def simple_reports():
     list_report("KIRReport", "KIRDataView", "KIRRvDSC", kir, landscape=True, title=False, dates="period",
                 heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True, fs=6.5)
     # In the order of the KPR grid; the import and farmer columns feed the POPDV (input) summary.
-    kpr = [C("regdate", "Datum knjiž.", 0.65, "d"), C("document", "Dokument", 0.8),
-           C("documentissuedate", "Datum dok.", 0.65, "d"), C("partnername", "Partner", 1.25), C("code", "PIB", 0.65),
+    kpr = [C("regdate", "Datum knjiž.", 0.66, "d"), C("document", "Dokument", 0.7),
+           C("documentissuedate", "Datum dok.", 0.66, "d"), C("partnername", "Partner", 0.85), C("code", "PIB", 0.6),
            C("Total", "Ukupno sa PDV", 0.8, "n"), C("NoTax", "Osl. nab. i nab. od lica koje nije PDV obv.", 0.8, "n"),
-           C("ImpWithoutTax", "Uvoz osl. PDV", 0.75, "n"),
+           C("ImpWithoutTax", "Uvoz osl. PDV", 0.8, "n"),
            C("BaseWithPriv", "Naknada bez PDV (sa pravom na odb.)", 0.8, "n"),
            C("BaseWithoutPriv", "Naknada bez PDV (bez prava na odb.)", 0.8, "n"),
-           C("TotalVAT", "Ukupan PDV", 0.75, "n"),
-           C("VATWithPriv", "PDV sa pravom na odb.", 0.75, "n"), C("VATWithoutPriv", "PDV bez prava na odb.", 0.75, "n"),
-           C("ImpWithTax", "Vred. bez PDV (Uvoz)", 0.75, "n"), C("ImpWithTaxVAT", "PDV (Uvoz)", 0.75, "n"),
-           C("FarTotal", "Vred. bez PDV (Poljop.)", 0.75, "n"), C("FarVAT", "PDV (Poljop.)", 0.75, "n")]
+           C("TotalVAT", "Ukupan PDV", 0.8, "n"),
+           C("VATWithPriv", "PDV sa pravom na odb.", 0.8, "n"), C("VATWithoutPriv", "PDV bez prava na odb.", 0.8, "n"),
+           C("ImpWithTax", "Vred. bez PDV (Uvoz)", 0.8, "n"), C("ImpWithTaxVAT", "PDV (Uvoz)", 0.8, "n"),
+           C("FarTotal", "Vred. bez PDV (Poljop.)", 0.8, "n"), C("FarVAT", "PDV (Poljop.)", 0.8, "n")]
     list_report("KPRReport", "KPRDataView", "KPRRvDSC", kpr, landscape=True, title=False, dates="period",
-                heading="KNJIGA PRIMLJENIH RAČUNA (KPR)", group="ExtraType", numbered=True, fs=6.5)
+                heading="KNJIGA PRIMLJENIH RAČUNA (KPR)", group="ExtraType", numbered=True, fs=6)
     list_report("POPDVIReport", "POPDVIDataView", "POPDVIRvDSC", [
         C("ExtraType", "Tip evidencije", 2.0), C("NoTaxWithPriv", "Osl. promet sa pravom na odb.", 1, "n"),
         C("NoTaxNoPriv", "Osl. promet bez prava na odb.", 1, "n"), C("Base18", "Osnovica po opštoj stopi", 1, "n"),
