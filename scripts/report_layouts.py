@@ -856,7 +856,11 @@ def output_totals(p, band="DocumentItemDataBand", view=ITEM):
     x.open("band", name="TotalsBand", height=0.62)
     x.el("text", name="TotalLabelText1", left=2.7, top=0.06, width=2.0, size=8, bold=True, justify="right",
          text="Ukupno za plaćanje:")
-    x.el("text", name="TotalLabelText2", left=2.7, top=0.24, width=2.0, size=8, justify="right", text="Avansno plaćeno:")
+    # The prepaid amount is printed once, beside its label: the total rule hides only the value
+    # and the rest lines of a frame, so a prepaid line inside the frames would be left standing
+    # under the column whose frame the rule hides.
+    x.el("datatext", name="DocumentPrepaidDataText", left=2.7, top=0.24, width=2.0, size=8, justify="right",
+         datafield="'Avansno plaćeno: ' & Param.DocumentPrepaidPar")
     x.el("text", name="TotalLabelText3", left=2.7, top=0.42, width=2.0, size=8, bold=True, justify="right",
          text="Preostalo za uplatu:")
     at = {c[0]: (c[2], c[3]) for c in OUTPUT_COLS}
@@ -867,8 +871,6 @@ def output_totals(p, band="DocumentItemDataBand", view=ITEM):
              size=8, bold=True, justify="right", datafield="PIVar.Sum%sVar" % n, format=MONEY)
         x.el("datatext", name="Sum%sDataText3" % n, left=round(left + 0.03, 3), top=0.42, width=round(w - 0.08, 3),
              size=8, bold=True, justify="right", datafield="Param.DocumentPostpaidPar")
-        x.el("datatext", name="Sum%sPrepaidDataText" % n, left=round(left + 0.03, 3), top=0.24,
-             width=round(w - 0.08, 3), size=8, justify="right", datafield="Param.DocumentPrepaidPar")
     x.close("band")
 
 

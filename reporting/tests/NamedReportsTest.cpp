@@ -204,7 +204,7 @@ TEST_F(NamedReportsTest, FlagsChooseLayoutsOrientationAndColumns)
     auto outputDocument = [&](TReportEngine &e, Tables &t, bool keepColumns, bool exportLayout) {
         e.ExecuteOutputDocumentReport(t("DocumentDataView"), t("DocumentItemDataView"), t("DocumentVATDataView"),
                                       t("DocumentKasaSkontoDataView"), "Račun 1", "17.12.2026", "31.12.2026",
-                                      "17.12.2026", "Datum prometa", "Valuta", "Kamion", "1,0", "1,2", "0,00", "0,00",
+                                      "17.12.2026", "Datum prometa", "Valuta", "Kamion", "1,0", "1,2", "0,00", "12,34",
                                       "100,00", "", "Tip računa: Konačni račun", "0.00", "1", "Kupac d.o.o.", "A",
                                       "21000", "NS", "1", "2", "kupac@primer.rs", "", "", "", "", "", "RSD", "Marko",
                                       "Novi Sad", "racun.pdf", true, false, true, keepColumns, exportLayout, false,
@@ -233,6 +233,11 @@ TEST_F(NamedReportsTest, FlagsChooseLayoutsOrientationAndColumns)
         EXPECT_EQ(p.report, "OutputDocumentReport");
         EXPECT_FALSE(p.texts().contains("Vrednost bez PDV"));
         EXPECT_TRUE(p.texts().contains("Vrednost sa PDV"));
+        // The prepaid amount stands once, not again under the column the rule took away.
+        EXPECT_EQ(p.texts().filter("12,34").size(), 1);
+        EXPECT_TRUE(p.texts().contains("Avansno plaćeno: 12,34"));
+        if (const QString keep = qEnvironmentVariable("TORVANE_LAYOUT_PDF_DIR"); !keep.isEmpty())
+            p.doc.savePdf(QDir(keep).filePath("OutputDocumentReport-rules.pdf"));
     }
     {
         SCOPED_TRACE("export layout always gets the column rule");
