@@ -380,15 +380,18 @@ def simple_reports():
         dates="period", sums=False, heading="PORESKA PRIJAVA PDV (PPPDV)",
         signatures=["Odgovorno lice", "M.P."])
 
-    kir = [C("regdate", "Datum knjiž.", 0.7, "d"), C("document", "Dokument", 0.85),
-           C("documentdate", "Datum dok.", 0.7, "d"), C("partnername", "Partner", 1.4), C("code", "PIB", 0.7),
-           C("Total", "Ukupno sa PDV", 0.85, "n"), C("NoTaxWithPriv", "Osl. promet sa pravom na odb.", 0.85, "n"),
-           C("NoTaxNoPriv", "Osl. promet bez prava na odb.", 0.85, "n"),
+    # In the order of the KIR table, with its two calculated totals at the end.
+    kir = [C("regdate", "Datum knjiž.", 0.66, "d"), C("document", "Dokument", 0.75),
+           C("documentdate", "Datum dok.", 0.66, "d"), C("partnername", "Partner", 0.95), C("code", "PIB", 0.6),
+           C("Total", "Ukupno sa PDV", 0.8, "n"), C("NoTaxWithPriv", "Osl. promet sa pravom na odb.", 0.8, "n"),
+           C("NoTaxNoPriv", "Osl. promet bez prava na odb.", 0.8, "n"),
            C("InoWithPriv", "Izvoz sa pravom na odb.", 0.8, "n"), C("InoNoPriv", "Izvoz bez prava na odb.", 0.8, "n"),
-           C("Base18", "Osnovica po opštoj stopi", 0.85, "n"), C("VAT18", "Iznos PDV po opštoj stopi", 0.8, "n"),
-           C("Base8", "Osnovica po posebnoj stopi", 0.85, "n"), C("VAT8", "Iznos PDV po posebnoj stopi", 0.8, "n")]
+           C("Base18", "Osnovica po opštoj stopi", 0.8, "n"), C("VAT18", "Iznos PDV po opštoj stopi", 0.8, "n"),
+           C("Base8", "Osnovica po posebnoj stopi", 0.8, "n"), C("VAT8", "Iznos PDV po posebnoj stopi", 0.8, "n"),
+           C("TotalVATWithPriv", "Ukup. promet sa pravom na odb.", 0.8, "n"),
+           C("TotalVAT", "Ukupan promet", 0.8, "n")]
     list_report("KIRReport", "KIRDataView", "KIRRvDSC", kir, landscape=True, title=False, dates="period",
-                heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True, fs=6.5)
+                heading="KNJIGA IZDATIH RAČUNA (KIR)", group="ExtraType", numbered=True, fs=6)
     # In the order of the KPR grid; the import and farmer columns feed the POPDV (input) summary.
     kpr = [C("regdate", "Datum knjiž.", 0.66, "d"), C("document", "Dokument", 0.7),
            C("documentissuedate", "Datum dok.", 0.66, "d"), C("partnername", "Partner", 0.85), C("code", "PIB", 0.6),
