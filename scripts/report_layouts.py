@@ -905,6 +905,10 @@ def output_document(name, cols=OUTPUT_COLS, group=None, prices=True, export=Fals
         (None, ("Param.SecondDateCaptionPar & ':'", "Param.SecondDatePar")),
         ("Način isporuke:", "Param.DeliveryTypePar"), ("Moneta:", "Param.CurrencyShortPar"),
         ("Vozač:", "Param.DriverNamePar")] + ([("Export:", "'Invoice / Račun za izvoz'")] if export else []))
+    if export:
+        # The export invoice names the goods by their foreign names (a charge's items get their own
+        # names copied there before the print).
+        cols = [(n, c, l, w, "ProductForeignName" if n == "ProductName" else f, k) for n, c, l, w, f, k in cols]
     doc_columns(p, ITEM, cols, group=group, group_label="Mesto u magacinu:")
     if prices:
         output_totals(p)
