@@ -84,3 +84,38 @@ TEST(SendMailTest, TempFolderBelongsToTheUserAlone)
     EXPECT_EQ(st.st_mode & 0077, 0u);
     EXPECT_EQ(pel::userTempFolder(), dir);
 }
+
+#include <QCoreApplication>
+#include <QProcess>
+
+// Attachments wait in this process's folder for the mail program and go when the program ends.
+TEST(SendMailTest, AttachmentFolderGoesWhenTheProgramEnds)
+{
+    if (qEnvironmentVariableIsSet("TORVANE_ATTACHMENT_CHILD")) {
+        const QString file = QDir(pel::mailAttachmentFolder()).filePath("Torvane.pdf");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-");
+        f.close();
+        printf("ATTACHMENT=%s\n", qPrintable(file));
+        fflush(stdout);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TORVANE_ATTACHMENT_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SendMailTest.AttachmentFolderGoesWhenTheProgramEnds"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = out.indexOf("ATTACHMENT=");
+    ASSERT_GE(at, 0) << out.toStdString();
+    const QString file = out.mid(at + 11).section('\n', 0, 0).trimmed();
+    EXPECT_TRUE(file.startsWith(pel::userTempFolder() + "/mail-"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path()));
+    // This process's own folder is another one.
+    EXPECT_NE(QFileInfo(file).path(), pel::mailAttachmentFolder());
+}
