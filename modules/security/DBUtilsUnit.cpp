@@ -93,7 +93,7 @@ TErrorLogForm::TErrorLogForm(const QString &path, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ErrorLogForm"));
-    setWindowTitle(path);
+    setWindowTitle(QStringLiteral("Dnevnik grešaka servera baze podataka - ") + path);
     auto *layout = new QVBoxLayout(this);
     LogMemo = new QPlainTextEdit(this);
     LogMemo->setObjectName(QStringLiteral("LogMemo"));
@@ -142,6 +142,8 @@ TDBUtilsForm::TDBUtilsForm(TSecurityDM &dm, QWidget *parent)
     layout->addSpacing(8);
     button(CloseButton, "CloseButton", "&Zatvori");
     BackupButton->setDefault(true);
+    // Room around the longest caption.
+    setMinimumWidth(ErrorLogButton->sizeHint().width() + 60);
 
     connect(BackupButton, &QPushButton::clicked, this, &TDBUtilsForm::BackupButtonClick);
     connect(RestoreButton, &QPushButton::clicked, this, &TDBUtilsForm::RestoreButtonClick);
@@ -169,8 +171,9 @@ void TDBUtilsForm::Execute(TSecurityDM &dm, QWidget *parent)
 
 void TDBUtilsForm::BackupButtonClick()
 {
+    // A missing documents folder would leave the dialog in the program's working folder.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(folder.isEmpty() ? QDir::homePath() : folder)
+    const QString proposed = QDir(folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder)
                                  .filePath(ProposedBackupName(m_dm.Database(), QDate::currentDate()));
     QString target = pel::GetSaveFileName(QStringLiteral("Kreiraj backup"), proposed, text(BKP_FILTER));
     if (target.isEmpty())
@@ -241,13 +244,23 @@ QString GetErrLogFile(TSecurityDM &dm)
 
 void OpenErrorLogFile(TSecurityDM &dm, QWidget *owner)
 {
-    const QString path = GetErrLogFile(dm);
-    if (path.isEmpty()) {
-        pel::MessageDlg(text(ERR_LOG_WRN), pel::MessageKind::Warning, pel::Ok);
+    const ErrLogLocation log = dm.LocateErrLog();
+    switch (log.status) {
+    case ErrLogLocation::Found: {
+        TErrorLogForm form(log.path, owner);
+        TDBUtilsForm::ShowModal(form);
         return;
     }
-    TErrorLogForm form(path, owner);
-    TDBUtilsForm::ShowModal(form);
+    case ErrLogLocation::ToConsole:
+        pel::MessageDlg(text(ERR_LOG_CONSOLE_WRN), pel::MessageKind::Warning, pel::Ok);
+        return;
+    case ErrLogLocation::Unreadable:
+        pel::MessageDlg(pel::Format(text(ERR_LOG_ACCESS_WRN), {log.path}), pel::MessageKind::Warning, pel::Ok);
+        return;
+    case ErrLogLocation::NotFound:
+        break;
+    }
+    pel::MessageDlg(text(ERR_LOG_WRN), pel::MessageKind::Warning, pel::Ok);
 }
 
 } // namespace security

@@ -1,6 +1,7 @@
 #include "SecurityDMUnit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
@@ -109,6 +110,8 @@ void TSecurityDM::LoadOptions()
     m_settings.host = ini.readString(SecuritySection, QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     m_settings.database = ini.readString(SecuritySection, QStringLiteral("Database"), QStringLiteral("pellora"));
     m_settings.port = ini.readInteger(SecuritySection, QStringLiteral("Port"), 0);
+    // A server on this machine may listen on its local socket only (no networking).
+    m_settings.socket = ini.readString(SecuritySection, QStringLiteral("Socket"), QString());
 }
 
 bool TSecurityDM::Connected() const
@@ -492,25 +495,62 @@ void TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, 
 
 QString TSecurityDM::GetErrLogFile()
 {
-    if (!Connected())
-        return {};
-    try {
-        QString path = m_zc->scalar(QStringLiteral("SELECT @@log_error")).toString();
-        const QString dataDir = m_zc->scalar(QStringLiteral("SELECT @@datadir")).toString();
-        if (path.isEmpty()) {
-            // Without a log_error setting the server writes <host name>.err into its data folder.
-            const QString hostName = m_zc->scalar(QStringLiteral("SELECT @@hostname")).toString();
-            path = hostName + QStringLiteral(".err");
-        }
-        if (QFileInfo(path).isRelative())
-            path = QDir(dataDir).filePath(path);
-        const QFileInfo info(path);
-        if (!info.exists() || !info.isReadable() || !info.isFile())
-            return {};
-        return info.absoluteFilePath();
-    } catch (const pel::Error &) {
-        return {};
+    const ErrLogLocation log = LocateErrLog();
+    return log.status == ErrLogLocation::Found ? log.path : QString();
+}
+
+ErrLogLocation TSecurityDM::ResolveErrLog(const QString &logError, const QString &dataDir)
+{
+    ErrLogLocation log;
+    // An empty log_error sends the server's messages to its standard error (the journal).
+    if (logError.trimmed().isEmpty()) {
+        log.status = ErrLogLocation::ToConsole;
+        return log;
     }
+    QString path = logError;
+    if (QFileInfo(path).isRelative())
+        path = QDir(dataDir).filePath(path);
+    log.path = QDir::cleanPath(path);
+    const QFileInfo info(log.path);
+    if (!info.exists()) {
+        // A data folder we may not list hides the file from exists(): say why.
+        const QFileInfo folder(info.absolutePath());
+        log.status = folder.exists() && !folder.isExecutable() ? ErrLogLocation::Unreadable
+                                                               : ErrLogLocation::NotFound;
+    } else if (!info.isFile()) {
+        log.status = ErrLogLocation::NotFound;
+    } else {
+        QFile f(log.path);
+        log.status = f.open(QIODevice::ReadOnly) ? ErrLogLocation::Found : ErrLogLocation::Unreadable;
+    }
+    return log;
+}
+
+ErrLogLocation TSecurityDM::LocateErrLog()
+{
+    if (Connected()) {
+        // A server elsewhere names a path on its own machine, not on this one.
+        const QString host = m_settings.host.trimmed().toLower();
+        const bool local = !m_settings.socket.isEmpty() || host.isEmpty() || host == QLatin1String("localhost")
+                           || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+        if (!local)
+            return {};
+        try {
+            return ResolveErrLog(m_zc->scalar(QStringLiteral("SELECT @@log_error")).toString(),
+                                 m_zc->scalar(QStringLiteral("SELECT @@datadir")).toString());
+        } catch (const pel::Error &) {
+            return {};
+        }
+    }
+    // No login needed: the places where packaged servers keep their log.
+    const QStringList usual = {QStringLiteral("/var/log/mysql/error.log"), QStringLiteral("/var/log/mariadb/mariadb.log"),
+                               QStringLiteral("/var/log/mysql/mysql.err")};
+    for (const QString &path : usual) {
+        const ErrLogLocation log = ResolveErrLog(path, QString());
+        if (log.status == ErrLogLocation::Found)
+            return log;
+    }
+    return {};
 }
 
 QString TSecurityDM::LikePrefix(const QString &value)
@@ -575,8 +615,10 @@ void TSecurityDM::UserZQAfterOpen(pel::DataSet &ds)
     for (const auto &[name, label] : labels)
         if (pel::Field *f = ds.findField(QLatin1String(name)))
             f->setDisplayLabel(text(label));
-    if (pel::Field *f = ds.findField(QStringLiteral("userid")))
-        f->setVisible(false);
+    // The lists show who the users are; the card shows whether they are active.
+    for (const char *hidden : {"userid", "active"})
+        if (pel::Field *f = ds.findField(QLatin1String(hidden)))
+            f->setVisible(false);
 }
 
 void TSecurityDM::UserZQNewRecord(pel::DataSet &ds)

@@ -31,6 +31,19 @@ struct ExtraPrivilege
 };
 
 // A search panel's values by key (username, firstname, lastname, host, active).
+// Where the server's error log is, as far as this machine can tell.
+struct ErrLogLocation
+{
+    enum Status {
+        Found,      // path names a readable file
+        NotFound,   // no server on this machine, or no log file at the path
+        ToConsole,  // the server writes no log file (standard error, the system journal)
+        Unreadable, // path exists but this user may not read it
+    };
+    Status status = NotFound;
+    QString path;
+};
+
 struct UserSearch
 {
     QString Username;
@@ -141,6 +154,11 @@ public:
     // Path of the server's error log when the server runs on this machine and the file can be
     // read; empty otherwise.
     QString GetErrLogFile();
+    // The same with the reason why it cannot be shown. Without a connection the usual places of
+    // a local server are tried.
+    ErrLogLocation LocateErrLog();
+    // The log file named by @@log_error ('' = none) resolved against the data folder.
+    static ErrLogLocation ResolveErrLog(const QString &logError, const QString &dataDir);
 
     // "SELECT * FROM user AS u " with the search conditions (prefix match taken literally).
     static QString SearchSQL(const UserSearch &search);

@@ -1,6 +1,9 @@
 #include "SecurityDetailUnit.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -156,6 +159,8 @@ TSecurityDetailForm::TSecurityDetailForm(TSecurityDM &dm, QWidget *parent)
     LoadSecurityEntities();
     WriteSecurityEntities();
     PageControl->setCurrentIndex(0);
+    // The name is typed first for a new user; it cannot change afterwards.
+    (inserting ? UsernameDBE : FirstnameDBE)->setFocus();
     GrantsChanged = false;
     ExtrasChanged = false;
 
@@ -271,6 +276,13 @@ void TSecurityDetailForm::WriteSecurityEntities()
         PrivilegesPC->addWidget(list);
         PrivilegeLists << list;
     }
+    // The longer module names would be cut at the designed width.
+    PrivilegesLV->resizeColumnToContents(0);
+    PrivilegesLV->setColumnWidth(0, std::max(PrivilegesLV->columnWidth(0) + 8, 120));
+    PrivilegesLV->resizeColumnToContents(1);
+    PrivilegesLV->setColumnWidth(1, std::max(PrivilegesLV->columnWidth(1) + 8, 250));
+    PrivilegesLV->setMinimumWidth(PrivilegesLV->columnWidth(0) + PrivilegesLV->columnWidth(1)
+                                  + PrivilegesLV->verticalScrollBar()->sizeHint().width() + 2 * PrivilegesLV->frameWidth());
     if (PrivilegesLV->topLevelItemCount() > 0)
         PrivilegesLV->setCurrentItem(PrivilegesLV->topLevelItem(0));
     m_loading = false;

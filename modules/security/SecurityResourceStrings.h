@@ -95,10 +95,13 @@ inline constexpr char BKP_CREATE_ERR[] = "Greška pri kreiranju backup-a.";
 inline constexpr char BKP_RESTORE_CONF[] = "Svi podaci će biti zamenjeni sa podacima iz backup-a.\n\rDa li ste sigurni da želite da nastavite?";
 inline constexpr char BKP_RESTORED_SUCC[] = "Backup uspešno vraćen.";
 inline constexpr char BKP_RESTORE_ERR[] = "Greška pri obnavljanju backup-a.";
-inline constexpr char BKP_FILTER[] = "Torvane backup datoteka (*.pelbkp)";
+inline constexpr char BKP_FILTER[] = "Torvane backup datoteka|*.pelbkp";
 inline constexpr char BKP_TOOL_ERR_FMT[] = "%s\r\nPoruka greške \"%s\"";
 
 // Maintenance and the server's error log
 inline constexpr char ERR_LOG_WRN[] = "Dnevnik grešaka servera nije pronađen.\r\nOvu komandu možete izvršiti samo na mašini na kojoj je instaliran server baze podataka.";
+// Linux servers: the log may go to the journal, or sit where this user may not read it.
+inline constexpr char ERR_LOG_CONSOLE_WRN[] = "Server baze podataka ne upisuje dnevnik grešaka u datoteku (podešavanje log_error je prazno).\r\nPoruke servera se nalaze u sistemskom dnevniku (journalctl -u mariadb).";
+inline constexpr char ERR_LOG_ACCESS_WRN[] = "Dnevnik grešaka servera \"%s\" nije moguće pročitati: nemate pravo pristupa.\r\nZatražite od administratora sistema pravo čitanja (na primer članstvo u grupi adm ili mysql).";
 
 } // namespace security

@@ -1,15 +1,20 @@
 #include "SecurityViewerUnit.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 
 #include "core/CommonResourceStringUnit.h"
 #include "core/CustomDMUnit.h"
+#include "forms/FormSettings.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/IniFile.h"
 #include "platform/Query.h"
 #include "plugin/IConsole.h"
 #include "plugin/SecurityIntf.h"
@@ -114,14 +119,23 @@ TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
     const std::pair<const char *, int> widths[] = {{"username", 76}, {"host", 76},  {"firstname", 76}, {"lastname", 100},
                                                    {"address", 100}, {"phone", 100}, {"email", 100}};
     connect(DBG->dataSetModel(), &QAbstractItemModel::modelReset, this, [this, widths] {
-        // Widths of a first showing; a layout the user kept wins (the base applies it too).
-        if (!GetColWidths().isEmpty())
+        // Widths of the first showing; a layout the user kept wins (the base applies that one).
+        if (m_designWidthsDone || DBG->horizontalHeader()->count() == 0)
             return;
-        for (const auto &[name, width] : widths) {
-            const int column = DBG->dataSetModel()->columnOfField(QLatin1String(name));
-            if (column >= 0)
-                DBG->setColumnWidth(column, width);
-        }
+        m_designWidthsDone = true;
+        if (!pel::IniFile(pel::formSettingsPath()).readString(ClassName(), QStringLiteral("ColWidths")).isEmpty())
+            return;
+        // After the open has finished: the key column is hidden only then, which moves the others.
+        QMetaObject::invokeMethod(this, [this, widths] {
+            for (const auto &[name, width] : widths) {
+                const int column = DBG->dataSetModel()->columnOfField(QLatin1String(name));
+                if (column < 0)
+                    continue;
+                // Never narrower than the column's title.
+                const QString title = DBG->model()->headerData(column, Qt::Horizontal).toString();
+                DBG->setColumnWidth(column, std::max(width, DBG->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16));
+            }
+        }, Qt::QueuedConnection);
     });
     FormCreate();
 }

@@ -46,6 +46,7 @@ public:
 
 private:
     TSecurityDM &m_dm;
+    bool m_designWidthsDone = false;
 };
 
 } // namespace security

@@ -13,8 +13,9 @@ class AccountsTest : public SecurityTest
 protected:
     void loginAsRoot()
     {
-        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid())
+        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid()) {
             ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname) VALUES ('root', 'localhost', 'R', 'R')")));
+        }
         scriptLogins({{QStringLiteral("root"), QString()}});
         ASSERT_TRUE(dm->Login());
     }

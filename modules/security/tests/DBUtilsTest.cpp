@@ -1,4 +1,5 @@
 // The tools dialog "DB Alati" and the login dialog, driven as a user would.
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,8 +32,9 @@ protected:
     }
     void loginAsRoot()
     {
-        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid())
+        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid()) {
             ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname) VALUES ('root', 'localhost', 'R', 'R')")));
+        }
         scriptLogins({{QStringLiteral("root"), QString()}});
         ASSERT_TRUE(dm->Login());
     }
@@ -181,4 +183,38 @@ TEST_F(DBUtilsTest, MaintenanceReportAndErrorLog)
     dm->Logout();
     OpenErrorLogFile(*dm);
     EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(ERR_LOG_WRN)});
+}
+
+// Where the server's log_error points, as the viewer sees it.
+TEST(ErrLogLocationTest, ResolvesAgainstTheDataFolder)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile log(data.filePath(QStringLiteral("host.err")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("2026-12-17  0 [Note] ready\n");
+    log.close();
+    const QString expected = QDir::cleanPath(data.filePath(QStringLiteral("host.err")));
+
+    struct Case
+    {
+        QString logError;
+        ErrLogLocation::Status status;
+        QString path;
+    } const cases[] = {
+        {QStringLiteral("./host.err"), ErrLogLocation::Found, expected},
+        {QStringLiteral("host.err"), ErrLogLocation::Found, expected},
+        {expected, ErrLogLocation::Found, expected},
+        {QString(), ErrLogLocation::ToConsole, QString()},
+        {QStringLiteral("  "), ErrLogLocation::ToConsole, QString()},
+        {QStringLiteral("missing.err"), ErrLogLocation::NotFound, QDir::cleanPath(data.filePath(QStringLiteral("missing.err")))},
+        {QStringLiteral("."), ErrLogLocation::NotFound, QDir::cleanPath(data.path())}, // a folder, not a log
+    };
+    for (const Case &c : cases) {
+        const ErrLogLocation found = TSecurityDM::ResolveErrLog(c.logError, data.path());
+        EXPECT_EQ(found.status, c.status) << c.logError.toStdString();
+        if (!c.path.isEmpty()) {
+            EXPECT_EQ(found.path, c.path) << c.logError.toStdString();
+        }
+    }
 }

@@ -70,8 +70,9 @@ protected:
         ASSERT_TRUE(db().exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(name, escaped)));
         // Every user of the suite reads the user table (the login checks its row there).
         ASSERT_TRUE(db().exec(QStringLiteral("GRANT SELECT ON `%1`.user TO '%2'@'%'").arg(db().name(), name)));
-        if (!grants.isEmpty())
+        if (!grants.isEmpty()) {
             ASSERT_TRUE(db().exec(grants.arg(QStringLiteral("'%1'@'%'").arg(name))));
+        }
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname, active) "
                                              "VALUES ('%1', '%', 'Ime', 'Prezime', '%2')")
                                   .arg(name, active ? QStringLiteral("y") : QStringLiteral("n"))));

@@ -44,8 +44,9 @@ protected:
         snapinObject = factory->CreateInstance(pel::IntfPtr<IConsole>(console.get()));
         ASSERT_TRUE(snapinObject);
         console->modules.append(snapinObject);
-        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid())
+        if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = 'root'")).isValid()) {
             ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname) VALUES ('root', 'localhost', 'R', 'R')")));
+        }
         dm->NewPasswordPrompt = [this](QString &p) {
             if (passwords.isEmpty())
                 return false;
