@@ -262,6 +262,8 @@ bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params,
         if (!DecompressStream(in, sql, &err))
             return false;
     }
+    // The text goes to the server as it was dumped: the old engine and timestamp rewrites were
+    // for servers that no longer exist and would change the tables (or fail) on this one.
     const QString optionFile = work.file(QStringLiteral("client.cnf"));
     const QString errFile = work.file(QStringLiteral("restore.err"));
     if (!writeOptionFile(optionFile, params, &err))

@@ -1,6 +1,9 @@
 #include "DBUtilsUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -66,6 +69,7 @@ TTableReportForm::TTableReportForm(TSecurityDM &dm, QWidget *parent)
     }
     DBG->horizontalHeader()->setSectionsClickable(true);
     connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, &TTableReportForm::SortBy);
+    DBG->viewport()->installEventFilter(this);
     layout->addWidget(DBG);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -76,6 +80,19 @@ TTableReportForm::TTableReportForm(TSecurityDM &dm, QWidget *parent)
     buttons->addWidget(CloseButton);
     layout->addLayout(buttons);
     resize(820, 420);
+}
+
+bool TTableReportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBG->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta != 0) {
+            QKeyEvent key(QEvent::KeyPress, delta > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(DBG, &key);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TTableReportForm::SortBy(int column)

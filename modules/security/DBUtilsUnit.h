@@ -27,6 +27,10 @@ public:
     pel::DataGrid *DBG = nullptr;
     QPushButton *CloseButton = nullptr;
 
+protected:
+    // A wheel turn over the grid moves the selection one row, as the arrow keys do.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void SortBy(int column);
     TSecurityDM &m_dm;

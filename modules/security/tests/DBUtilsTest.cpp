@@ -1,5 +1,7 @@
 // The tools dialog "DB Alati" and the login dialog, driven as a user would.
+#include <QCoreApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -166,6 +168,16 @@ TEST_F(DBUtilsTest, MaintenanceReportAndErrorLog)
             r->DBG->horizontalHeader()->sectionClicked(tableColumn);
             const QString firstDesc = r->DBG->model()->index(0, tableColumn).data().toString();
             EXPECT_LT(first, firstDesc);
+            // A wheel turn moves the selection like the arrow keys.
+            r->DBG->setCurrentIndex(r->DBG->model()->index(0, tableColumn));
+            QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(r->DBG->viewport(), &down);
+            EXPECT_EQ(r->DBG->currentIndex().row(), 1);
+            QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(r->DBG->viewport(), &up);
+            EXPECT_EQ(r->DBG->currentIndex().row(), 0);
         }
         if (auto *l = qobject_cast<TErrorLogForm *>(&d)) {
             EXPECT_TRUE(l->LogMemo->isReadOnly());
