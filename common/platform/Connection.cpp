@@ -147,6 +147,7 @@ void Connection::open(const ConnectionParams &params)
     m_db.setPassword(params.password);
     if (!m_db.open()) {
         const DbError error = DbError::fromSqlError(m_db.lastError());
+        forgetPassword();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         m_ownsConnection = false;
@@ -158,6 +159,9 @@ void Connection::open(const ConnectionParams &params)
         close();
         throw;
     }
+    // The password is needed for the handshake only; neither the parameters nor the driver's
+    // copy keep it for the rest of the session.
+    forgetPassword();
     m_matchedRows = true;
     Q_EMIT connected();
 }
@@ -172,9 +176,17 @@ void Connection::checkSession()
         throw DbError(QStringLiteral("Server radi u režimu NO_BACKSLASH_ESCAPES; veza nije dozvoljena."), 0);
 }
 
+void Connection::forgetPassword()
+{
+    m_params.password.clear();
+    if (m_db.isValid())
+        m_db.setPassword(QString());
+}
+
 void Connection::close()
 {
     const bool wasOpen = m_db.isOpen();
+    forgetPassword();
     if (m_ownsConnection) {
         m_db.close();
         m_db = QSqlDatabase();

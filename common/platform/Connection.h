@@ -62,6 +62,8 @@ public:
     void open(const ConnectionParams &params);
     void close();
     bool isOpen() const;
+    // The parameters of the open connection; the password is never kept (it is cleared as soon
+    // as the server accepted or refused it), so a new session asks for it again.
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase database() const { return m_db; }
 
@@ -92,6 +94,7 @@ Q_SIGNALS:
 private:
     friend class Transaction;
     void checkSession();
+    void forgetPassword();
     void begin();
     void commitOuter();
     void rollbackOuter();

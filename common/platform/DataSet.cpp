@@ -1,10 +1,14 @@
 #include "platform/DataSet.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Errors.h"
 #include "platform/FilterExpression.h"
@@ -34,7 +38,31 @@ bool isIntegerType(int id)
 
 } // namespace
 
-int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
+const QCollator &textCollator(bool caseInsensitive)
+{
+    // One per thread: an ICU collator must not be used by two threads at once.
+    thread_local const QCollator sensitive = [] {
+        QCollator c(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    thread_local const QCollator insensitive = [] {
+        QCollator c(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return caseInsensitive ? insensitive : sensitive;
+}
+
+int compareText(const QString &a, const QString &b, bool caseInsensitive)
+{
+    const int c = textCollator(caseInsensitive).compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+
+int compareValuesBy(const QVariant &a, const QVariant &b, bool caseInsensitive, bool collate)
 {
     const bool an = isNullValue(a), bn = isNullValue(b);
     if (an || bn)
@@ -82,8 +110,22 @@ int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
             return x < y ? -1 : (x > y ? 1 : 0);
         }
     }
+    if (collate)
+        return compareText(a.toString(), b.toString(), caseInsensitive);
     const int c = QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
+{
+    return compareValuesBy(a, b, caseInsensitive, false);
+}
+
+int collateValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
+{
+    return compareValuesBy(a, b, caseInsensitive, true);
 }
 
 DataSet::DataSet(QObject *parent)
@@ -945,43 +987,8 @@ void DataSet::rebuildView(bool keepCurrent)
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
         if (!useFilter || rowPassesFilter(r))
             m_view.append(r);
-    if (!m_sortKeys.isEmpty()) {
-        // A single text key over text values (the usual title click) compares the stored
-        // strings in place; everything else goes through rowLess.
-        bool plainText = m_sortKeys.size() == 1;
-        if (plainText) {
-            const int f = m_sortKeys.first().field;
-            for (int r : std::as_const(m_view)) {
-                const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(f);
-                if (!isNullValue(v) && v.typeId() != QMetaType::QString) {
-                    plainText = false;
-                    break;
-                }
-            }
-        }
-        if (plainText) {
-            const SortKey k = m_sortKeys.first();
-            std::vector<const QString *> text(m_rows.size(), nullptr);
-            for (int r : std::as_const(m_view)) {
-                const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(k.field);
-                if (!isNullValue(v))
-                    text[static_cast<size_t>(r)] = static_cast<const QString *>(v.constData());
-            }
-            const Qt::CaseSensitivity cs = k.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            std::stable_sort(m_view.begin(), m_view.end(), [&text, &k, cs](int a, int b) {
-                const QString *x = text[static_cast<size_t>(a)];
-                const QString *y = text[static_cast<size_t>(b)];
-                int c;
-                if (!x || !y)
-                    c = (x == y) ? 0 : (!x ? -1 : 1);
-                else
-                    c = QString::compare(*x, *y, cs);
-                return k.descending ? c > 0 : c < 0;
-            });
-        } else {
-            std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowLess(a, b); });
-        }
-    }
+    if (!m_sortKeys.isEmpty())
+        sortView();
     m_cur = m_view.isEmpty() ? -1 : 0;
     if (currentId >= 0)
         for (int pos = 0; pos < m_view.size(); ++pos)
@@ -1006,12 +1013,48 @@ void DataSet::sortByField(const QString &field, bool descending)
     setSortKeys(keys);
 }
 
+void DataSet::sortView()
+{
+    // Text sorts in the alphabet's order (Serbian Latin), which a character-code comparison gets
+    // wrong for č ć dž đ š ž. Collating each comparison would be far too slow for a title click
+    // over 100,000 rows, so every text value of a text key gets its collation key once per sort
+    // and the sort compares those bytes.
+    std::vector<std::vector<std::optional<QCollatorSortKey>>> textKeys(static_cast<size_t>(m_sortKeys.size()));
+    for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
+        const SortKey &key = m_sortKeys.at(k);
+        const QCollator &collator = textCollator(key.caseInsensitive);
+        auto &keys = textKeys[static_cast<size_t>(k)];
+        for (int r : std::as_const(m_view)) {
+            const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(key.field);
+            if (v.typeId() != QMetaType::QString || isNullValue(v))
+                continue;
+            if (keys.empty())
+                keys.resize(m_rows.size());
+            keys[static_cast<size_t>(r)].emplace(collator.sortKey(*static_cast<const QString *>(v.constData())));
+        }
+    }
+    std::stable_sort(m_view.begin(), m_view.end(), [this, &textKeys](int a, int b) {
+        for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
+            const SortKey &key = m_sortKeys.at(k);
+            const auto &keys = textKeys[static_cast<size_t>(k)];
+            int c;
+            if (!keys.empty() && keys[static_cast<size_t>(a)] && keys[static_cast<size_t>(b)])
+                c = keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]);
+            else
+                c = collateValues(m_rows[static_cast<size_t>(a)].values.at(key.field), m_rows[static_cast<size_t>(b)].values.at(key.field), key.caseInsensitive);
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
 bool DataSet::rowLess(int a, int b) const
 {
     const Row &ra = m_rows[static_cast<size_t>(a)];
     const Row &rb = m_rows[static_cast<size_t>(b)];
     for (const SortKey &k : m_sortKeys) {
-        const int c = compareValues(ra.values.at(k.field), rb.values.at(k.field), k.caseInsensitive);
+        const int c = collateValues(ra.values.at(k.field), rb.values.at(k.field), k.caseInsensitive);
         if (c != 0)
             return k.descending ? c > 0 : c < 0;
     }

@@ -3,6 +3,7 @@
 // edit buffer, Delphi-style navigation, editing, hooks, filtering, sorting and bookmarks.
 // Rows are QVector<QVariant> (data columns first, calculated columns after them).
 
+#include <QCollator>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,9 +38,16 @@ struct PELCOMMON_EXPORT SortKey
     bool caseInsensitive = false;
 };
 
-// Compares two values the way sorting and locating do: NULL first, numbers as numbers, dates as
-// dates, text by character (optionally without regard to case).
+// Compares two values the way locating, lookups and filters do: NULL first, numbers as numbers,
+// dates as dates, text exactly by character (optionally without regard to case).
 PELCOMMON_EXPORT int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive = false);
+// The same for ordering rows: text in the Serbian Latin alphabet's order (a b c č ć d dž đ ... s š
+// ... z ž), as sorting, indexes and grid titles show it.
+PELCOMMON_EXPORT int collateValues(const QVariant &a, const QVariant &b, bool caseInsensitive = false);
+// Serbian Latin order of two texts (-1, 0, 1).
+PELCOMMON_EXPORT int compareText(const QString &a, const QString &b, bool caseInsensitive = false);
+// The collator behind that order (one per thread).
+PELCOMMON_EXPORT const QCollator &textCollator(bool caseInsensitive);
 
 class PELCOMMON_EXPORT DataSet : public QObject
 {
@@ -124,7 +132,8 @@ public:
     void setFiltered(bool filtered);
     bool isFiltered() const { return m_filtered; }
 
-    // Orders the rows by one field (text without regard to case); "" for the order as read.
+    // Orders the rows by one field (text in alphabet order without regard to case); "" for the
+    // order as read.
     // Used by grids that sort by the column title; Query::setSort and MemTable indexes are the
     // usual way.
     void sortByField(const QString &field, bool descending = false);
@@ -207,6 +216,7 @@ private:
     bool rowPassesFilter(int rowIndex) const;
     int viewPosOfRow(int rowIndex) const;
     bool rowLess(int a, int b) const;
+    void sortView();
     bool placeInOrder();
 
     std::vector<std::unique_ptr<Field>> m_dataFields;

@@ -357,8 +357,8 @@ namespace {
 struct FloatSection
 {
     QString prefix;
-    QString intSpec;  // placeholders and literals before the decimal point
-    QString fracSpec; // after it
+    QString intPattern;  // placeholders and literals before the decimal point
+    QString fracPattern; // after it
     QString suffix;
     bool hasPoint = false;
     bool thousands = false;
@@ -368,24 +368,24 @@ struct FloatSection
 
 // Splits one section into literal prefix, number part and literal suffix; quoted texts are
 // literals and lose their quotes.
-FloatSection parseSection(const QString &spec)
+FloatSection parseSection(const QString &pattern)
 {
     FloatSection s;
     int state = 0; // 0 prefix, 1 int, 2 frac, 3 exponent/suffix
-    for (int i = 0; i < spec.size(); ++i) {
-        const QChar c = spec.at(i);
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
         QString literal;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = spec.indexOf(c, i + 1);
-            literal = spec.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            i = end < 0 ? spec.size() : end;
+            const int end = pattern.indexOf(c, i + 1);
+            literal = pattern.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? pattern.size() : end;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (state == 0)
                 state = 1;
             if (state == 1)
-                s.intSpec += c;
+                s.intPattern += c;
             else if (state == 2)
-                s.fracSpec += c;
+                s.fracPattern += c;
             else if (!s.expSign.isEmpty() && c == QLatin1Char('0'))
                 ++s.expDigits;
             else
@@ -398,9 +398,9 @@ FloatSection parseSection(const QString &spec)
         } else if (c == QLatin1Char(',') && state <= 2) {
             s.thousands = true;
             continue;
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && state >= 1 && state <= 2 && i + 1 < spec.size()
-                   && (spec.at(i + 1) == QLatin1Char('+') || spec.at(i + 1) == QLatin1Char('-'))) {
-            s.expSign = spec.mid(i, 2);
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && state >= 1 && state <= 2 && i + 1 < pattern.size()
+                   && (pattern.at(i + 1) == QLatin1Char('+') || pattern.at(i + 1) == QLatin1Char('-'))) {
+            s.expSign = pattern.mid(i, 2);
             ++i;
             state = 3;
             continue;
@@ -410,15 +410,15 @@ FloatSection parseSection(const QString &spec)
         if (state == 0)
             s.prefix += literal;
         else if (state == 1 && !s.hasPoint)
-            s.intSpec += QLatin1Char('\x01') + literal + QLatin1Char('\x02');
+            s.intPattern += QLatin1Char('\x01') + literal + QLatin1Char('\x02');
         else
             s.suffix += literal, state = 3;
     }
     // Literals after the last digit placeholder belong to the suffix, not between digits.
-    while (s.intSpec.endsWith(QLatin1Char('\x02'))) {
-        const int start = s.intSpec.lastIndexOf(QLatin1Char('\x01'));
-        s.suffix.prepend(s.intSpec.mid(start + 1, s.intSpec.size() - start - 2));
-        s.intSpec.truncate(start);
+    while (s.intPattern.endsWith(QLatin1Char('\x02'))) {
+        const int start = s.intPattern.lastIndexOf(QLatin1Char('\x01'));
+        s.suffix.prepend(s.intPattern.mid(start + 1, s.intPattern.size() - start - 2));
+        s.intPattern.truncate(start);
     }
     return s;
 }
@@ -426,21 +426,21 @@ FloatSection parseSection(const QString &spec)
 QString renderSection(const FloatSection &s, double value, const FormatSettings &fs, bool withSign)
 {
     int maxDec = 0, minDec = 0;
-    for (int i = 0; i < s.fracSpec.size(); ++i) {
+    for (int i = 0; i < s.fracPattern.size(); ++i) {
         ++maxDec;
-        if (s.fracSpec.at(i) == QLatin1Char('0'))
+        if (s.fracPattern.at(i) == QLatin1Char('0'))
             minDec = maxDec;
     }
     // Placeholders of the integer part, literals marked off by \x01..\x02.
     struct Tok { bool digit; QChar ph; QString lit; };
     QList<Tok> toks;
-    for (int i = 0; i < s.intSpec.size(); ++i) {
-        if (s.intSpec.at(i) == QLatin1Char('\x01')) {
-            const int end = s.intSpec.indexOf(QLatin1Char('\x02'), i);
-            toks.append({false, QChar(), s.intSpec.mid(i + 1, end - i - 1)});
+    for (int i = 0; i < s.intPattern.size(); ++i) {
+        if (s.intPattern.at(i) == QLatin1Char('\x01')) {
+            const int end = s.intPattern.indexOf(QLatin1Char('\x02'), i);
+            toks.append({false, QChar(), s.intPattern.mid(i + 1, end - i - 1)});
             i = end;
         } else {
-            toks.append({true, s.intSpec.at(i), QString()});
+            toks.append({true, s.intPattern.at(i), QString()});
         }
     }
     int minInt = 0;
@@ -566,7 +566,7 @@ QString FormatFloat(const QString &pattern, double value, const FormatSettings &
     if (sections.size() >= 3 && !sections.at(2).isEmpty()) {
         // The zero section applies when the value shows as zero in the first section.
         int maxDec = 0;
-        for (const QChar c : first.fracSpec)
+        for (const QChar c : first.fracPattern)
             if (c == QLatin1Char('0') || c == QLatin1Char('#'))
                 ++maxDec;
         QString ip, fp;

@@ -352,3 +352,59 @@ TEST(DataSetModelTest, GridShowsRefusalsButNotSilentAborts)
 }
 
 } // namespace
+
+namespace {
+
+// Text columns sort in the Serbian Latin alphabet (č ć after c, đ after d, š after s, ž after z),
+// wherever the order comes from: an index, index field names, a grid title click, or a record
+// posted into a sorted table. Locating stays exact: "Šuma" is not "suma".
+TEST(MemTableTest, TextSortsInSerbianLatinOrderAndLocateStaysExact)
+{
+    MemTable t;
+    t.addFieldDef(QStringLiteral("code"), QMetaType::QString, 10);
+    t.addFieldDef(QStringLiteral("name"), QMetaType::QString, 40);
+    t.createDataSet();
+    const QList<QPair<QString, QString>> rows = {
+        {"1", "Žarko"}, {"2", "zec"}, {"3", "Šuma"}, {"4", "suma"}, {"5", "čaša"}, {"6", "ćup"},
+        {"7", "cena"}, {"8", "Đorđe"}, {"9", "dan"}, {"A", "tata"}, {"B", QString()}, {"C", "Čačak"},
+    };
+    for (const auto &r : rows)
+        t.appendRecord({r.first, r.second.isNull() ? QVariant() : QVariant(r.second)});
+    const auto names = [&t] {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldByName(QStringLiteral("name")).asString();
+        return out.join(QLatin1Char(' '));
+    };
+    const QString ascending = QStringLiteral(" cena Čačak čaša ćup dan Đorđe suma Šuma tata zec Žarko");
+
+    t.addIndex(QStringLiteral("byName"), QStringLiteral("name"), {}, true);
+    t.setIndexName(QStringLiteral("byName"));
+    EXPECT_EQ(names(), ascending);
+    t.setIndexFieldNames(QStringLiteral("name desc"));
+    EXPECT_EQ(names(), QStringLiteral("Žarko zec tata Šuma suma Đorđe dan ćup čaša Čačak cena "));
+
+    // A record posted while the order is active takes its place by the same rule.
+    t.setIndexName(QStringLiteral("byName"));
+    t.appendRecord({QStringLiteral("D"), QStringLiteral("šank")});
+    EXPECT_EQ(t.recNo(), 9);
+    t.remove();
+
+    DataGrid grid;
+    grid.setTitleSort(true);
+    grid.setDataSet(&t);
+    t.setIndexFieldNames(QStringLiteral("code"));
+    const int column = grid.dataSetModel()->columnOfField(QStringLiteral("name"));
+    Q_EMIT grid.horizontalHeader()->sectionClicked(column);
+    EXPECT_EQ(names(), ascending);
+
+    EXPECT_TRUE(t.locate(QStringLiteral("name"), QStringLiteral("suma"), CaseInsensitive));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("4"));
+    EXPECT_FALSE(t.locate(QStringLiteral("name"), QStringLiteral("Suma")));
+    EXPECT_FALSE(t.locate(QStringLiteral("name"), QStringLiteral("cacak"), CaseInsensitive));
+    EXPECT_EQ(compareValues(QStringLiteral("Šuma"), QStringLiteral("suma"), true), 1);
+    EXPECT_LT(collateValues(QStringLiteral("suma"), QStringLiteral("Šuma"), true), 0);
+    EXPECT_LT(compareText(QStringLiteral("zec"), QStringLiteral("Žarko")), 0);
+}
+
+} // namespace

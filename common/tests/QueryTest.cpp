@@ -440,6 +440,46 @@ TEST_F(ConnectionTest, OpenReportsServerErrorNumbers)
     }
 }
 
+// The password serves the handshake only: an open (or closed, or refused) connection keeps no
+// copy of it, while the caller's parameters stay usable for the next log-in.
+TEST_F(ConnectionTest, KeepsNoPasswordAfterOpenOrClose)
+{
+    const auto server = torvane::test::server();
+    const QString account = QStringLiteral("pw_%1").arg(db().name().right(20));
+    db().exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'Tajna#1'").arg(account));
+    db().exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'localhost'").arg(db().name(), account));
+    struct DropUser
+    {
+        torvane::test::TestDatabase &db;
+        QString account;
+        ~DropUser() { db.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(account)); }
+    } drop{db(), account};
+
+    Connection c;
+    ConnectionParams p;
+    p.socket = server.socket;
+    p.user = account;
+    p.password = QStringLiteral("Tajna#1");
+    p.database = db().name();
+    c.open(p);
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_TRUE(c.params().password.isEmpty());
+    EXPECT_TRUE(c.database().password().isEmpty());
+    EXPECT_EQ(c.params().user, account);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    c.close();
+    EXPECT_TRUE(c.params().password.isEmpty());
+    EXPECT_EQ(p.password, QStringLiteral("Tajna#1"));
+
+    c.open(p); // logging in again with the caller's parameters works
+    EXPECT_TRUE(c.isOpen());
+    c.close();
+
+    p.password = QStringLiteral("pogresna");
+    EXPECT_THROW(c.open(p), DbError);
+    EXPECT_TRUE(c.params().password.isEmpty());
+}
+
 TEST_F(ConnectionTest, RefusesNoBackslashEscapes)
 {
     QSqlQuery raw(connection());
