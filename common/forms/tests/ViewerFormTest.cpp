@@ -258,10 +258,11 @@ TEST_F(ViewerFormTest, TitleClicksSortAscendingThenDescending)
     EXPECT_EQ(GridSorter().SortByColumn(form.DBG, 0), QStringLiteral("code asc")) << "another column starts ascending";
 }
 
-TEST_F(ViewerFormTest, TitleSortPutsEmptyValuesFirstAndComparesByCharacter)
+TEST_F(ViewerFormTest, TitleSortPutsEmptyValuesFirstAndFollowsTheAlphabet)
 {
     table.appendRecord({QStringLiteral("A9"), QVariant(), 1.0});
     table.appendRecord({QStringLiteral("A8"), QStringLiteral("banana"), 2.0});
+    table.appendRecord({QStringLiteral("A7"), QString::fromUtf8("Čokolada"), 3.0});
     ArticleViewerForm form(&table);
     const int nameCol = form.DBG->dataSetModel()->columnOfField(QStringLiteral("name"));
     const auto names = [&] {
@@ -273,11 +274,12 @@ TEST_F(ViewerFormTest, TitleSortPutsEmptyValuesFirstAndComparesByCharacter)
     };
     GridSorter().SortByColumn(form.DBG, nameCol);
     EXPECT_EQ(names().first(), QStringLiteral("<null>"));
-    EXPECT_EQ(names().at(1), QStringLiteral("Banana")) << "capitals before small letters";
-    EXPECT_EQ(names().mid(5), (QStringList{QStringLiteral("banana"), QStringLiteral("Šljiva")}));
+    // Serbian Latin order: small letter before its capital, Č after C, Š after S (not after z).
+    EXPECT_EQ(names().mid(1, 3), (QStringList{QStringLiteral("banana"), QStringLiteral("Banana"), QString::fromUtf8("Čokolada")}));
+    EXPECT_EQ(names().mid(6), (QStringList{QString::fromUtf8("Kruška"), QString::fromUtf8("Šljiva")}));
     GridSorter().SortByColumn(form.DBG, nameCol);
     EXPECT_EQ(names().last(), QStringLiteral("<null>"));
-    EXPECT_EQ(names().first(), QStringLiteral("Šljiva"));
+    EXPECT_EQ(names().first(), QString::fromUtf8("Šljiva"));
 }
 
 TEST_F(ViewerFormTest, TitleDoubleClickFitsTheWidestVisibleText)
