@@ -335,6 +335,7 @@ TEST(DataSetModelTest, GridShowsRefusalsButNotSilentAborts)
     DataGrid grid;
     grid.setDataSet(&t);
     DataSetModel *m = grid.dataSetModel();
+    m->setEditable(true);
     QString refusal;
     t.beforePost = [&](DataSet &) { throw Error(refusal); };
 
