@@ -961,14 +961,16 @@ def input_portrait_cols():
     ])
 
 
-def input_document(name, landscape, cols, memo, extra_left=(), calc_vat=True):
+def input_document(name, landscape, cols, memo, extra_left=(), calc_vat=True, dates=("SecondDatePar", "ThirdDatePar")):
     views = [(DOC, "DocumentRvDSC"), (ITEM, "DocumentItemRvDSC"), ("DocumentVATDataView", "DocumentVATRvDSC")]
     p = Page(name, landscape=landscape, views=views, footer_bitmaps=FOOTERS_IN)
     p.begin()
     p.header_band()
     doc_title_band(p)
-    doc_header_band(p, partner_title="Dobavljač:", extra_left=[
-        ("Datum prijema:", "Param.SecondDatePar"), ("Datum dok.:", "Param.ThirdDatePar"),
+    # The callers pass the document, value and issue dates, in that order; the commission receipt
+    # only the first and the request for proposal the first two.
+    shown = [r for r in [("Datum valute:", "SecondDatePar"), ("Datum izdavanja:", "ThirdDatePar")] if r[1] in dates]
+    doc_header_band(p, partner_title="Dobavljač:", extra_left=[(l, "Param." + d) for l, d in shown] + [
         ("Magacin:", DOC + ".warehousename")] + list(extra_left))
     doc_columns(p, ITEM, cols, fs=FS if landscape or len(cols) < 8 else 6.5)
     p.info_band("WeightBand", [("Ukupna masa:", "Param.DocumentTotalWeightPar")], columns=2, size=7.5)
@@ -1045,13 +1047,13 @@ def document_reports():
     input_document("InputDocumentReport", True, INPUT_COLS_L, memo=False)
     input_document("InputDocumentPortraitReport", False, input_portrait_cols(), memo=True)
     input_document("InputCommissionInDocumentReport", True, INPUT_COLS_L, memo=False,
-                   extra_left=[("Obrazac:", "Param.FormPar")], calc_vat=False)
+                   extra_left=[("Obrazac:", "Param.FormPar")], calc_vat=False, dates=())
     input_document("InputRequestForProposalDocumentReport", False, cols_at([
         ("ProductCode", "Šifra", 1.0, "ProductCode", "t"),
         ("ProductName", "Naziv", 4.0, "productname", "t"),
         ("ProductUnit", "JM", 0.6, "ProductUnitName", "c"),
         ("Quantity", "Količina", 1.0, "quantity", "q"),
-        ("InputPrice", "Cena", 1.0, "price", "m")]), memo=True, calc_vat=False)
+        ("InputPrice", "Cena", 1.0, "price", "m")]), memo=True, calc_vat=False, dates=("SecondDatePar",))
     internal_transfer("InternalTransferDocumentReport", True)
     internal_transfer("InternalTransferDocumentPortraitReport", False)
 
@@ -1068,8 +1070,10 @@ def document_reports():
                        signatures=("Robu vratio", "Robu primio"), numbered=True)
     item_list_document("OutputContractDocumentReport", ITEM, "DocumentItemRvDSC", item_cols, partner=True,
                        partner_kw=dict(phone=True, fax=True, contact=True, description=True),
-                       extra_left=[(None, ("Param.DateCaptionPar & ':'", "Param.SecondDatePar")),
-                                   (None, ("Param.SecondDateCaptionPar & ':'", "Param.ThirdDatePar")),
+                       # As on the invoice: the first caption names the issue date (third), the
+                       # second the due date (second).
+                       extra_left=[(None, ("Param.DateCaptionPar & ':'", "Param.ThirdDatePar")),
+                                   (None, ("Param.SecondDateCaptionPar & ':'", "Param.SecondDatePar")),
                                    ("Moneta:", "Param.CurrencyShortPar"), ("Sastavio:", "Param.UserCaptionPar")],
                        sig_bitmap=True, signatures=("Za prodavca", "M.P.", "Za kupca"), numbered=True)
     item_list_document("OutputCertificateDocumentReport", ITEM, "DocumentItemRvDSC", [
