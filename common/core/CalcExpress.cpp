@@ -1,6 +1,8 @@
 #include "core/CalcExpress.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "platform/Errors.h"
 
@@ -127,10 +129,14 @@ private:
                 fail(kFormulaError);
             digits += exponent + m_text.mid(expStart, m_pos - expStart);
         }
+        // Read with '.' whatever the process's C locale says (Qt adopts the system's, and a
+        // Serbian one writes a comma).
         const QByteArray latin = digits.toLatin1();
-        char *end = nullptr;
-        const long double value = std::strtold(latin.constData(), &end);
-        if (end == latin.constData() || *end != '\0')
+        long double value = 0;
+        const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+        if (error == std::errc::result_out_of_range)
+            fail(kNumberError);
+        if (error != std::errc() || end != latin.constData() + latin.size())
             fail(kFormulaError);
         return negative ? -value : value;
     }

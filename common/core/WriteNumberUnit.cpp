@@ -57,12 +57,16 @@ QString LessThanThousand(int N, bool Masculine)
 
 QString WriteNumber(double Value, const QString &Currency)
 {
-    const double amount = BetterRoundTo(std::fabs(Value), -2);
-    const qint64 n = static_cast<qint64>(std::floor(amount));
+    // A value that is no number (a failed calculation upstream) is written as nothing at all.
+    const double amount = std::isfinite(Value) ? BetterRoundTo(std::fabs(Value), -2) : 0.0;
+    // Only the part below 10^12 is written; taking it before the conversion keeps amounts beyond
+    // the integer range defined.
+    const bool zero = std::floor(amount) == 0;
+    const qint64 n = static_cast<qint64>(std::fmod(std::floor(amount), 1e12));
     const bool bam = Currency == QLatin1String("BAM");
 
     QString text;
-    if (n == 0) {
+    if (zero) {
         text = QStringLiteral("nula");
     } else {
         const qint64 billions = (n % 1000000000000LL) / 1000000000LL;

@@ -1,4 +1,6 @@
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,27 @@ TEST(CalcExpress, Errors)
     EXPECT_NE(errorOf("ln(0)"), "<no error>");
     EXPECT_NE(errorOf("ln(-1)"), "<no error>");
     EXPECT_NE(errorOf("sqrt(-1)"), "<no error>");
+}
+
+// Qt takes the system's C locale; one that writes a decimal comma must not change how the
+// formula's numbers read. Runs where such a locale is installed.
+TEST(CalcExpress, NumbersReadTheSameUnderACommaLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool switched = false;
+    for (const char *name : {"sr_RS.UTF-8", "sr_RS@latin.UTF-8", "de_DE.UTF-8", "de_DE.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    }
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const std::string decimalPoint = std::localeconv()->decimal_point;
+    EXPECT_NEAR(double(evalFormula("1.5*2+0,25")), 3.25, 1e-15);
+    EXPECT_NEAR(double(evalFormula("2.5e1")), 25, 1e-15);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(decimalPoint, ",");
 }
 
 TEST(CalcExpress, FailedParseLeavesNoTree)

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/WriteNumberUnit.h"
@@ -62,6 +64,15 @@ TEST(WriteNumber, AmountsInWords)
         SCOPED_TRACE(testing::Message() << c.value << " " << c.currency);
         EXPECT_EQ(WriteNumber(c.value, QString::fromLatin1(c.currency)).toStdString(), c.text);
     }
+}
+
+TEST(WriteNumber, ValuesBeyondTheWrittenRange)
+{
+    // The part from 10^12 up is not written; the rest of the amount still is.
+    EXPECT_EQ(WriteNumber(1e12 + 21, QStringLiteral("RSD")).toStdString(), "Slovima: Dvadesetjedandinar");
+    EXPECT_EQ(WriteNumber(1e20, QStringLiteral("EUR")).toStdString(), "Slovima: Eura");
+    EXPECT_EQ(WriteNumber(std::nan(""), QStringLiteral("RSD")).toStdString(), "Slovima: Nuladinara");
+    EXPECT_EQ(WriteNumber(-HUGE_VAL, QStringLiteral("RSD")).toStdString(), "Slovima: Nuladinara");
 }
 
 TEST(WriteNumber, LessThanThousand)
