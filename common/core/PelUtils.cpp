@@ -20,6 +20,10 @@ QString EncodeMemoStr(const QString &S)
 {
     QString out = S;
     out.replace(QLatin1String("\r\n"), QLatin1String("\\n\\r"));
+    // Our text controls break lines with a bare LF; left raw it would end the settings line and
+    // lose the rest of the text, so it counts as a line break too (as does a bare CR).
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n\\r"));
+    out.replace(QLatin1Char('\r'), QLatin1String("\\n\\r"));
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 

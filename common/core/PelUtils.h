@@ -17,7 +17,8 @@
 // The caller puts the result between single quotes.
 PELCOMMON_EXPORT QString AddSlashes(const QString &S);
 
-// CR LF pairs become the four characters \n\r and the whole is enclosed in double quotes.
+// Line breaks (CR LF, or a bare LF or CR) become the four characters \n\r and the whole is
+// enclosed in double quotes, so the text fits on one settings line.
 PELCOMMON_EXPORT QString EncodeMemoStr(const QString &S);
 // The inverse: one pair of enclosing double quotes is dropped and \n\r groups become CR LF.
 PELCOMMON_EXPORT QString DecodeMemoStr(const QString &S);

@@ -32,6 +32,8 @@ TEST(PelUtils, MemoStrings)
     EXPECT_EQ(s(DecodeMemoStr(EncodeMemoStr(twoLines))), "a\r\nb");
     EXPECT_EQ(s(EncodeMemoStr(QString())), "\"\"");
     EXPECT_EQ(s(DecodeMemoStr(QStringLiteral("x\\n\\ry\\n\\rz"))), "x\r\ny\r\nz");
+    // Bare line feeds (our text controls' line breaks) are line breaks too.
+    EXPECT_EQ(s(EncodeMemoStr(QStringLiteral("a\nb\rc"))), "\"a\\n\\rb\\n\\rc\"");
     // A text that itself is quoted keeps its own quotes.
     EXPECT_EQ(s(DecodeMemoStr(EncodeMemoStr(QStringLiteral("\"x\"\r\ny")))), "\"x\"\r\ny");
 }
@@ -43,6 +45,7 @@ TEST(PelUtils, MemoStringsRoundTripThroughTheSettingsFile)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("torvane.ini"));
     const QString text = QStringLiteral("Interni prenos\r\niz magacina \"Centrala\"\r\n");
+    const QString typed = QStringLiteral("Interni prenos\niz magacina \"Centrala\"\n");
     {
         pel::IniFile ini(file);
         ini.writeString(QStringLiteral("Document"), QStringLiteral("InternalTransferDesc"), EncodeMemoStr(text));
@@ -50,6 +53,15 @@ TEST(PelUtils, MemoStringsRoundTripThroughTheSettingsFile)
     }
     const pel::IniFile ini(file);
     EXPECT_EQ(s(DecodeMemoStr(ini.readString(QStringLiteral("Document"), QStringLiteral("InternalTransferDesc")))), s(text));
+    {
+        pel::IniFile typedIni(file);
+        typedIni.writeString(QStringLiteral("Document"), QStringLiteral("Typed"), EncodeMemoStr(typed));
+        typedIni.writeString(QStringLiteral("Document"), QStringLiteral("After"), QStringLiteral("1"));
+        typedIni.updateFile();
+    }
+    const pel::IniFile typedIni(file);
+    EXPECT_EQ(s(DecodeMemoStr(typedIni.readString(QStringLiteral("Document"), QStringLiteral("Typed")))), s(text));
+    EXPECT_EQ(s(typedIni.readString(QStringLiteral("Document"), QStringLiteral("After"))), "1");
 
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
