@@ -376,7 +376,17 @@ QString TPrintPreviewForm::attachmentPath()
         m_fileName = clean;
         name = clean;
     }
-    return QDir(mailAttachmentFolder()).filePath(name + QStringLiteral(".pdf"));
+    // Each mail gets a folder of its own: an earlier mail still open in the mail program keeps
+    // its own file when the next one carries the same name.
+    static int handOffs = 0;
+    QDir folder(mailAttachmentFolder());
+    QString sub;
+    do
+        sub = QString::number(++handOffs);
+    while (folder.exists(sub));
+    if (!folder.mkdir(sub))
+        throw ReportError(QStringLiteral("Ne mogu da napravim privremenu fasciklu \"%1\".").arg(folder.filePath(sub)));
+    return QDir(folder.filePath(sub)).filePath(name + QStringLiteral(".pdf"));
 }
 
 bool TPrintPreviewForm::sendMail()
@@ -397,7 +407,9 @@ bool TPrintPreviewForm::sendMail()
     // stays until the program ends (the attachment folder goes then).
     if (rc == 0)
         return true;
-    QFile::remove(path); // no mail program holds it
+    // No mail program holds it.
+    QFile::remove(path);
+    QDir().rmdir(QFileInfo(path).path());
     QString text;
     switch (rc) {
     case SendMailBadRecipient:

@@ -67,8 +67,8 @@ public:
     // Writes the pages (or the export dataset) to a file in the format of the extension's filter
     // index (1 PDF ... 7 NDR); the name's extension is made to fit. Returns the name written.
     QString exportTo(const QString &fileName, int filterIndex);
-    // The attachment a mail would carry and its hand-off; false when the hand-off failed (the
-    // user has been told).
+    // The attachment of the next mail (a fresh folder inside mailAttachmentFolder(), named after
+    // the file name) and the hand-off; false when the hand-off failed (the user has been told).
     QString attachmentPath();
     bool sendMail();
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -177,9 +178,13 @@ TEST(PrintPreviewTest, MailAttachesACleanedFileFromTheUsersTempFolderAndKeepsItF
     f.form.setFileName("R/12,2024");
     f.form.setMailAddress("'kupac@example.com\"");
     EXPECT_TRUE(f.form.sendMail());
-    const QString attachment = QDir(mailAttachmentFolder()).filePath("R-12-2024.pdf");
     EXPECT_TRUE(mailAttachmentFolder().startsWith(userTempFolder() + "/"));
     const QStringList args = mailer.args();
+    const qsizetype at = args.indexOf("--attach");
+    ASSERT_GE(at, 0);
+    const QString attachment = args.value(at + 1);
+    EXPECT_EQ(QFileInfo(attachment).fileName(), "R-12-2024.pdf");
+    EXPECT_TRUE(attachment.startsWith(mailAttachmentFolder() + "/"));
     ASSERT_GE(args.size(), 8);
     EXPECT_EQ(args.mid(0, 4), QStringList({"--utf8", "--subject", "Vendrel Torvane E-mail", "--body"}));
     EXPECT_TRUE(args.contains(attachment));
@@ -192,7 +197,18 @@ TEST(PrintPreviewTest, MailAttachesACleanedFileFromTheUsersTempFolderAndKeepsItF
 
     f.form.setFileName(QString());
     EXPECT_TRUE(f.form.sendMail());
-    EXPECT_TRUE(mailer.args().contains(QDir(mailAttachmentFolder()).filePath("Torvane.pdf")));
+    const QString first = mailer.args().value(mailer.args().indexOf("--attach") + 1);
+    EXPECT_EQ(QFileInfo(first).fileName(), "Torvane.pdf");
+    // A second mail of the same name leaves the first one's file as it was.
+    const QByteArray firstBytes = [&] { QFile f(first); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    f.form.setDocument(ReportDocument{});
+    EXPECT_TRUE(f.form.sendMail());
+    const QString second = mailer.args().value(mailer.args().indexOf("--attach") + 1);
+    EXPECT_EQ(QFileInfo(second).fileName(), "Torvane.pdf");
+    EXPECT_NE(first, second);
+    QFile again(first);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), firstBytes);
 }
 
 TEST(PrintPreviewTest, AFailedHandOffIsToldToTheUser)
@@ -205,7 +221,9 @@ TEST(PrintPreviewTest, AFailedHandOffIsToldToTheUser)
         EXPECT_EQ(f.dialogs.last().kind, MessageKind::Error);
         EXPECT_TRUE(f.dialogs.last().text.contains("(greška 4)"));
         // Nothing holds the attachment of a failed hand-off.
-        EXPECT_FALSE(QFile::exists(QDir(mailAttachmentFolder()).filePath("Torvane.pdf")));
+        const QStringList args = mailer.args();
+        ASSERT_GE(args.indexOf("--attach"), 0);
+        EXPECT_FALSE(QFile::exists(args.value(args.indexOf("--attach") + 1)));
     }
     FakeMailer mailer(0);
     f.form.setMailAddress("-oProxyCommand=x");
