@@ -155,6 +155,9 @@ class Page:
         x = self.x
         x.open("band", name="HeaderBand", height=self.header_height)
         x.el("section", name=self.header, mirror="GlobalPage." + self.header)
+        if self.landscape and self.header in ("HeaderSection", "HeaderPartnerSection"):
+            # The shared header is drawn for portrait paper; its rule goes on to the landscape edge.
+            x.el("hline", name="HeaderLandScapeHLine", left=0.0, top=1.15, width=self.width, linewidth=0.5)
         x.close("band")
 
     def caption_band(self, title=True, dates="date", heading=None, extra=()):
@@ -565,10 +568,13 @@ def simple_reports():
     p.header_band()
     p.caption_band(heading="IZJAVA O KOMPENZACIJI", dates="asof")
     p.info_band("PartnerBand", partner_rows(), columns=2)
+    # Both sides with value, paid and rest, as the wizard's list shows them.
     p.table("PartnerCompensationDataView", [
-        C("DocumentDescription", "Naša potraživanja", 1.15), C("DocumentDate", "Datum", 0.65, "d"),
-        C("Rest", "Iznos", 0.85, "n"), C("DocumentDescription2", "Vaša potraživanja", 1.15),
-        C("DocumentDate2", "Datum", 0.65, "d"), C("Rest2", "Iznos", 0.85, "n")])
+        C("DocumentDescription", "Naša potraživanja", 0.95), C("DocumentDate", "Datum", 0.62, "d"),
+        C("DocumentValue", "Vrednost", 0.72, "n"), C("Paid", "Plaćeno", 0.72, "n"), C("Rest", "Ostatak", 0.72, "n"),
+        C("DocumentDescription2", "Vaša potraživanja", 0.95), C("DocumentDate2", "Datum", 0.62, "d"),
+        C("DocumentValue2", "Vrednost", 0.72, "n"), C("Paid2", "Plaćeno", 0.72, "n"),
+        C("Rest2", "Ostatak", 0.72, "n")], fs=6.5)
     p.memo_band("AnnotationBand", "Param.UnpaidAnnotationPar", height=0.6)
     p.signatures(["Za " + "poverioca", "M.P.", "Za dužnika"])
     write("PartnerCompensationReport", p.end())
@@ -579,8 +585,10 @@ def simple_reports():
         C("PartnerCreditBalanceDelay", "Kupac kašnjenje", 0.8, "n"), C("PartnerDebitDebt", "Dobavljač dug", 0.8, "n"),
         C("PartnerDebitPayment", "Dobavljač plaćeno", 0.8, "n"), C("PartnerDebitBalance", "Dobavljač saldo", 0.8, "n"),
         C("PartnerDebitBalanceDelay", "Dobavljač kašnjenje", 0.8, "n"), C("PartnerBalance", "Saldo", 0.8, "n"),
-        C("PartnerBalanceDelay", "Sa kašnjenjem", 0.8, "n"), C("PartnerCompensation", "Kompenzacija", 0.85, "n")],
-        landscape=True, dates="asof", memo_after="Param.UnpaidAnnotationPar", fs=6.5)
+        C("PartnerBalanceDelay", "Sa kašnjenjem", 0.8, "n"), C("PartnerCompensation", "Kompenzacija", 0.85, "n"),
+        C("PartnerCreditNetBalance", "Kupac neto saldo", 0.8, "n"),
+        C("PartnerCreditNetBalanceDelay", "Kupac neto kašnjenje", 0.8, "n")],
+        landscape=True, dates="asof", memo_after="Param.UnpaidAnnotationPar", fs=6)
 
 
 # ---- payment orders ----------------------------------------------------------------------------
