@@ -350,9 +350,10 @@ bool TSecurityDM::GrantUserAccess(const QString &username, const QString &passwo
     return true;
 }
 
+// A user row made without the suite may have no account: its active flag still changes.
 void TSecurityDM::SetAccountLocked(const QString &username, const QString &host, bool locked)
 {
-    m_zc->exec(QStringLiteral("ALTER USER %1 ACCOUNT %2")
+    m_zc->exec(QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT %2")
                            .arg(AccountName(username, host), locked ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
 }
 

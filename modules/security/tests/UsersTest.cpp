@@ -132,6 +132,18 @@ TEST_F(UsersTest, ActiveFlagLocksAndUnlocksTheAccount)
     dm->UserZQ->fieldByName(QStringLiteral("active")).setAsString(QStringLiteral("n"));
     ASSERT_EQ(postError(), QString());
     EXPECT_EQ(tryConnect(name, QStringLiteral("Treca3")).left(4), QStringLiteral("4151"));
+
+    // A row that never got an account (made outside the suite) still changes its flag.
+    const QString bare = uniqueName("nb");
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname, active) "
+                                         "VALUES ('%1', '%', 'Ime', 'Prezime', 'n')").arg(bare)));
+    dm->UserZQ->refresh();
+    ASSERT_TRUE(dm->UserZQ->locate(QStringLiteral("username"), bare));
+    dm->UserZQ->edit();
+    dm->UserZQ->fieldByName(QStringLiteral("active")).setAsString(QStringLiteral("y"));
+    EXPECT_EQ(postError(), QString());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT active FROM user WHERE username = '%1'").arg(bare)).toString(),
+              QStringLiteral("y"));
 }
 
 TEST_F(UsersTest, DeleteDropsTheAccountUnlessReferencesForbidIt)
