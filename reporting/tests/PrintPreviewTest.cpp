@@ -1,6 +1,7 @@
 // The preview window: paging and its actions, the zoom box, the keys, the export dialog and the
 // mail hand-off, answered through the dialog seam and a stand-in mail program.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -322,4 +323,46 @@ TEST(PrintPreviewTest, ArrowKeysPageWhileThePageBoxHasTheFocus)
     EXPECT_EQ(f.form.currentPage(), 3);
     QTest::keyClick(box, Qt::Key_Left);
     EXPECT_EQ(f.form.currentPage(), 2);
+}
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+TEST(PrintPreviewTest, MovingModeDragsThePageWithTheMouse)
+{
+    Form f;
+    f.form.resize(600, 400);
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.form));
+    f.form.setZoom(200);
+    auto *image = f.form.findChild<QLabel *>("PageImage");
+    auto *scroll = f.form.findChild<QScrollArea *>("ScrollBox");
+    QScrollBar *h = scroll->horizontalScrollBar(), *v = scroll->verticalScrollBar();
+    h->setValue(200);
+    v->setValue(300);
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, image->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(image, &press);
+        QMouseEvent move(QEvent::MouseMove, to, image->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, image->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(image, &release);
+    };
+    // Without the moving mode the mouse leaves the page where it is.
+    drag(QPoint(400, 400), QPoint(350, 330));
+    EXPECT_EQ(h->value(), 200);
+    EXPECT_EQ(v->value(), 300);
+    f.action("Moving")->trigger();
+    EXPECT_TRUE(f.action("Moving")->isChecked());
+    EXPECT_EQ(image->cursor().shape(), Qt::PointingHandCursor);
+    // The page follows the mouse: dragging it up and left shows what lies further down and right.
+    drag(QPoint(400, 400), QPoint(350, 330));
+    EXPECT_EQ(h->value(), 250);
+    EXPECT_EQ(v->value(), 370);
+    f.action("Moving")->trigger();
+    EXPECT_EQ(image->cursor().shape(), Qt::ArrowCursor);
 }
