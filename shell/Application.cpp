@@ -11,10 +11,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 void ShowException(const std::exception &Error)
 {
-    if (const auto *e = dynamic_cast<const pel::Error *>(&Error))
-        pel::ShowError(e->message());
-    else
+    const auto *e = dynamic_cast<const pel::Error *>(&Error);
+    if (!e)
         pel::ShowError(QString::fromLocal8Bit(Error.what()));
+    else if (!e->message().isEmpty()) // a text-less one is a declined operation (EAbort)
+        pel::ShowError(e->message());
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

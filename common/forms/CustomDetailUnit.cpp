@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "forms/RunCommand.h"
 #include "forms/WheelToKeys.h"
 
 struct TCustomDetailForm::Private
@@ -60,9 +61,10 @@ TCustomDetailForm::TCustomDetailForm(QWidget *parent) : QDialog(parent), d(std::
     bottom->addWidget(OKButton);
     layout->addWidget(BottomPanel);
 
-    // Buttons follow their actions (caption, enabled) and run them.
+    // Buttons follow their actions (caption, enabled) and run them as commands: a post or delete
+    // the user declines ends quietly, a refused one is shown and the form stays open.
     const auto bind = [](QPushButton *button, QAction *action) {
-        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        QObject::connect(button, &QPushButton::clicked, action, [action] { pel::RunCommand([action] { action->trigger(); }); });
         QObject::connect(action, &QAction::changed, button, [button, action] {
             button->setText(action->text());
             button->setEnabled(action->isEnabled());
@@ -85,7 +87,7 @@ void TCustomDetailForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (CustomCancel->isEnabled())
-            CustomCancel->trigger();
+            pel::RunCommand([this] { CustomCancel->trigger(); });
         event->accept();
         return;
     }

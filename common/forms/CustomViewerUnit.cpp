@@ -22,6 +22,7 @@
 
 #include "forms/CustomizeColumnsUnit.h"
 #include "forms/FilterUnit.h"
+#include "forms/RunCommand.h"
 #include "forms/WheelToKeys.h"
 #include "platform/DataSet.h"
 #include "platform/DataSetModel.h"
@@ -162,28 +163,39 @@ TCustomViewerForm::TCustomViewerForm(QWidget *parent) : QWidget(parent), d(std::
     if (FilterTB)
         FilterTB->setObjectName(QStringLiteral("FilterTB"));
 
-    connect(ColumnsVisibility, &QAction::triggered, this, [this] { ColumnsVisibilityExecute(); });
-    connect(DataSetFilter, &QAction::triggered, this, [this] { DataSetFilterExecute(); });
+    connect(ColumnsVisibility, &QAction::triggered, this, [this] { pel::RunCommand([this] { ColumnsVisibilityExecute(); }); });
+    connect(DataSetFilter, &QAction::triggered, this, [this] { pel::RunCommand([this] { DataSetFilterExecute(); }); });
+    // Moving off a record posts its edit, which the data module may refuse.
     connect(ItemFirst, &QAction::triggered, this, [this] {
-        if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() > 1)
-            ds->first();
+        pel::RunCommand([this] {
+            if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() > 1)
+                ds->first();
+        });
     });
     connect(ItemPrevious, &QAction::triggered, this, [this] {
-        if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() > 1)
-            ds->prior();
+        pel::RunCommand([this] {
+            if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() > 1)
+                ds->prior();
+        });
     });
     connect(ItemNext, &QAction::triggered, this, [this] {
-        if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() < ds->recordCount())
-            ds->next();
+        pel::RunCommand([this] {
+            if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() < ds->recordCount())
+                ds->next();
+        });
     });
     connect(ItemLast, &QAction::triggered, this, [this] {
-        if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() < ds->recordCount())
-            ds->last();
+        pel::RunCommand([this] {
+            if (pel::DataSet *ds = DataSet(); ds && ds->isActive() && ds->recNo() < ds->recordCount())
+                ds->last();
+        });
     });
 
     QHeaderView *header = DBG->horizontalHeader();
     connect(header, &QHeaderView::sectionDoubleClicked, this, [this](int logical) { TitleDblClick(logical); });
-    connect(DBG, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { DBGDblClick(); });
+    // Modules open (and may delete) the record here: a declined delete stays quiet.
+    connect(DBG, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &) { pel::RunCommand([this] { DBGDblClick(); }); });
     connect(header, &QHeaderView::sectionResized, this, [this] { CaptureLayout(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { CaptureLayout(); });
     connect(DBG, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -264,6 +276,14 @@ void TCustomViewerForm::AddAction(QAction *Action, bool ToolButton)
         if (QWidget *w = ActionTB->widgetForAction(Action))
             w->setMinimumSize(47, 36);
     }
+}
+
+void TCustomViewerForm::AddAction(QAction *Action, const std::function<void()> &Execute, bool ToolButton)
+{
+    if (!Action)
+        return;
+    AddAction(Action, ToolButton);
+    connect(Action, &QAction::triggered, this, [Execute] { pel::RunCommand(Execute); });
 }
 
 void TCustomViewerForm::EnableCommands()
@@ -628,8 +648,8 @@ bool FilterField(QTableView *Grid)
     if (form.exec() != QDialog::Accepted)
         return false;
     try {
-        const TFilterSpec spec = form.Spec();
-        ds->setFilter(spec.Predicate(*ds));
+        const TFilterChoice choice = form.Choice();
+        ds->setFilter(choice.Predicate(*ds));
         ds->setFiltered(true);
     } catch (const std::exception &) {
         ds->setFiltered(false);

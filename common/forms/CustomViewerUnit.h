@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "pelcommon_export.h"
@@ -46,6 +47,9 @@ public:
     QList<QAction *> ActionList() const { return m_actions; }
     // Adds a subclass action to the frame (and, with ToolButton, to ActionTB).
     void AddAction(QAction *Action, bool ToolButton = false);
+    // The same, with the action's work run as a command (pel::RunCommand): a delete the user
+    // declines ends quietly, other failures are shown.
+    void AddAction(QAction *Action, const std::function<void()> &Execute, bool ToolButton = false);
     void EnableCommands();
     void DisableCommands();
 
@@ -58,7 +62,8 @@ public:
     void LoadColVisibility();
     void SaveColVisibility();
 
-    // A double click on a data row; modules open the record here.
+    // A double click on a data row; modules open the record here (run as a command, see
+    // pel::RunCommand).
     virtual void DBGDblClick();
     // A double click on a title: the column takes the width of its widest visible text + 4.
     void TitleDblClick(int Column);

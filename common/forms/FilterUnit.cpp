@@ -30,21 +30,21 @@ QList<TFilterOperator> FilterOperators(bool TextField)
 
 namespace {
 
-QString operatorOf(const TFilterSpec &spec)
+QString operatorOf(const TFilterChoice &choice)
 {
-    for (const TFilterOperator &op : FilterOperators(spec.TextField))
-        if (op.Caption == spec.OperatorCaption)
+    for (const TFilterOperator &op : FilterOperators(choice.TextField))
+        if (op.Caption == choice.OperatorCaption)
             return op.Operator;
     throw pel::Error(QStringLiteral("Nepoznat operator filtera."));
 }
 
-QString comparingText(const TFilterSpec &spec)
+QString comparingText(const TFilterChoice &choice)
 {
-    if (spec.OperatorCaption == QStringLiteral("Počinje sa"))
-        return spec.Value + QLatin1Char('*');
-    if (spec.OperatorCaption == QStringLiteral("Sadrži reč"))
-        return QLatin1Char('*') + spec.Value + QLatin1Char('*');
-    return spec.Value;
+    if (choice.OperatorCaption == QStringLiteral("Počinje sa"))
+        return choice.Value + QLatin1Char('*');
+    if (choice.OperatorCaption == QStringLiteral("Sadrži reč"))
+        return QLatin1Char('*') + choice.Value + QLatin1Char('*');
+    return choice.Value;
 }
 
 bool parseNumber(const QString &text, double &value)
@@ -57,7 +57,7 @@ bool parseNumber(const QString &text, double &value)
 
 } // namespace
 
-QString TFilterSpec::Expression() const
+QString TFilterChoice::Expression() const
 {
     const QString op = operatorOf(*this);
     QString value;
@@ -71,7 +71,7 @@ QString TFilterSpec::Expression() const
     return FieldName + QLatin1Char(' ') + op + QLatin1Char(' ') + value;
 }
 
-std::function<bool(const pel::DataSet &)> TFilterSpec::Predicate(const pel::DataSet &DataSet) const
+std::function<bool(const pel::DataSet &)> TFilterChoice::Predicate(const pel::DataSet &DataSet) const
 {
     const QString op = operatorOf(*this);
     const int field = DataSet.fieldByName(FieldName).index();
@@ -175,15 +175,15 @@ void TFilterForm::FieldCBChange()
         ValueEdit->setText(m_currentValue(m_columns.at(i).FieldName));
 }
 
-TFilterSpec TFilterForm::Spec() const
+TFilterChoice TFilterForm::Choice() const
 {
-    TFilterSpec spec;
+    TFilterChoice choice;
     const int i = FieldCB->currentIndex();
     if (i >= 0 && i < m_columns.size()) {
-        spec.FieldName = m_columns.at(i).FieldName;
-        spec.TextField = m_columns.at(i).TextField;
+        choice.FieldName = m_columns.at(i).FieldName;
+        choice.TextField = m_columns.at(i).TextField;
     }
-    spec.OperatorCaption = OperatorCB->currentText();
-    spec.Value = ValueEdit->text();
-    return spec;
+    choice.OperatorCaption = OperatorCB->currentText();
+    choice.Value = ValueEdit->text();
+    return choice;
 }

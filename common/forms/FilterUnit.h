@@ -27,7 +27,7 @@ struct PELCOMMON_EXPORT TFilterOperator
 // The operators offered for a number field and for a text or memo field.
 PELCOMMON_EXPORT QList<TFilterOperator> FilterOperators(bool TextField);
 
-struct PELCOMMON_EXPORT TFilterSpec
+struct PELCOMMON_EXPORT TFilterChoice
 {
     QString FieldName;
     bool TextField = true;
@@ -56,7 +56,7 @@ public:
     // Offers the columns; the first is chosen. CurrentValue gives a field's value on the current
     // record (empty when the dataset has no rows).
     void SetColumns(const QList<Column> &Columns, std::function<QString(const QString &)> CurrentValue);
-    TFilterSpec Spec() const;
+    TFilterChoice Choice() const;
 
     QComboBox *FieldCB = nullptr;
     QComboBox *OperatorCB = nullptr;

@@ -238,6 +238,37 @@ TEST_F(ViewerFormTest, LayoutComesBackWhenTheDatasetOpensLater)
     EXPECT_TRUE(h->isSectionHidden(2));
 }
 
+namespace {
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+} // namespace
+
+TEST_F(ViewerFormTest, SettingTheDatasetAgainFollowsOnlyTheNewOneWithoutWarnings)
+{
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        ArticleViewerForm form(&table);
+        pel::MemTable other;
+        fill(other, 2);
+        form.SetDataSet(&table);
+        form.SetDataSet(&other);
+        form.SetDataSet(&table);
+        table.setFilter([](const pel::DataSet &ds) { return ds.fieldByName(QStringLiteral("code")).asString() == QLatin1String("A1"); });
+        table.setFiltered(true);
+        EXPECT_TRUE(form.DataSetFilter->isChecked());
+        table.setFiltered(false);
+        EXPECT_FALSE(form.DataSetFilter->isChecked());
+    }
+    qInstallMessageHandler(previous);
+    for (const QString &w : std::as_const(g_warnings))
+        EXPECT_FALSE(w.contains(QLatin1String("connect"))) << w.toStdString();
+}
+
 TEST_F(ViewerFormTest, TitleClicksSortAscendingThenDescending)
 {
     ArticleViewerForm form(&table);
@@ -293,7 +324,7 @@ TEST_F(ViewerFormTest, TitleDoubleClickFitsTheWidestVisibleText)
               fm.horizontalAdvance(QStringLiteral("Grožđe - veliko pakovanje za restorane")) + 4);
 }
 
-TEST(FilterSpec, ExpressionsOfTheOperators)
+TEST(FilterChoice, ExpressionsOfTheOperators)
 {
     struct Case
     {
@@ -311,8 +342,8 @@ TEST(FilterSpec, ExpressionsOfTheOperators)
         {"price", false, "Manje od", "3", "price < 3"},
     };
     for (const Case &c : cases) {
-        TFilterSpec spec{QString::fromUtf8(c.field), c.text, QString::fromUtf8(c.op), QString::fromUtf8(c.value)};
-        EXPECT_EQ(spec.Expression(), QString::fromUtf8(c.expected));
+        TFilterChoice choice{QString::fromUtf8(c.field), c.text, QString::fromUtf8(c.op), QString::fromUtf8(c.value)};
+        EXPECT_EQ(choice.Expression(), QString::fromUtf8(c.expected));
     }
 }
 

@@ -1,5 +1,7 @@
 // The base forms write their layouts and search defaults into a settings file of this test run,
-// never into the settings file beside the test programs that other test programs share.
+// never into the settings file beside the test programs that other test programs share. Test
+// programs that show base forms link the object library torvane_formsettings, which carries this
+// environment; as an object library it is always linked in, so the environment registers itself.
 
 #include <QTemporaryDir>
 
