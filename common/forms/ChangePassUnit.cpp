@@ -24,6 +24,9 @@ TChangePassForm::TChangePassForm(QWidget *parent) : QDialog(parent)
     ConfirmEdit = new QLineEdit(this);
     ConfirmEdit->setObjectName(QStringLiteral("ConfirmEdit"));
     ConfirmEdit->setEchoMode(QLineEdit::Password);
+    // Both entries show "*" for every character typed.
+    for (QLineEdit *edit : {PasswordEdit, ConfirmEdit})
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     form->addRow(QStringLiteral("Lozinka"), PasswordEdit);
     form->addRow(QStringLiteral("Potvrda lozinke"), ConfirmEdit);
     layout->addLayout(form);

@@ -29,8 +29,8 @@ PELCOMMON_EXPORT bool ChangePassword(QString &Password);
 // "Kod ili barkod": how products are recognised; cbCode when the box is closed otherwise.
 PELCOMMON_EXPORT TCodeOrBarcode GetCodeOrBarcode();
 
-// The folder browser titled Title; the chosen folder, empty when cancelled. Flags are kept for
-// callers that pass the browse options and do not change the dialog.
+// The folder browser titled Title; the chosen folder, empty when cancelled. Flags are the Windows
+// folder browser's options; no caller in the suite sets any, so they do not change the dialog.
 PELCOMMON_EXPORT QString BrowseDialog(const QString &Title, int Flags = 0);
 // The folder browser opened on Folder; true with Folder set to the choice.
 PELCOMMON_EXPORT bool BrowseDialog(const QString &Title, QString &Folder);

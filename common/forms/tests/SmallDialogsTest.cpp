@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -193,6 +194,8 @@ TEST(ChangePassword, DifferentEntriesNeverClose)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Promena lozinke"));
     EXPECT_EQ(form.PasswordEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.ConfirmEdit->echoMode(), QLineEdit::Password);
+    for (QLineEdit *edit : {form.PasswordEdit, form.ConfirmEdit})
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
     form.show();
     form.PasswordEdit->setText(QStringLiteral("tajna1"));
     form.ConfirmEdit->setText(QStringLiteral("tajna2"));
