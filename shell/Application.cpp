@@ -11,11 +11,10 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 void ShowException(const std::exception &Error)
 {
-    const auto *e = dynamic_cast<const pel::Error *>(&Error);
-    if (!e)
-        pel::ShowError(QString::fromLocal8Bit(Error.what()));
-    else if (!e->message().isEmpty()) // a text-less one is a declined operation (EAbort)
+    if (const auto *e = dynamic_cast<const pel::Error *>(&Error))
         pel::ShowError(e->message());
+    else
+        pel::ShowError(QString::fromLocal8Bit(Error.what()));
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
