@@ -358,7 +358,7 @@ def partner_rows(phone=False, fax=False, contact=False, description=False):
 def list_report(name, view, conn, cols, landscape=False, title=True, dates="date", heading=None,
                 info=None, info_cols=2, after=None, sums=True, group=None, extra_views=(), numbered=False,
                 signatures=None, caption_extra=(), memo_after=None, header="HeaderSection",
-                footer_bitmaps=(), signature_bitmap=False, fs=FS):
+                footer_bitmaps=(), signature_bitmap=False, fs=FS, group_expr=None):
     views = [(view, conn)] + list(extra_views)
     p = Page(name, landscape=landscape, views=views, footer_bitmaps=footer_bitmaps, header=header)
     p.begin()
@@ -366,7 +366,7 @@ def list_report(name, view, conn, cols, landscape=False, title=True, dates="date
     p.caption_band(title=title, dates=dates, heading=heading, extra=caption_extra)
     if info:
         p.info_band("InfoBand", info, columns=info_cols)
-    p.table(view, cols, sums=sums, group=group, numbered=numbered, fs=fs)
+    p.table(view, cols, sums=sums, group=group, group_expr=group_expr, numbered=numbered, fs=fs)
     if after:
         after(p)
     if memo_after:
@@ -519,11 +519,14 @@ def simple_reports():
     list_report("PK1RightReport", "PKDataView", "PKRvDSC", pk_right, landscape=True, dates=None, numbered=True,
                 heading="Obrazac PK-1 - rashodi (desna strana)", fs=6.5)
 
-    unpaid = [C("DocumentDescription", "Dokument", 1.3), C("DocumentDate", "Datum", 0.75, "d"),
-              C("ValuteDate", "Valuta", 0.75, "d"), C("DaysOutValute", "Dana van valute", 0.6, "i"),
-              C("DocumentComment", "Komentar", 1.3), C("DocumentValue", "Vrednost", 0.95, "n"),
-              C("Paid", "Plaćeno", 0.95, "n"), C("Rest", "Ostatak", 0.95, "n")]
+    # The columns of the wizard's list; the partner's city and phone head each partner's group.
+    unpaid = [C("DocumentDescription", "Dokument", 1.2), C("DocumentDate", "Datum", 0.72, "d"),
+              C("ValuteDate", "Valuta", 0.72, "d"), C("DaysOutValute", "Dana van valute", 0.5, "i"),
+              C("DocumentCurrency", "Mon.", 0.4, "c"), C("DocumentValue", "Vrednost", 0.95, "n"),
+              C("Paid", "Plaćeno", 0.95, "n"), C("Rest", "Ostatak", 0.95, "n"),
+              C("ResponsiblePerson", "Odgovorno lice", 0.9), C("DocumentComment", "Komentar", 1.1)]
     list_report("UnpaidReport", "UnpaidDataView", "UnpaidRvDSC", unpaid, dates="asof", group="Partner",
+                group_expr="Partner & ', ' & PartnerCity & '  ' & PartnerPhone",
                 caption_extra=[("StatusDataText", "expr", "Param.UnpaidPartnerStatusPar & ' ' & Param.UnpaidBenefitPar", 8, False)],
                 memo_after="Param.UnpaidAnnotationPar")
 
@@ -538,7 +541,7 @@ def simple_reports():
     p.caption_band(heading="OPOMENA", dates="asof")
     p.memo_band("IntroBand", "'Prema našoj evidenciji, na dan ' & Param.DatePar & ' u " +
                 "korist ' & Param.UnpaidBenefitPar & ' stoje otvorene sledeće stavke:'", height=0.35, size=9)
-    p.table("UnpaidDataView", [c for c in unpaid if c[0] != "DocumentComment"])
+    p.table("UnpaidDataView", [c for c in unpaid if c[0] not in ("DocumentComment", "ResponsiblePerson")])
     p.memo_band("AnnotationBand", "Param.UnpaidAnnotationPar", height=0.8, size=9)
     p.signatures(["", "Odgovorno lice"])
     write("UnpaidWarningLibelReport", p.end())
