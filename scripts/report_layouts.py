@@ -557,12 +557,15 @@ def simple_reports():
         C("DocValuteDate", "Datum valute", 0.75, "d"), C("PartDebit", "Duguje", 0.95, "n"),
         C("PartCredit", "Potražuje", 0.95, "n"), C("PartBalance", "Saldo", 0.95, "m")],
         dates="date", group="Partner", numbered=True)
+    # Every column of the interest list: the legal, monthly and annual reckonings side by side.
     list_report("InterestListReport", "InterestListDataView", "InterestListRvDSC", [
-        C("DocumentDescription", "Dokument", 1.3), C("DocumentDate", "Datum", 0.7, "d"),
-        C("ValuteDate", "Valuta", 0.7, "d"), C("DocumentValue", "Vrednost/Plaćeno", 0.9, "m"),
-        C("InterestDays", "Dana", 0.4, "i"), C("RestLegal", "Ostatak zakonski", 0.9, "m"),
-        C("InterestLegalValue", "Zakonska kamata", 0.85, "n"), C("InterestMonthlyValue", "Mesečna kamata", 0.85, "n"),
-        C("InterestAnnualValue", "Godišnja kamata", 0.85, "n")], dates="asof", group="Partner",
+        C("DocumentDescription", "Dokument", 0.95), C("DocumentDate", "Datum", 0.62, "d"),
+        C("ValuteDate", "Valuta", 0.62, "d"), C("DocumentValue", "Vrednost/Plaćeno", 0.72, "m"),
+        C("InterestDays", "Dana", 0.35, "i"), C("RestLegal", "Ostatak zakonski", 0.72, "m"),
+        C("InterestLegalValue", "Zakonska kamata", 0.72, "n"), C("RestMonthly", "Ostatak mesečni", 0.72, "m"),
+        C("InterestMonthlyRate", "Mes. stopa", 0.45, "r"), C("InterestMonthlyValue", "Mesečna kamata", 0.72, "n"),
+        C("RestAnnual", "Ostatak godišnji", 0.72, "m"), C("InterestAnnualRate", "God. stopa", 0.45, "r"),
+        C("InterestAnnualValue", "Godišnja kamata", 0.72, "n")], dates="asof", group="Partner", fs=6,
         memo_after="Param.InterestListAnnotationPar")
 
     # Compensation statement: our claims on the left, the partner's on the right.
