@@ -63,6 +63,12 @@ void TCustomDM::CommonBeforePost(pel::DataSet &DataSet)
         Validator->Validate(DataSet);
 }
 
+void TCustomDM::useDefaultConnectionIfUnset()
+{
+    if (!m_connection && pel::Connection::defaultConnection())
+        RelationalIntegrity->setConnection(pel::Connection::defaultConnection());
+}
+
 void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
 {
     if (pel::MessageDlg(QString::fromUtf8(CMN_DELETE_PROMT), pel::MessageKind::Confirmation, pel::YesNo) != pel::mrYes)
@@ -71,15 +77,21 @@ void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
     if (!RelationalIntegrity)
         return;
     const QVariant id = DataSet.fieldByName(table + QStringLiteral("id")).value();
-    if (!m_connection && pel::Connection::defaultConnection())
-        RelationalIntegrity->setConnection(pel::Connection::defaultConnection());
+    useDefaultConnectionIfUnset();
+
+    auto *query = qobject_cast<pel::Query *>(&DataSet);
+    if (query && query->cachedUpdates()) {
+        // Nothing may leave the database before the master does: the user can still cancel.
+        installApplyDeleteHook(*query);
+        if (!RelationalIntegrity->CheckDelete(table, id))
+            throw pel::Error(QString::fromUtf8(CMN_RELATIONAL_INTEGRITY_ERR));
+        return;
+    }
 
     // The master's row goes in the same transaction as its checks and cascades, so that a
-    // failure anywhere leaves every row in place. A dataset that keeps its changes in memory
-    // deletes the master when its updates are applied; then only checks and cascades run here.
-    auto *query = qobject_cast<pel::Query *>(&DataSet);
+    // failure anywhere leaves every row in place.
     bool allowed;
-    if (query && !query->cachedUpdates() && query->updateTable().compare(table, Qt::CaseInsensitive) == 0
+    if (query && query->updateTable().compare(table, Qt::CaseInsensitive) == 0
         && query->keyField().compare(table + QStringLiteral("id"), Qt::CaseInsensitive) == 0)
         allowed = RelationalIntegrity->DeleteWithRelations(table, query->keyField(), id);
     else
@@ -88,10 +100,51 @@ void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
         throw pel::Error(QString::fromUtf8(CMN_RELATIONAL_INTEGRITY_ERR));
 }
 
+void TCustomDM::CommonBeforeApplyDelete(pel::Query &Query, const QVector<QVariant> &Values)
+{
+    if (!RelationalIntegrity)
+        return;
+    const QString table = DSNameToTableName(Query.objectName());
+    const pel::Field &key = Query.fieldByName(table + QStringLiteral("id"));
+    const QVariant id = Values.value(key.index());
+    if (id.isNull() || !id.isValid())
+        return;
+    useDefaultConnectionIfUnset();
+    // The cascades must share the apply's transaction, so they run on the query's connection
+    // even when the relation check was pointed elsewhere.
+    pel::Connection *previous = RelationalIntegrity->connection();
+    RelationalIntegrity->setConnection(Query.connection());
+    bool allowed = false;
+    try {
+        allowed = RelationalIntegrity->CanDeleteFinancial(table, id) && RelationalIntegrity->CanDelete(table, id);
+    } catch (...) {
+        RelationalIntegrity->setConnection(previous);
+        throw;
+    }
+    RelationalIntegrity->setConnection(previous);
+    if (!allowed)
+        throw pel::Error(QString::fromUtf8(CMN_RELATIONAL_INTEGRITY_ERR));
+}
+
+void TCustomDM::installApplyDeleteHook(pel::Query &Query)
+{
+    if (Query.beforeApplyDelete)
+        return;
+    QPointer<TCustomDM> self(this);
+    Query.beforeApplyDelete = [self](pel::Query &q, const QVector<QVariant> &values) {
+        if (self)
+            self->CommonBeforeApplyDelete(q, values);
+    };
+}
+
 void TCustomDM::HookDataSet(pel::DataSet &DataSet)
 {
     DataSet.beforePost = [this](pel::DataSet &ds) { CommonBeforePost(ds); };
     DataSet.beforeDelete = [this](pel::DataSet &ds) { CommonBeforeDelete(ds); };
+    if (auto *query = qobject_cast<pel::Query *>(&DataSet)) {
+        query->beforeApplyDelete = nullptr;
+        installApplyDeleteHook(*query);
+    }
 }
 
 QString TCustomDM::DSNameToTableName(const QString &Name)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 
@@ -24,6 +25,7 @@ namespace pel {
 class Connection;
 class DataSet;
 class Field;
+class Query;
 }
 
 // A silent abort: the operation ends without a message (the user declined). Handlers that show
@@ -61,8 +63,15 @@ public:
     // EAbort), then checks the relation table. The checks, the cascades and the master row's
     // own delete run in one transaction; a refusal raises CMN_RELATIONAL_INTEGRITY_ERR with
     // nothing changed.
+    // A query that keeps its changes in memory gets only the checks here (a refusal is told at
+    // once); its cascades and the master's delete wait for applyUpdates, through
+    // CommonBeforeApplyDelete, so that cancelling the pending delete loses no detail rows.
     void CommonBeforeDelete(pel::DataSet &DataSet);
-    // Installs both hooks on a dataset.
+    // The apply-time half of a cached delete: the checks again (the data may have changed since)
+    // and the cascades, inside the apply's transaction; a refusal raises
+    // CMN_RELATIONAL_INTEGRITY_ERR, which rolls the whole apply back.
+    void CommonBeforeApplyDelete(pel::Query &Query, const QVector<QVariant> &Values);
+    // Installs both hooks on a dataset (and the apply-time delete hook on a query).
     void HookDataSet(pel::DataSet &DataSet);
 
     // "DocumentZQ" -> "document".
@@ -96,6 +105,8 @@ protected:
     pel::Connection &connection() const;
 
 private:
+    void installApplyDeleteHook(pel::Query &Query);
+    void useDefaultConnectionIfUnset();
     QPointer<pel::Connection> m_connection;
 };
 

@@ -335,6 +335,18 @@ bool TRelationalIntegrity::CanDelete(const QString &Table, const QVariant &ID, p
 {
     if (Connection)
         m_connection = Connection;
+    return checkAndCascade(Table, ID, true);
+}
+
+bool TRelationalIntegrity::CheckDelete(const QString &Table, const QVariant &ID)
+{
+    if (ID.isNull() || !ID.isValid())
+        return true;
+    return CanDeleteFinancial(Table, ID) && checkAndCascade(Table, ID, false);
+}
+
+bool TRelationalIntegrity::checkAndCascade(const QString &Table, const QVariant &ID, bool cascade)
+{
     if (ID.isNull() || !ID.isValid())
         return true;
     QHash<QString, QStringList> valuesByKey;
@@ -347,10 +359,11 @@ bool TRelationalIntegrity::CanDelete(const QString &Table, const QVariant &ID, p
     pel::Transaction transaction(conn());
     QSet<QString> visited;
     QList<PlannedDelete> steps;
-    if (!plan(Table, valuesByKey, 0, visited, steps)) {
+    const bool allowed = plan(Table, valuesByKey, 0, visited, steps);
+    if (!allowed || !cascade) {
         // Only reads ran; closing the scope cleanly keeps a caller's wider transaction usable.
         transaction.commit();
-        return false;
+        return allowed;
     }
     // Deepest rows first, so that nothing is left pointing at a deleted row.
     std::stable_sort(steps.begin(), steps.end(),

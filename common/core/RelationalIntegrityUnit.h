@@ -52,6 +52,9 @@ public:
     // The financial check, CanDelete and the master's own delete ("DELETE FROM Table WHERE
     // KeyField = ID") in one transaction; false, with nothing changed, when refused.
     bool DeleteWithRelations(const QString &Table, const QString &KeyField, const QVariant &ID);
+    // The financial check and every refusing reference CanDelete would meet, without deleting
+    // anything: for a delete that is written later, so the user hears of a refusal at once.
+    bool CheckDelete(const QString &Table, const QVariant &ID);
 
     pel::Connection *connection() const { return m_connection; }
     void setConnection(pel::Connection *Connection);
@@ -70,6 +73,7 @@ private:
     void CascadeDelete(const PlannedDelete &step);
     bool plan(const QString &table, const QHash<QString, QStringList> &valuesByKey, int depth, QSet<QString> &visited,
               QList<PlannedDelete> &steps);
+    bool checkAndCascade(const QString &Table, const QVariant &ID, bool cascade);
     QStringList selectColumn(const QString &sql);
     pel::Connection &conn();
 

@@ -648,9 +648,11 @@ void Query::applyUpdates()
             }
             case ChangeKind::Delete: {
                 const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
-                // A row already gone is what a delete wants (the data module's hook may have deleted it
-    // with its cascades), so no count check here.
-    requireConnection().exec(deleteStatement(t, key));
+                if (beforeApplyDelete)
+                    beforeApplyDelete(*this, ch->original);
+                // A row already gone is what a delete wants (the hook may have deleted it with
+                // its cascades), so no count check here.
+                c.exec(deleteStatement(t, key));
                 break;
             }
             }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 #include "pelcommon_export.h"
@@ -86,6 +87,11 @@ public:
     void cancelUpdates();
     bool updatesPending() const;
     int pendingChangeCount() const;
+
+    // Runs inside applyUpdates' transaction just before a pending delete is written, with the
+    // row's values as read. The work it does (rows that go with the deleted one) commits or
+    // rolls back with the rest of the apply; throwing fails the apply and keeps every change.
+    std::function<void(Query &, const QVector<QVariant> &values)> beforeApplyDelete;
 
     // Sorts the fetched rows: "name", "name DESC;date", field names separated by ';' or ','.
     void setSort(const QString &fields);

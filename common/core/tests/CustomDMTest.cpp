@@ -154,6 +154,101 @@ TEST_F(CustomDMTest, DeleteAsksThenChecksThenCascades)
     EXPECT_EQ(conn->transactionDepth(), 0);
 }
 
+// With cached updates the delete only checks at once; the contacts must survive a cancel and go
+// with the partner, in the apply's transaction, when the changes are written.
+class CachedDeleteTest : public CustomDMTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomDMTest::SetUp();
+        kept = db().insert(QStringLiteral("partner"), {{QStringLiteral("name"), QStringLiteral("A")}});
+        doomed = db().insert(QStringLiteral("partner"), {{QStringLiteral("name"), QStringLiteral("B")}});
+        referenced = db().insert(QStringLiteral("partner"), {{QStringLiteral("name"), QStringLiteral("C")}});
+        db().insert(QStringLiteral("document"), {{QStringLiteral("partnerid"), referenced}});
+        for (qlonglong p : {kept, doomed, doomed})
+            db().insert(QStringLiteral("partnercontact"), {{QStringLiteral("partnerid"), p}});
+        dm->PartnerZQ->setCachedUpdates(true);
+        dm->PartnerZQ->open();
+    }
+
+    void removePartner(qlonglong id, const std::string &expected = "<no error>")
+    {
+        ASSERT_TRUE(dm->PartnerZQ->locate(QStringLiteral("partnerid"), id));
+        dialogs.answer(pel::mrYes);
+        EXPECT_EQ(errorOf([&] { dm->PartnerZQ->remove(); }), expected);
+    }
+
+    // Partners, all contacts, the doomed partner's contacts.
+    void expectRows(qlonglong partners, qlonglong contacts, qlonglong doomedContacts)
+    {
+        EXPECT_EQ(count(QStringLiteral("partner")), partners);
+        EXPECT_EQ(count(QStringLiteral("partnercontact")), contacts);
+        EXPECT_EQ(count(QStringLiteral("partnercontact"), QStringLiteral("partnerid = %1").arg(doomed)), doomedContacts);
+        EXPECT_EQ(conn->transactionDepth(), 0);
+    }
+
+    qlonglong kept = 0, doomed = 0, referenced = 0;
+};
+
+TEST_F(CachedDeleteTest, RefusalIsToldAtOnceAndCancelKeepsTheDetails)
+{
+    removePartner(referenced, CMN_RELATIONAL_INTEGRITY_ERR);
+    EXPECT_FALSE(dm->PartnerZQ->updatesPending());
+    EXPECT_EQ(dm->PartnerZQ->recordCount(), 3);
+
+    removePartner(doomed);
+    EXPECT_EQ(dm->PartnerZQ->recordCount(), 2);
+    EXPECT_EQ(dm->PartnerZQ->pendingChangeCount(), 1);
+    expectRows(3, 3, 2);
+
+    dm->PartnerZQ->cancelUpdates();
+    EXPECT_FALSE(dm->PartnerZQ->updatesPending());
+    EXPECT_EQ(dm->PartnerZQ->recordCount(), 3);
+    expectRows(3, 3, 2);
+    // Nothing pending is written by a later apply either.
+    dm->PartnerZQ->applyUpdates();
+    expectRows(3, 3, 2);
+}
+
+TEST_F(CachedDeleteTest, ApplyDeletesTheMasterWithItsCascades)
+{
+    removePartner(doomed);
+    expectRows(3, 3, 2);
+    dm->PartnerZQ->applyUpdates();
+    EXPECT_FALSE(dm->PartnerZQ->updatesPending());
+    EXPECT_EQ(count(QStringLiteral("partner"), QStringLiteral("partnerid = %1").arg(doomed)), 0);
+    expectRows(2, 1, 0);
+    EXPECT_EQ(dm->PartnerZQ->recordCount(), 2);
+}
+
+TEST_F(CachedDeleteTest, FailedApplyKeepsEveryRowAndThePendingDelete)
+{
+    // A refusing reference that appeared after the delete was recorded.
+    removePartner(doomed);
+    const qlonglong document = db().insert(QStringLiteral("document"), {{QStringLiteral("partnerid"), doomed}});
+    EXPECT_EQ(errorOf([&] { dm->PartnerZQ->applyUpdates(); }), CMN_RELATIONAL_INTEGRITY_ERR);
+    EXPECT_EQ(dm->PartnerZQ->pendingChangeCount(), 1);
+    expectRows(3, 3, 2);
+    db().exec(QStringLiteral("DELETE FROM document WHERE documentid = %1").arg(document));
+
+    // A later change that fails after the cascades ran: the whole apply rolls back, contacts too.
+    dm->PartnerZQ->append();
+    dm->PartnerZQ->fieldByName(QStringLiteral("partnerid")).setValue(kept);
+    dm->PartnerZQ->fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Dupli"));
+    dm->PartnerZQ->post();
+    EXPECT_EQ(dm->PartnerZQ->pendingChangeCount(), 2);
+    EXPECT_NE(errorOf([&] { dm->PartnerZQ->applyUpdates(); }), "<no error>");
+    EXPECT_EQ(dm->PartnerZQ->pendingChangeCount(), 2);
+    expectRows(3, 3, 2);
+
+    // Once the failing change is gone the delete still goes through.
+    dm->PartnerZQ->cancelUpdates();
+    removePartner(doomed);
+    dm->PartnerZQ->applyUpdates();
+    expectRows(2, 1, 0);
+}
+
 TEST_F(CustomDMTest, QueryHelpers)
 {
     conn->exec(QStringLiteral("INSERT INTO partner (name, city) VALUES ('Z', 'Niš'), ('A', 'Beograd'), ('M', 'Niš')"));
