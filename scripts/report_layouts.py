@@ -1006,15 +1006,18 @@ def internal_transfer(name, landscape):
     doc_header_band(p, partner=False, extra_left=[("Iz magacina:", DOC + ".warehousename"),
                                                   ("U magacin:", DOC + ".inwarehousename")])
     if landscape:
+        # The transfer's item query: SupplyValue is the selling price with VAT, ItemValueVAT the
+        # purchase price with VAT and ItemTotal the value with VAT; SaleValue is computed per row.
         cols = cols_at([("ProductCode", "Šifra", 0.8, "ProductCode", "t"),
-                        ("ProductName", "Naziv", 3.0, "productname", "t"),
-                        ("ProductUnit", "JM", 0.5, "ProductUnitName", "c"),
-                        ("Quantity", "Količina", 0.9, "quantity", "q"),
-                        ("InputPrice", "Nab. cena", 0.9, "price2", "m"),
-                        ("SupplyValue", "Nabavna vr.", 1.1, "SupplyValue", "n"),
-                        ("Price", "Prod. cena", 0.95, "price", "m"),
-                        ("SaleValue", "Prodajna vr.", 1.1, "SaleValue", "n"),
-                        ("Sum", "Ukupno sa PDV", 1.2, "ItemTotal", "n")])
+                        ("ProductName", "Naziv", 3.35, "productname", "t"),
+                        ("ProductUnit", "JM", 0.45, "ProductUnitName", "c"),
+                        ("Quantity", "Količina", 0.8, "quantity", "q"),
+                        ("InputPrice", "Nab. cena", 0.85, "price2", "m"),
+                        ("InputPriceWithVAT", "Nab. cena sa PDV", 0.9, "ItemValueVAT", "m"),
+                        ("Price", "Prod. cena", 0.85, "price", "m"),
+                        ("SupplyValue", "Prod. cena sa PDV", 0.9, "SupplyValue", "m"),
+                        ("SaleValue", "Prodajna vr.", 1.05, "SaleValue", "n"),
+                        ("Sum", "Vrednost sa PDV", 1.1, "ItemTotal", "n")])
     else:
         cols = IT_COLS_P
     doc_columns(p, ITEM, cols, fs=FS if landscape else 6.5)
