@@ -2,11 +2,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include "platform/Connection.h"
 #include "platform/Errors.h"
+#include "ReportDescription.h"
 
 namespace shell {
 
@@ -121,144 +120,63 @@ void TCompanySettings::Write(const QList<SettingValue> &Values)
 
 QString BuiltInReportDescription()
 {
-    const QString text = QStringLiteral("{Delatnost} {Ime}\r\n"
-                                        "{PostanskiBroj} {Grad}, {Adresa}   {Telefoni}\r\n"
-                                        "{BankovniRacuni}\r\n"
-                                        "PIB: {PIB}   Matični broj: {MaticniBroj}   Šifra delatnosti: {SifraDelatnosti}");
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n");
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    const QString ns = QStringLiteral("urn:torvane:reportdescription");
-    w.writeNamespace(ns, QStringLiteral("rd"));
-    w.writeStartElement(ns, QStringLiteral("reportproject"));
-    w.writeAttribute(QStringLiteral("reportprojectname"), QStringLiteral("reportPellora.rav"));
-    w.writeAttribute(QStringLiteral("reportprojectversion"), QStringLiteral("1.0.0.0"));
-    w.writeStartElement(ns, QStringLiteral("page"));
-    w.writeAttribute(QStringLiteral("pagename"), QStringLiteral("GlobalPage"));
-    for (const QString &name : {QStringLiteral("HeaderMemo"), QStringLiteral("HeaderPartnerMemo")}) {
-        w.writeStartElement(ns, QStringLiteral("component"));
-        w.writeAttribute(QStringLiteral("componentname"), name);
-        w.writeAttribute(QStringLiteral("componenttype"), QStringLiteral("TRaveMemo"));
-        w.writeTextElement(ns, QStringLiteral("left"), QStringLiteral("2.6"));
-        w.writeTextElement(ns, QStringLiteral("top"), QStringLiteral("0.25"));
-        w.writeTextElement(ns, QStringLiteral("height"), QStringLiteral("0.9"));
-        w.writeTextElement(ns, QStringLiteral("width"), QStringLiteral("5.3"));
-        w.writeStartElement(ns, QStringLiteral("data"));
-        w.writeCDATA(text);
-        w.writeEndElement();
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    return xml;
+    return pel::defaultReportDescription().XML();
 }
 
 namespace {
 
-bool isHeaderComponent(const QXmlStreamReader &r)
+bool isHeaderComponent(const TXMLComponentType &c)
 {
-    const QStringView name = r.attributes().value(QStringLiteral("componentname"));
+    const QString name = c.Componentname();
     return name == QLatin1String("HeaderMemo") || name == QLatin1String("HeaderPartnerMemo");
+}
+
+// Calls Visit for every header memo of every global page, in document order.
+template <typename Visit>
+void forEachHeaderMemo(const TXMLReportprojectType &project, Visit visit)
+{
+    for (int p = 0; p < project.Count(); ++p) {
+        const TXMLPageType page = project.Page(p);
+        if (page.Pagename() != QLatin1String("GlobalPage"))
+            continue;
+        for (int c = 0; c < page.Count(); ++c) {
+            TXMLComponentType component = page.Component(c);
+            if (isHeaderComponent(component))
+                visit(component);
+        }
+    }
 }
 
 } // namespace
 
 QString ReadHeaderMemo(const QString &Description, bool *Ok)
 {
-    QXmlStreamReader r(Description);
     QString memo;
-    bool inGlobalPage = false;
-    bool inHeader = false;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            const QStringView name = r.name();
-            if (name == QLatin1String("page"))
-                inGlobalPage = r.attributes().value(QStringLiteral("pagename")) == QLatin1String("GlobalPage");
-            else if (name == QLatin1String("component"))
-                inHeader = inGlobalPage && isHeaderComponent(r);
-            else if (name == QLatin1String("data") && inHeader)
-                memo = r.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (r.isEndElement()) {
-            if (r.name() == QLatin1String("page"))
-                inGlobalPage = false;
-            else if (r.name() == QLatin1String("component"))
-                inHeader = false;
-        }
+    bool ok = true;
+    try {
+        forEachHeaderMemo(Getreportproject(Description), [&memo](const TXMLComponentType &c) { memo = c.Data(); });
+    } catch (const pel::Error &) {
+        ok = false;
+        memo.clear();
     }
-    const bool ok = !r.hasError();
     if (Ok)
         *Ok = ok;
-    return ok ? memo : QString();
+    return memo;
 }
 
 QString WriteHeaderMemo(const QString &Description, const QString &Text, bool *Ok)
 {
-    // Copied token by token, so whatever the description holds besides the two memo texts
-    // is stored back as it was.
-    QXmlStreamReader r(Description);
-    QString out;
-    QXmlStreamWriter w(&out);
-    bool inGlobalPage = false;
-    bool inHeader = false;
-    bool skipping = false;
-    int skipDepth = 0;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.hasError())
-            break;
-        if (skipping) {
-            if (r.isStartElement())
-                ++skipDepth;
-            else if (r.isEndElement() && skipDepth-- == 0) {
-                skipping = false;
-                w.writeCDATA(Text);
-                w.writeCurrentToken(r);
-            }
-            continue;
-        }
-        switch (r.tokenType()) {
-        case QXmlStreamReader::StartDocument: {
-            QString declaration = QStringLiteral("<?xml version=\"%1\"").arg(r.documentVersion().isEmpty()
-                                                                                  ? QStringLiteral("1.0")
-                                                                                  : r.documentVersion().toString());
-            if (!r.documentEncoding().isEmpty())
-                declaration += QStringLiteral(" encoding=\"%1\"").arg(r.documentEncoding().toString());
-            if (r.isStandaloneDocument())
-                declaration += QStringLiteral(" standalone=\"yes\"");
-            out += declaration + QStringLiteral("?>\n");
-            break;
-        }
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = r.name();
-            if (name == QLatin1String("page"))
-                inGlobalPage = r.attributes().value(QStringLiteral("pagename")) == QLatin1String("GlobalPage");
-            else if (name == QLatin1String("component"))
-                inHeader = inGlobalPage && isHeaderComponent(r);
-            w.writeCurrentToken(r);
-            if (name == QLatin1String("data") && inHeader) {
-                skipping = true;
-                skipDepth = 0;
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (r.name() == QLatin1String("page"))
-                inGlobalPage = false;
-            else if (r.name() == QLatin1String("component"))
-                inHeader = false;
-            w.writeCurrentToken(r);
-            break;
-        default:
-            w.writeCurrentToken(r);
-            break;
-        }
+    try {
+        const TXMLReportprojectType project = Getreportproject(Description);
+        forEachHeaderMemo(project, [&Text](TXMLComponentType &c) { c.SetData(Text); });
+        if (Ok)
+            *Ok = true;
+        return project.XML();
+    } catch (const pel::Error &) {
+        if (Ok)
+            *Ok = false;
+        return Description;
     }
-    const bool ok = !r.hasError();
-    if (Ok)
-        *Ok = ok;
-    return ok ? out : Description;
 }
 
 } // namespace shell

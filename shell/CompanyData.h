@@ -49,6 +49,8 @@ private:
     QHash<QString, QString> m_values;
 };
 
+// The header memo of the report description, read and written through the report engine's own
+// binding, so the dialog and the printed reports agree on one document form.
 // The report description the report engine uses when the settings hold none.
 QString BuiltInReportDescription();
 // The header memo text of a description: the data of HeaderMemo or HeaderPartnerMemo on the

@@ -14,6 +14,7 @@
 #include "IntroForm.h"
 #include "PackageLoader.h"
 #include "Startup.h"
+#include "platform/ConsoleInstance.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
+        // While the window is open the updater can see that a console of this user runs.
+        pel::ConsoleInstanceMark instanceMark;
         shell::TConsoleForm form(console.get());
         form.SetSplash(splash);
         if (probe)
