@@ -446,6 +446,10 @@ void TConsoleForm::RestoreBands(pel::IniFile &Ini)
             CoolBar->SetBandWidth(i, Ini.readInteger(ConsoleSection, prefix + QStringLiteral("Width"), 0));
         if (Ini.valueExists(ConsoleSection, prefix + QStringLiteral("Break")))
             CoolBar->SetBandBreak(i, Ini.readBool(ConsoleSection, prefix + QStringLiteral("Break"), false));
+        else if (i == m_viewerBand)
+            // Designed: the module's tool bar has a row of its own, so its buttons are not
+            // pushed into the overflow by the menu and the main tool bar.
+            CoolBar->SetBandBreak(i, true);
     }
 }
 
@@ -629,6 +633,13 @@ void TConsoleForm::showEvent(QShowEvent *Event)
 
 void TConsoleForm::FirstShow()
 {
+    // The splash goes first: the start-up module may open the login dialog, which the splash
+    // would otherwise cover.
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
     pel::IniFile ini(settingsFilePath());
     const int startup = ini.readInteger(QStringLiteral("SnapinGeneral"), QStringLiteral("StartupIndex"), -1);
     if (startup >= 0 && startup < Buttons.size()) {
@@ -638,11 +649,6 @@ void TConsoleForm::FirstShow()
     }
     RestoreBands(ini);
     CoolBar->SetBandChild(m_mainBand, MainToolBar);
-    if (m_splash) {
-        m_splash->hide();
-        m_splash->deleteLater();
-        m_splash = nullptr;
-    }
     RunUpdateReminder(QDate::currentDate());
 }
 

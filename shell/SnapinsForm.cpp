@@ -107,7 +107,7 @@ void TSnapinsForm::CreateWidgets()
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setColumnWidth(0, 130);
-        list->setColumnWidth(1, 220);
+        list->setColumnWidth(1, 200);
     }
     SnapinPC->addTab(ModulesLV, QStringLiteral("Moduli"));
     SnapinPC->addTab(WizardsLV, QStringLiteral("Čarobnjaci"));

@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
 {
     shell::TApplication app(argc, argv);
     QApplication::setApplicationName(shell::APP_TITLE);
-    QApplication::setApplicationDisplayName(shell::APP_TITLE);
+    // No display name: on X11 Qt would append it to every window's caption ("... — Vendrel
+    // Torvane"), and the console's caption must read exactly as the modules set it.
     // "--startup-probe": quit as soon as the console window has been shown (start-up timing).
     const bool probe = QCoreApplication::arguments().contains(QStringLiteral("--startup-probe"));
 

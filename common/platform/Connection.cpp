@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 
+#include <QCoreApplication>
+
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -149,7 +151,10 @@ void Connection::open(const ConnectionParams &params)
         const DbError error = DbError::fromSqlError(m_db.lastError());
         forgetPassword();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+        // A connection a package keeps until the process ends is closed by the exit handlers,
+        // after Qt's own list of connections is gone: only a live application still has one.
+        if (QCoreApplication::instance())
+            QSqlDatabase::removeDatabase(m_connectionName);
         m_ownsConnection = false;
         throw error;
     }
@@ -190,7 +195,10 @@ void Connection::close()
     if (m_ownsConnection) {
         m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+        // A connection a package keeps until the process ends is closed by the exit handlers,
+        // after Qt's own list of connections is gone: only a live application still has one.
+        if (QCoreApplication::instance())
+            QSqlDatabase::removeDatabase(m_connectionName);
         m_ownsConnection = false;
     } else {
         m_db = QSqlDatabase();

@@ -8,7 +8,9 @@ namespace pel {
 
 PackageLibrary::PackageLibrary(const QString &fileName)
 {
-    m_library.setLoadHints(QLibrary::PreventUnloadHint);
+    // Every symbol is bound at load: a package that needs what this program lacks is refused
+    // with the loader's reason instead of ending the program at its first call.
+    m_library.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
     if (!fileName.isEmpty())
         setFileName(fileName);
 }

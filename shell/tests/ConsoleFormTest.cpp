@@ -334,3 +334,18 @@ TEST_F(ConsoleFormTest, BandsComeBackFromTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConsoleFormTest, ModuleToolBarHasItsOwnRowUntilTheSettingsSayOtherwise)
+{
+    start({});
+    form->show();
+    EXPECT_FALSE(form->CoolBar->BandBreak(1));
+    EXPECT_TRUE(form->CoolBar->BandBreak(2));
+    form->close();
+    pel::IniFile ini(env.iniPath());
+    EXPECT_TRUE(ini.readBool("Console", "Band2Break", false));
+}
+
+} // namespace
