@@ -56,8 +56,9 @@ TNavigationButton::TNavigationButton(const QString &Caption, const QString &Hint
     : QToolButton(Parent), m_snapinVisible(SnapinVisible), m_glyph(Glyph)
 {
     setText(Caption);
+    // The hint as a tool tip only: a status tip would cover the connection and user panels
+    // while the mouse is over the button.
     setToolTip(Hint);
-    setStatusTip(Hint);
     if (!Glyph.isNull())
         setIcon(QIcon(Glyph));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
