@@ -79,6 +79,21 @@ TEST(PackageLoader, MissingPackageEndsTheStartWithItsMessage)
     }
 }
 
+TEST(PackageLoader, PackageNeedingAMissingFunctionIsRefusedAtLoad)
+{
+    ShellEnvironment env;
+    env.writeIni({"[Snapin]", "Alfa=shelltest_alfa.so", "Nedostaje=shelltest_unresolved.so"});
+    Loaded l;
+    try {
+        l.load();
+        FAIL() << "the start must end";
+    } catch (const pel::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Datoteka \"shelltest_unresolved.so\" ne postoji.\n")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ShellTestMissingSymbol"))) << e.message().toStdString();
+    }
+}
+
 TEST(PackageLoader, PackageWithoutEntryIsReportedAndSkipped)
 {
     ShellEnvironment env;

@@ -184,3 +184,13 @@ PEL_PACKAGE_ENTRY void GetSnapinFactory(ISnapinFactory **Factory)
     (*Factory)->AddRef();
 }
 #endif
+
+#if defined(TEST_PACKAGE_UNRESOLVED)
+// Needs a function no program provides: the loader must refuse the package, not end the
+// program at the first call.
+extern "C" int ShellTestMissingSymbol();
+PEL_PACKAGE_ENTRY int ShellTestUsesMissingSymbol()
+{
+    return ShellTestMissingSymbol();
+}
+#endif
