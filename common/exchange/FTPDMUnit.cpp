@@ -665,84 +665,71 @@ void TFTPDM::ProgressDialog(TFTPTransferDirection Direction)
         throw pel::Error(error);
 }
 
-void TFTPDM::PerformUpload(QObject *Sender)
+void TFTPDM::runTransfer(const QString &Status, const QString &Failure, const std::function<bool()> &Transfer)
 {
-    Q_UNUSED(Sender);
     m_success = false;
     if (!connectOnDemand())
         return;
     TFTPProgressDialog *dialog = TFTPProgressDialog::current();
     if (dialog)
-        dialog->ShowStatus(QStringLiteral("Prenošenje datoteke..."));
+        dialog->ShowStatus(Status);
 
-    int rc = CURLE_OK;
-    QFile file(m_fileName);
-    const QString remote = QFileInfo(m_fileName).fileName();
+    bool done = false;
     {
         pel::HourGlass hourGlass;
-        if (!file.open(QIODevice::ReadOnly)) {
-            rc = CURLE_READ_ERROR;
-        } else {
-            prepare(true);
-            m_curl->source = &file;
-            curl_easy_setopt(m_curl->easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(m_curl->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-            m_listedNames.remove(remote);
-            m_curl->url = remoteUrl(remote);
-            rc = perform(true);
-            m_curl->source = nullptr;
-        }
+        done = Transfer();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    if (rc == CURLE_OK) {
+    if (done) {
         m_success = true;
     } else {
-        errorBox(kUploadError);
+        errorBox(Failure);
     }
     if (dialog)
         dialog->ShowStatus(QString());
 }
 
+void TFTPDM::PerformUpload(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    runTransfer(QStringLiteral("Prenošenje datoteke..."), kUploadError, [this] {
+        QFile file(m_fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QString remote = QFileInfo(m_fileName).fileName();
+        prepare(true);
+        m_curl->source = &file;
+        curl_easy_setopt(m_curl->easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_curl->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        m_listedNames.remove(remote);
+        m_curl->url = remoteUrl(remote);
+        const int rc = perform(true);
+        m_curl->source = nullptr;
+        return rc == CURLE_OK;
+    });
+}
+
 void TFTPDM::PerformDownload(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    m_success = false;
-    if (!connectOnDemand())
-        return;
-    TFTPProgressDialog *dialog = TFTPProgressDialog::current();
-    if (dialog)
-        dialog->ShowStatus(QStringLiteral("Preuzimanje datoteke..."));
-
-    int rc = CURLE_OK;
-    bool written = false;
-    {
-        pel::HourGlass hourGlass;
+    runTransfer(QStringLiteral("Preuzimanje datoteke..."), kDownloadError, [this] {
         // The earlier local file stays until the new one is complete: the bytes go to a temporary
         // file beside it that replaces it only at the end.
         QDir().mkpath(m_localFolder);
         QSaveFile file(m_localPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            rc = CURLE_WRITE_ERROR;
-        } else {
-            prepare(true);
-            m_curl->sink = [&file](const char *data, size_t n) {
-                return file.write(data, qint64(n)) == qint64(n);
-            };
-            m_curl->url = remoteUrl(m_fileName);
-            rc = perform(true);
-            m_curl->sink = nullptr;
-            if (rc == CURLE_OK)
-                written = file.commit();
-            else
-                file.cancelWriting();
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        prepare(true);
+        m_curl->sink = [&file](const char *data, size_t n) {
+            return file.write(data, qint64(n)) == qint64(n);
+        };
+        m_curl->url = remoteUrl(m_fileName);
+        const int rc = perform(true);
+        m_curl->sink = nullptr;
+        if (rc != CURLE_OK) {
+            file.cancelWriting();
+            return false;
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (rc == CURLE_OK && written) {
-        m_success = true;
-    } else {
-        errorBox(kDownloadError);
-    }
-    if (dialog)
-        dialog->ShowStatus(QString());
+        return file.commit();
+    });
 }

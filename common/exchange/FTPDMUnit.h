@@ -89,6 +89,9 @@ private:
     enum class SizeResult { Known, Unknown, Failed };
 
     bool connectOnDemand();
+    // The frame of an upload or a download: connects on demand, shows Status while Transfer runs
+    // under the hour glass, and shows Failure when it returns false.
+    void runTransfer(const QString &Status, const QString &Failure, const std::function<bool()> &Transfer);
     SizeResult querySize(const QString &FileName, qint64 &Size);
     QByteArray remoteUrl(const QString &name = {}) const;
     QByteArray remoteNameBytes(const QString &name) const;

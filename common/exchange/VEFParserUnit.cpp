@@ -38,44 +38,17 @@ const pel::ExchangeFormat &TVEFParser::format()
 }
 
 TVEFParser::TVEFParser(QObject *owner)
-    : QObject(owner)
+    : ExchangeParser(format(), QStringLiteral("VEFParser"), QStringLiteral("ErrandDetailDS"),
+                     QStringLiteral("ErrandItemDS"), owner)
 {
-    setObjectName(QStringLiteral("VEFParser"));
-    ErrandDetailDS = new pel::MemTable(this);
-    ErrandDetailDS->setObjectName(QStringLiteral("ErrandDetailDS"));
-    ErrandItemDS = new pel::MemTable(this);
-    ErrandItemDS->setObjectName(QStringLiteral("ErrandItemDS"));
-    m_tables = std::make_unique<pel::ExchangeTables>(ErrandDetailDS, ErrandItemDS, format());
-}
-
-TVEFParser::~TVEFParser() = default;
-
-void TVEFParser::SetXMLData(const QString &XML)
-{
-    m_tables->load(pel::parseExchangeXml(XML, format()));
 }
 
 void TVEFParser::LoadErrand(const QString &FileName)
 {
-    m_tables->load(pel::loadExchangeFile(FileName, format()));
-}
-
-QString TVEFParser::GetXMLData()
-{
-    return pel::writeExchangeXml(m_tables->document(), format());
+    loadFile(FileName);
 }
 
 void TVEFParser::SaveErrand(const QString &FileName)
 {
-    pel::saveExchangeFile(FileName, GetXMLData());
-}
-
-QDateTime TVEFParser::DecodeDateString(const QString &Text)
-{
-    return QDateTime(pel::decodeExchangeDate(Text), QTime(0, 0));
-}
-
-QString TVEFParser::EncodedateString(const QDateTime &Date)
-{
-    return pel::encodeExchangeDate(Date.date());
+    saveFile(FileName);
 }

@@ -74,45 +74,17 @@ const pel::ExchangeFormat &TVIFParser::format()
 }
 
 TVIFParser::TVIFParser(QObject *owner)
-    : QObject(owner)
+    : ExchangeParser(format(), QStringLiteral("VIFParser"), QStringLiteral("InvoiceDetailDS"),
+                     QStringLiteral("InvoiceItemDS"), owner)
 {
-    setObjectName(QStringLiteral("VIFParser"));
-    InvoiceDetailDS = new pel::MemTable(this);
-    InvoiceDetailDS->setObjectName(QStringLiteral("InvoiceDetailDS"));
-    InvoiceItemDS = new pel::MemTable(this);
-    InvoiceItemDS->setObjectName(QStringLiteral("InvoiceItemDS"));
-    m_tables = std::make_unique<pel::ExchangeTables>(InvoiceDetailDS, InvoiceItemDS, format());
-}
-
-TVIFParser::~TVIFParser() = default;
-
-void TVIFParser::SetXMLData(const QString &XML)
-{
-    // Parsed in full before the tables change, so a bad text leaves them as they were.
-    m_tables->load(pel::parseExchangeXml(XML, format()));
 }
 
 void TVIFParser::LoadInvoice(const QString &FileName)
 {
-    m_tables->load(pel::loadExchangeFile(FileName, format()));
-}
-
-QString TVIFParser::GetXMLData()
-{
-    return pel::writeExchangeXml(m_tables->document(), format());
+    loadFile(FileName);
 }
 
 void TVIFParser::SaveInvoice(const QString &FileName)
 {
-    pel::saveExchangeFile(FileName, GetXMLData());
-}
-
-QDateTime TVIFParser::DecodeDateString(const QString &Text)
-{
-    return QDateTime(pel::decodeExchangeDate(Text), QTime(0, 0));
-}
-
-QString TVIFParser::EncodedateString(const QDateTime &Date)
-{
-    return pel::encodeExchangeDate(Date.date());
+    saveFile(FileName);
 }

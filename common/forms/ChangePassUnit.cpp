@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/CommonResourceStringUnit.h"
+#include "forms/DialogButtons.h"
 #include "forms/SmallDialogs.h"
 #include "platform/Dialogs.h"
 
@@ -31,17 +32,8 @@ TChangePassForm::TChangePassForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Potvrda lozinke"), ConfirmEdit);
     layout->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(QStringLiteral("U redu"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Otkaži"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton,
+                        {.ok = QStringLiteral("U redu"), .cancel = QStringLiteral("Otkaži")});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

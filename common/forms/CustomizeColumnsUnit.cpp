@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/DialogButtons.h"
+
 TCustomizeColumnsForm::TCustomizeColumnsForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CustomizeColumnsForm"));
@@ -13,17 +15,7 @@ TCustomizeColumnsForm::TCustomizeColumnsForm(QWidget *parent) : QDialog(parent)
     ColumnsCLB = new QListWidget(this);
     ColumnsCLB->setObjectName(QStringLiteral("ColumnsCLB"));
     layout->addWidget(ColumnsCLB, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(QStringLiteral("&U redu"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Otkaži"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "forms/DialogButtons.h"
 #include "forms/SmallDialogs.h"
 
 namespace {
@@ -47,17 +48,7 @@ TGetDateForm::TGetDateForm(bool WithTime, QWidget *parent) : QDialog(parent)
     TimeEdit->setVisible(WithTime);
     layout->addWidget(TimeEdit);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(QStringLiteral("&U redu"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Otkaži"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton);
 
     connect(PrevYearButton, &QPushButton::clicked, this,
             [this] { MonthCalendar->setSelectedDate(MonthCalendar->selectedDate().addYears(-1)); });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/CommonResourceStringUnit.h"
+#include "forms/DialogButtons.h"
 #include "forms/SmallDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -74,16 +75,8 @@ TGetFloatForm::TGetFloatForm(QWidget *parent) : QDialog(parent)
     pad->addWidget(ClearButton, 4, 0, 1, 3);
     layout->addLayout(pad);
 
-    auto *buttons = new QHBoxLayout;
-    OKButton = new QPushButton(QStringLiteral("U redu"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Otkazi"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton,
+                        {.ok = QStringLiteral("U redu"), .cancel = QStringLiteral("Otkazi"), .stretch = false});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

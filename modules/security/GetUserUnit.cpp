@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/DBIniFiles.h"
+#include "forms/DialogButtons.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
@@ -39,17 +40,7 @@ TGetUserForm::TGetUserForm(TSecurityDM &dm, QWidget *parent)
     Splitter->setSizes({225, 495});
     Splitter->setStretchFactor(1, 1);
     layout->addWidget(Splitter, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKButton = new QPushButton(QStringLiteral("&U redu"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QString::fromUtf8("&Otkaži"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton);
     connect(OKButton, &QPushButton::clicked, this, &TGetUserForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

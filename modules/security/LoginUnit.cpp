@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/DialogButtons.h"
+
 #include "SecurityResourceStrings.h"
 
 namespace security {
@@ -29,16 +31,10 @@ TLoginForm::TLoginForm(QWidget *parent)
     form->addRow(QString::fromUtf8(LOGIN_USERNAME_LBL), UsernameE);
     form->addRow(QString::fromUtf8(LOGIN_PASSWORD_LBL), PasswordE);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKButton = new QPushButton(QString::fromUtf8(BTN_OK), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QString::fromUtf8(BTN_CANCEL), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton,
+                        {.ok = QString::fromUtf8(BTN_OK),
+                         .cancel = QString::fromUtf8(BTN_CANCEL),
+                         .cancelAutoDefault = true});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "forms/DialogButtons.h"
 #include "platform/IniFile.h"
 
 #include "SecurityDMUnit.h"
@@ -51,16 +52,10 @@ TOptionsForm::TOptionsForm(TSecurityDM &dm, QWidget *parent)
     Frame = new TSecurityOptionsTabFrame(dm, PageControl);
     PageControl->addTab(Frame, QString::fromUtf8("Opšte"));
     layout->addWidget(PageControl);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKButton = new QPushButton(QString::fromUtf8(BTN_OK), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QString::fromUtf8(BTN_CANCEL), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    pel::AddOkCancelRow(this, layout, OKButton, CancelButton,
+                        {.ok = QString::fromUtf8(BTN_OK),
+                         .cancel = QString::fromUtf8(BTN_CANCEL),
+                         .cancelAutoDefault = true});
     connect(OKButton, &QPushButton::clicked, this, [this] {
         Frame->ControlsToOptions();
         accept();

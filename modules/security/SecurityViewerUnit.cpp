@@ -10,6 +10,7 @@
 #include "core/CommonResourceStringUnit.h"
 #include "core/CustomDMUnit.h"
 #include "forms/FormSettings.h"
+#include "forms/RunCommand.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -31,18 +32,6 @@ namespace security {
 std::function<int(QDialog &)> TSecurityViewerForm::ShowModal = [](QDialog &d) { return d.exec(); };
 
 namespace {
-
-// Runs a command; its failure is shown, a declined question says nothing.
-template<class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const EAbort &) {
-    } catch (const pel::Error &e) {
-        pel::MessageDlg(e.message(), pel::MessageKind::Error, pel::Ok);
-    }
-}
 
 pel::IntfPtr<ISecurity> findSecurity()
 {
@@ -105,15 +94,15 @@ TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
     PopupMenu->addSeparator();
     PopupMenu->addAction(ColumnsVisibility);
 
-    connect(UserAdd, &QAction::triggered, this, [this] { guarded([this] { UserAddExecute(); }); });
-    connect(UserEdit, &QAction::triggered, this, [this] { guarded([this] { UserEditExecute(); }); });
-    connect(UserDelete, &QAction::triggered, this, [this] { guarded([this] { UserDeleteExecute(); }); });
-    connect(UserLogin, &QAction::triggered, this, [this] { guarded([this] { UserLoginExecute(); }); });
-    connect(UserLogout, &QAction::triggered, this, [this] { guarded([this] { UserLogoutExecute(); }); });
-    connect(UserPassword, &QAction::triggered, this, [this] { guarded([this] { UserPasswordExecute(); }); });
-    connect(SecurityOptions, &QAction::triggered, this, [this] { guarded([this] { SecurityOptionsExecute(); }); });
-    connect(DBUtils, &QAction::triggered, this, [this] { guarded([this] { DBUtilsExecute(); }); });
-    connect(MySQLErrorLog, &QAction::triggered, this, [this] { guarded([this] { MySQLErrorLogExecute(); }); });
+    connect(UserAdd, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserAddExecute(); }); });
+    connect(UserEdit, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserEditExecute(); }); });
+    connect(UserDelete, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserDeleteExecute(); }); });
+    connect(UserLogin, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserLoginExecute(); }); });
+    connect(UserLogout, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserLogoutExecute(); }); });
+    connect(UserPassword, &QAction::triggered, this, [this] { pel::RunCommand([this] { UserPasswordExecute(); }); });
+    connect(SecurityOptions, &QAction::triggered, this, [this] { pel::RunCommand([this] { SecurityOptionsExecute(); }); });
+    connect(DBUtils, &QAction::triggered, this, [this] { pel::RunCommand([this] { DBUtilsExecute(); }); });
+    connect(MySQLErrorLog, &QAction::triggered, this, [this] { pel::RunCommand([this] { MySQLErrorLogExecute(); }); });
 
     SetDataSet(dm.UserZQ, QStringLiteral("UserDS"));
     const std::pair<const char *, int> widths[] = {{"username", 76}, {"host", 76},  {"firstname", 76}, {"lastname", 100},
@@ -146,7 +135,7 @@ void TSecurityViewerForm::DBGDblClick()
         RowDoubleClicked();
         return;
     }
-    guarded([this] { UserEditExecute(); });
+    pel::RunCommand([this] { UserEditExecute(); });
 }
 
 void TSecurityViewerForm::UserAddExecute()
