@@ -49,6 +49,19 @@ bool lookup(quint32 handle, int &fd, PortTimeouts &timeouts)
     return true;
 }
 
+// Changes the timeouts kept for an open port; a handle that is not one is ignored. Found and
+// changed under one lock, so a port closed meanwhile does not come back into the table.
+template<class Change>
+void changeTimeouts(quint32 handle, Change &&change)
+{
+    if (handle == INVALID_HANDLE_VALUE || handle > quint32(INT_MAX))
+        return;
+    QMutexLocker lock(&g_mutex);
+    const auto it = g_ports.find(int(handle));
+    if (it != g_ports.end())
+        change(it.value());
+}
+
 qint64 nowMs()
 {
     using namespace std::chrono;
@@ -175,27 +188,19 @@ bool PortClose(quint32 Handle)
 void PortSetTimeOut(quint32 Handle, int ReadIntervalTimeout, int ReadTotalTimeoutMultiplier,
                     int ReadTotalTimeoutConstant)
 {
-    int fd = -1;
-    PortTimeouts t;
-    if (!lookup(Handle, fd, t))
-        return;
-    QMutexLocker lock(&g_mutex);
-    PortTimeouts &stored = g_ports[fd];
-    stored.readInterval = ReadIntervalTimeout;
-    stored.readMultiplier = ReadTotalTimeoutMultiplier;
-    stored.readConstant = ReadTotalTimeoutConstant;
+    changeTimeouts(Handle, [&](PortTimeouts &stored) {
+        stored.readInterval = ReadIntervalTimeout;
+        stored.readMultiplier = ReadTotalTimeoutMultiplier;
+        stored.readConstant = ReadTotalTimeoutConstant;
+    });
 }
 
 void PortSetWriteTimeOut(quint32 Handle, int WriteTotalTimeoutMultiplier, int WriteTotalTimeoutConstant)
 {
-    int fd = -1;
-    PortTimeouts t;
-    if (!lookup(Handle, fd, t))
-        return;
-    QMutexLocker lock(&g_mutex);
-    PortTimeouts &stored = g_ports[fd];
-    stored.writeMultiplier = qMax(0, WriteTotalTimeoutMultiplier);
-    stored.writeConstant = qMax(0, WriteTotalTimeoutConstant);
+    changeTimeouts(Handle, [&](PortTimeouts &stored) {
+        stored.writeMultiplier = qMax(0, WriteTotalTimeoutMultiplier);
+        stored.writeConstant = qMax(0, WriteTotalTimeoutConstant);
+    });
 }
 
 void PortSetProperties(quint32 Handle, quint32 BaudRate, quint8 StopBits, quint8 Parity)

@@ -233,12 +233,8 @@ void ScriptedDialogs::answerFile(const QString &path)
 
 void ScriptedDialogs::answerSaveFile(const QString &path, int filterIndex)
 {
-    Answer a;
-    a.result = path.isEmpty() ? mrCancel : mrOk;
-    a.cancelled = path.isEmpty();
-    a.texts = {path};
-    a.filterIndex = filterIndex;
-    m_answers.push_back(a);
+    answerFile(path);
+    m_answers.back().filterIndex = filterIndex;
 }
 
 void ScriptedDialogs::answerFiles(const QStringList &paths)
