@@ -170,6 +170,16 @@ void runOutputDocument(TReportEngine &e, const QString &report, const OutputDocu
         applyRule(e, shown, pel::outputColumnsFirstStep());
         applyRule(e, shown, pel::outputColumnsSecondStep());
     }
+    if (pel::ReportComponent *serials = e.RvProject().findComponent(mainPage(shown), QStringLiteral("ProductBufferDataMemo"))) {
+        const pel::ReportComponent *name = e.RvProject().findComponent(mainPage(shown), QStringLiteral("ProductNameDataMemo"));
+        if (!e.printSerialNumbers())
+            serials->collapse();
+        else if (name) {
+            // The column rule widens or moves the name; the serial numbers follow it.
+            serials->left = name->left;
+            serials->width = name->width;
+        }
+    }
     e.PrepareSignatureBitmap(mainPage(shown));
     e.PrepareFooterBitmap(mainPage(shown));
     cursor.reset();

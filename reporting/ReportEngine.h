@@ -53,6 +53,11 @@ public:
     static pel::Connection *connectionOf(pel::DataSet *dataSet);
 
     void SetParam(const QString &name, const QString &value) { m_project.setParam(name, value); }
+    // The issued-document prints show the items' ProductBuffer under their names only when the
+    // caller has put the serial numbers there (the document setting "Štampaj serijske brojeve");
+    // otherwise the buffer holds the model or the warehouse place and stays off the page.
+    void SetPrintSerialNumbers(bool on) { m_printSerialNumbers = on; }
+    bool printSerialNumbers() const { return m_printSerialNumbers; }
 
     // ---- named reports ----
     void ExecuteStockCardReport(pel::DataSet *rows, pel::DataSet *productQuery, const QString &title,
@@ -114,4 +119,5 @@ private:
     std::map<QString, std::unique_ptr<pel::DataSetSource>> m_sources;
     PrintSettings m_settings;
     QString m_localSettingsFile;
+    bool m_printSerialNumbers = false;
 };

@@ -738,8 +738,10 @@ NO_PRICE_COLS = cols_at([
 
 
 def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_label=None, sum_cols=None,
-                row_h=0.3, caption_h=0.34, fs=FS):
-    """Caption, data and sum components named by column as the column rule finds them."""
+                row_h=0.3, caption_h=0.34, fs=FS, serials=False):
+    """Caption, data and sum components named by column as the column rule finds them. With
+    serials the item's ProductBuffer (its serial numbers, one a line) prints under the name in a
+    memo of no height of its own that grows with its lines."""
     x = p.x
     x.open("band", name="ItemCaptionBand", height=caption_h + 0.05, controller=band, print_="bodyheader",
            occurrence="first newpage")
@@ -766,6 +768,10 @@ def doc_columns(p, view, cols, band="DocumentItemDataBand", group=None, group_la
         if n == "ProductName":
             x.el("datamemo", name=n + "DataMemo", left=round(left + 0.03, 3), top=0.02, width=round(w - 0.06, 3),
                  height=0.26, size=fs, dataview=view, datafield=f)
+            if serials:
+                x.el("datamemo", name="ProductBufferDataMemo", left=round(left + 0.03, 3), top=0.28,
+                     width=round(w - 0.06, 3), height=0.0, size=fs - 0.5, dataview=view, datafield="ProductBuffer",
+                     cangrow=True)
         else:
             x.el("datatext", name=n + "DataText", left=round(left + 0.03, 3), top=0.02, width=round(w - 0.06, 3),
                  size=fs, justify=justify_of(kind), dataview=view, datafield=f, format=fmt_of(kind))
@@ -923,7 +929,7 @@ def output_document(name, cols=OUTPUT_COLS, group=None, prices=True, export=Fals
         # The export invoice names the goods by their foreign names (a charge's items get their own
         # names copied there before the print).
         cols = [(n, c, l, w, "ProductForeignName" if n == "ProductName" else f, k) for n, c, l, w, f, k in cols]
-    doc_columns(p, ITEM, cols, group=group, group_label="Mesto u magacinu:")
+    doc_columns(p, ITEM, cols, group=group, group_label="Mesto u magacinu:", serials=True)
     if prices:
         output_totals(p)
     p.info_band("WeightBand", [("Neto masa:", "Param.DocumentTotalWeightPar"),

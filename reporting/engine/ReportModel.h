@@ -95,6 +95,9 @@ public:
     QString fontMaster;    // name of a FontMaster whose font this component uses
     bool keepFontSize = false; // linked to a master for the family only; size and style are its own
     QColor color = Qt::black;
+    // Memo, DataMemo: the height grows to hold the wrapped text (never shrinks below the layout's),
+    // and the band holding it grows with it.
+    bool canGrow = false;
 
     // Lines, rectangles.
     double lineWidth = 1; // points; 0 hides the line

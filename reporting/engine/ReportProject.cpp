@@ -149,6 +149,7 @@ void readAttributes(ReportComponent &c, const QXmlStreamAttributes &a, const QSt
     c.destParam = str(a, "dest");
     c.mirror = str(a, "mirror");
     c.barcode = str(a, "barcode");
+    c.canGrow = flag(a, "cangrow");
 }
 
 [[noreturn]] void fail(const QXmlStreamReader &xml, const QString &origin, const QString &what)

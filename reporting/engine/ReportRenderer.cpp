@@ -6,6 +6,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -531,14 +534,104 @@ struct ReportRenderer::Impl {
     }
 
     // -- flow of a region --
+    // Height of wrapped text in inches, measured in points as the page painter lays it out.
+    static double wrappedHeight(const ReportFont &f, double width, const QString &text)
+    {
+        static const QImage probe = [] {
+            QImage i(1, 1, QImage::Format_ARGB32);
+            i.setDotsPerMeterX(qRound(72 / 0.0254));
+            i.setDotsPerMeterY(qRound(72 / 0.0254));
+            return i;
+        }();
+        QFont q(f.family);
+        q.setPointSizeF(std::max(1.0, f.size));
+        q.setBold(f.bold);
+        q.setItalic(f.italic);
+        q.setUnderline(f.underline);
+        q.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF fm(q, &probe);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, width * 72.0, 1e6),
+                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        return need.height() / 72.0;
+    }
+
+    // How a band grows for its growing memos: each memo takes the height its text needs, what
+    // stands below a memo moves down by that memo's growth, lines and frames reaching the band's
+    // foot stretch with it. An empty growing memo adds nothing.
+    struct Growth {
+        double extra = 0;
+        std::vector<std::pair<ReportComponent *, std::pair<double, double>>> changes; // (top, height) to use
+    };
+
+    Growth growthOf(const ReportComponent &band, int pageIndex)
+    {
+        Growth g;
+        std::vector<std::pair<const ReportComponent *, double>> grown; // memo, its growth
+        for (const auto &c : band.children()) {
+            if (!c->canGrow || c->width <= 0 || !c->barcode.isEmpty()
+                || (c->kind() != ComponentKind::Memo && c->kind() != ComponentKind::DataMemo))
+                continue;
+            QString t = c->text;
+            if (c->kind() == ComponentKind::DataMemo) {
+                if (c->dataField.isEmpty())
+                    continue;
+                bool needsTotal = false;
+                t = evaluate(*c, pageIndex, needsTotal);
+            }
+            if (t.isEmpty())
+                continue;
+            // A little air under the last line keeps the painter from clipping its descenders.
+            const double need = wrappedHeight(fontOf(*c), c->width, t) + 0.02;
+            if (need > c->height + 1e-6)
+                grown.emplace_back(c.get(), need - c->height);
+        }
+        if (grown.empty())
+            return g;
+        for (const auto &[m, d] : grown)
+            g.extra = std::max(g.extra, d);
+        for (const auto &c : band.children()) {
+            double shift = 0, grow = 0;
+            for (const auto &[m, d] : grown) {
+                if (c.get() == m)
+                    grow = d;
+                else if (c->top >= m->top + m->height - 1e-6)
+                    shift = std::max(shift, d);
+            }
+            const bool reachesFoot = c->height > 0 && c->top + c->height >= band.height - 1e-6
+                                     && (c->kind() == ComponentKind::VLine || c->kind() == ComponentKind::Rectangle);
+            if (reachesFoot && shift == 0 && grow == 0)
+                grow = g.extra;
+            if (shift > 0 || grow > 0)
+                g.changes.push_back({c.get(), {c->top + shift, c->height + grow}});
+        }
+        return g;
+    }
+
+    // Draws a band at its grown size; the layout's positions are put back afterwards, since the
+    // next record measures again from them.
+    void drawBand(const ReportComponent &band, const QPointF &origin, int pageIndex, Growth &g)
+    {
+        for (auto &[c, th] : g.changes) {
+            std::swap(c->top, th.first);
+            std::swap(c->height, th.second);
+        }
+        drawChildren(band, origin, pageIndex);
+        for (auto &[c, th] : g.changes) {
+            std::swap(c->top, th.first);
+            std::swap(c->height, th.second);
+        }
+    }
+
     void emitBand(Flow &fl, ReportPage &layout, ReportComponent &band, bool repeat = false)
     {
         bandPrinted(band);
         if (band.height > 0) {
-            if (fl.y + band.height > fl.height + 1e-9 && fl.content)
+            Growth g = growthOf(band, fl.page);
+            const double h = band.height + g.extra;
+            if (fl.y + h > fl.height + 1e-9 && fl.content)
                 newPage(fl, layout);
-            drawChildren(band, QPointF(fl.origin.x(), fl.origin.y() + fl.y), fl.page);
-            fl.y += band.height;
+            drawBand(band, QPointF(fl.origin.x(), fl.origin.y() + fl.y), fl.page, g);
+            fl.y += h;
             if (!repeat)
                 fl.content = true;
         }
@@ -553,8 +646,9 @@ struct ReportRenderer::Impl {
         fl.content = false;
         for (ReportComponent *b : fl.repeats)
             if (b->height > 0) {
-                drawChildren(*b, QPointF(fl.origin.x(), fl.origin.y() + fl.y), fl.page);
-                fl.y += b->height;
+                Growth g = growthOf(*b, fl.page);
+                drawBand(*b, QPointF(fl.origin.x(), fl.origin.y() + fl.y), fl.page, g);
+                fl.y += b->height + g.extra;
             }
     }
 
@@ -652,12 +746,14 @@ struct ReportRenderer::Impl {
                 // One record: a band of its own, or one slot of a row of record columns.
                 bandPrinted(db);
                 if (db.height > 0) {
-                    if (slot == 0 && fl.y + db.height > fl.height + 1e-9 && fl.content)
+                    // Records side by side share one row height, so only single-column bands grow.
+                    Growth g = cols == 1 ? growthOf(db, fl.page) : Growth{};
+                    if (slot == 0 && fl.y + db.height + g.extra > fl.height + 1e-9 && fl.content)
                         newPage(fl, layout);
-                    drawChildren(db, QPointF(fl.origin.x() + slot * slotWidth, fl.origin.y() + fl.y), fl.page);
+                    drawBand(db, QPointF(fl.origin.x() + slot * slotWidth, fl.origin.y() + fl.y), fl.page, g);
                     fl.content = true;
                     if (++slot >= cols) {
-                        fl.y += db.height;
+                        fl.y += db.height + g.extra;
                         slot = 0;
                     }
                 }

@@ -6,7 +6,8 @@
 // top of every following page when its occurrence holds "newpage"); a data band prints once per
 // row of its data view, `columns` rows side by side; bands controlled by a data band print as its
 // body header or footer, or as group header or footer whenever the value of their group key
-// changes. A band that does not fit on the page starts a new one.
+// changes. A band that does not fit on the page starts a new one; a band holding a growing memo
+// (`canGrow`) is measured with the memo's wrapped text first, and grows by what the text needs.
 #pragma once
 
 #include "engine/ReportDocument.h"

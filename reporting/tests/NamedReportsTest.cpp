@@ -2,6 +2,7 @@
 // representative rows in the suite's own datasets: the right layout, real pages, the company
 // header and the caller's texts, and the choices the methods make by their flags.
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 using namespace pel;
 using torvane::test::DatabaseTest;
+
+QStringList checkDocumentLayout(const ReportDocument &doc); // ReportLayoutsTest.cpp
 
 namespace {
 
@@ -320,5 +323,55 @@ TEST_F(NamedReportsTest, IssuedDocumentRepeatsItsHeaderOnEveryPageWhenTheSetting
         for (const PageItem &i : p.doc.pages[page].items)
             title = title || i.text == "Račun 77";
         EXPECT_TRUE(title) << "page " << page + 1;
+    }
+}
+
+TEST_F(NamedReportsTest, InvoicePrintsSerialNumbersUnderTheItemNameOnlyWhenPassed)
+{
+    // Two pages of items: the serial numbers make the rows taller, so pages fill sooner.
+    for (const bool serials : {false, true}) {
+        SCOPED_TRACE(serials ? "with serial numbers" : "without");
+        Tables t;
+        t.load("OutputDocumentReport");
+        DataSet *items = t("DocumentItemDataView");
+        int row = 0;
+        for (items->first(); !items->eof(); items->next(), ++row) {
+            items->edit();
+            items->fieldByName("ProductBuffer").setAsString(row % 2 ? QString("SN%1-A\nSN%1-B\nSN%1-C").arg(row) : QString("SN%1-A").arg(row));
+            items->post();
+        }
+        Preview p;
+        auto e = engine();
+        p.project = &e->RvProject();
+        e->SetPrintSerialNumbers(serials);
+        e->ExecuteOutputDocumentReport(t("DocumentDataView"), items, t("DocumentVATDataView"),
+                                       t("DocumentKasaSkontoDataView"), "Račun 5", "17.12.2026", "", "", "", "", "",
+                                       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "", true, false, true, false, false, true, false);
+        if (const QString keep = qEnvironmentVariable("TORVANE_LAYOUT_PDF_DIR"); !keep.isEmpty())
+            p.doc.savePdf(QDir(keep).filePath(QString("OutputDocumentReport-serials-%1.pdf").arg(serials)));
+        const QStringList problems = checkDocumentLayout(p.doc);
+        EXPECT_TRUE(problems.isEmpty()) << problems.mid(0, 12).join('\n').toStdString();
+        // Every item name with the memo of its serial numbers right under it, in the name's column.
+        int names = 0, memos = 0;
+        for (const RenderedPage &page : p.doc.pages) {
+            const PageItem *name = nullptr;
+            for (const PageItem &i : page.items) {
+                // The item names (the document's description below the items reads alike, full width).
+                if (i.text.startsWith(QString::fromUtf8("Čokoladni desert")) && i.rect.width() < 4)
+                    name = &i, ++names;
+                if (i.type == PageItem::Memo && i.text.startsWith("SN")) {
+                    ++memos;
+                    ASSERT_NE(name, nullptr);
+                    EXPECT_NEAR(i.rect.left(), name->rect.left(), 1e-9);
+                    EXPECT_NEAR(i.rect.width(), name->rect.width(), 1e-9);
+                    EXPECT_GE(i.rect.top(), name->rect.bottom() - 0.03);
+                    EXPECT_EQ(i.text.count('\n') + 1, i.text.contains("-B") ? 3 : 1);
+                }
+            }
+        }
+        EXPECT_GT(names, 0);
+        EXPECT_EQ(memos, serials ? names : 0);
+        EXPECT_EQ(p.texts().filter(QRegularExpression("^SN[0-9]")).size(), serials ? names : 0);
     }
 }
