@@ -7,22 +7,15 @@
 #include "DocumentReportRules.h"
 #include "PrintPreviewUnit.h"
 #include "ReportEngine.h"
+#include "ReportProjectScope.h"
 #include "platform/Dialogs.h"
 
 using pel::DataSet;
+using pelreport_detail::OpenProject;
+using pelreport_detail::mainPage;
 
 namespace {
 
-struct OpenProject {
-    TReportEngine &engine;
-    explicit OpenProject(TReportEngine &e) : engine(e) { engine.openProject(); }
-    ~OpenProject() { engine.closeProject(); }
-};
-
-QString mainPage(const QString &report)
-{
-    return report + QStringLiteral(".MainPage");
-}
 
 void setParams(TReportEngine &e, std::initializer_list<std::pair<const char *, const QString &>> params)
 {

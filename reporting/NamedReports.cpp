@@ -6,23 +6,15 @@
 #include "DocumentReportRules.h"
 #include "PrintPreviewUnit.h"
 #include "ReportEngine.h"
+#include "ReportProjectScope.h"
 #include "platform/Dialogs.h"
 
 using pel::DataSet;
+using pelreport_detail::OpenProject;
+using pelreport_detail::mainPage;
 
 namespace {
 
-// Opens the project for one report and closes it however the report ends.
-struct OpenProject {
-    TReportEngine &engine;
-    explicit OpenProject(TReportEngine &e) : engine(e) { engine.openProject(); }
-    ~OpenProject() { engine.closeProject(); }
-};
-
-QString mainPage(const QString &report)
-{
-    return report + QStringLiteral(".MainPage");
-}
 
 using Params = std::vector<std::pair<QString, QString>>;
 
