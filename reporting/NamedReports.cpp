@@ -1,9 +1,8 @@
-// The named reports of this delivery: which report each method runs, which data connections its
-// datasets feed, which parameters its texts fill and which layout steps it needs. Every method
-// runs the common sequence of runNamedReport.
+// The named reports: each method hands its datasets and texts to its entry of the named-report
+// table (NamedReportTable.cpp), which says what they mean; runNamedReport runs the common sequence.
 #include <memory>
 
-#include "DocumentReportRules.h"
+#include "NamedReportTable.h"
 #include "PrintPreviewUnit.h"
 #include "ReportEngine.h"
 #include "ReportProjectScope.h"
@@ -13,64 +12,65 @@ using pel::DataSet;
 using pelreport_detail::OpenProject;
 using pelreport_detail::mainPage;
 
-namespace {
-
-
-using Params = std::vector<std::pair<QString, QString>>;
-
-Params partnerParams(const QString &name, const QString &address, const QString &zip, const QString &city,
-                     const QString &code, const QString &number)
+void TReportEngine::runNamedReport(const QString &entryName, std::initializer_list<DataSet *> dataSets,
+                                   const QStringList &texts, const pel::NamedReportCall &call)
 {
-    return {{QStringLiteral("PartnerNamePar"), name},     {QStringLiteral("PartnerAddressPar"), address},
-            {QStringLiteral("PartnerZipPar"), zip},       {QStringLiteral("PartnerCityPar"), city},
-            {QStringLiteral("PartnerCodePar"), code},     {QStringLiteral("PartnerNumberPar"), number}};
-}
+    const pel::NamedReportEntry *entry = pel::findNamedReport(entryName);
+    // A method and its entry are written together; a mismatch is a fault of this library.
+    Q_ASSERT(entry && texts.size() == entry->texts.size() && qsizetype(dataSets.size()) == entry->dataConnections.size());
+    if (!entry)
+        return;
+    const std::vector<DataSet *> sets(dataSets);
+    auto dataSetAt = [&sets](int i) { return i >= 0 && size_t(i) < sets.size() ? sets[size_t(i)] : nullptr; };
+    const QString report = call.report.isEmpty() ? entry->report : call.report;
+    const unsigned flags = entry->flags;
 
-}  // namespace
-
-void TReportEngine::runNamedReport(const NamedRun &run)
-{
     auto cursor = std::make_unique<pel::HourGlass>();
     OpenProject open(*this);
-    for (const auto &[name, value] : run.params)
-        SetParam(name, value);
-    for (const auto &[connection, dataSet] : run.bindings)
-        bindDataSet(connection, dataSet);
-    // The VAT and total rules come before the description, so that a description naming one of
-    // their components has the last word on it.
-    if (run.beforeParameters)
-        run.beforeParameters();
-    PrepareReportParameters(run.title, run.date, run.secondDate, run.thirdDate, connectionOf(run.connectionDataSet),
-                            run.memorandum, run.secondHeader, run.issuePlace);
-    const QString page = mainPage(run.report);
-    if (run.band)
+    QString title, date, secondDate, thirdDate, mailTo, fileName;
+    for (qsizetype i = 0; i < entry->texts.size() && i < texts.size(); ++i) {
+        const QString &name = entry->texts[i];
+        const QString &value = texts[i];
+        if (name == pel::NamedText::Title)
+            title = value;
+        else if (name == pel::NamedText::Date)
+            date = value;
+        else if (name == pel::NamedText::SecondDate)
+            secondDate = value;
+        else if (name == pel::NamedText::ThirdDate)
+            thirdDate = value;
+        else if (name == pel::NamedText::MailTo)
+            mailTo = value;
+        else if (name == pel::NamedText::FileName)
+            fileName = value;
+        else if (!name.isEmpty())
+            SetParam(name, value);
+    }
+    for (qsizetype i = 0; i < entry->dataConnections.size(); ++i)
+        if (!entry->dataConnections[i].isEmpty())
+            bindDataSet(entry->dataConnections[i], dataSetAt(int(i)));
+    const QString page = mainPage(report);
+    // The VAT rule comes before the description, so that a description naming one of its
+    // components has the last word on it.
+    if (flags & pel::VATRule)
+        PrepareVAT(page, call.vatShown, flags & pel::VATCalculatedHidden);
+    PrepareReportParameters(title, date, secondDate, thirdDate, connectionOf(dataSetAt(entry->connectionFrom)),
+                            flags & pel::Memorandum, false, QString());
+    if (flags & pel::HeaderBand)
         PrepareHeaderBand(page);
-    if (run.signature)
+    if (flags & pel::Signature)
         PrepareSignatureBitmap(page);
-    if (run.footer)
+    if (flags & pel::Footer)
         PrepareFooterBitmap(page);
-    if (run.subtitle)
-        PrepareSubtitleMemo(run.report, QStringLiteral("MainCaptionSection"), QStringLiteral("MainCaptionMemo"),
-                            run.subtitle);
+    if (call.subtitle)
+        PrepareSubtitleMemo(report, QStringLiteral("MainCaptionSection"), QStringLiteral("MainCaptionMemo"),
+                            call.subtitle);
+    DataSet *exported = dataSetAt(entry->exportFrom);
+    if (!exported && (flags & pel::ExportOrMaster))
+        exported = dataSetAt(0);
     cursor.reset();
-    PrintPreviewReport(m_project, nullptr, run.landscape, run.report, run.exportDataSet, run.mailTo, run.fileName,
-                       QString(), false);
-}
-
-void TReportEngine::runOtherReport(const QString &report, const QString &masterConnection, DataSet *master,
-                                   const QString &itemsConnection, DataSet *items, const QString &title,
-                                   const QString &date)
-{
-    NamedRun r;
-    r.report = report;
-    r.bindings.emplace_back(masterConnection, master);
-    if (!itemsConnection.isEmpty())
-        r.bindings.emplace_back(itemsConnection, items);
-    r.connectionDataSet = master;
-    r.title = title;
-    r.date = date;
-    r.exportDataSet = items ? items : master;
-    runNamedReport(r);
+    PrintPreviewReport(m_project, nullptr, flags & pel::Landscape, report, exported, mailTo, fileName, QString(),
+                       false);
 }
 
 // ---- VAT ----
@@ -78,218 +78,103 @@ void TReportEngine::runOtherReport(const QString &report, const QString &masterC
 void TReportEngine::ExecuteVATReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                      const QString &date, const QString &secondDate)
 {
-    NamedRun r;
-    r.report = QStringLiteral("VATReport");
-    r.bindings = {{QStringLiteral("VATRvDSC"), rows}};
-    r.connectionDataSet = connectionDataSet;
-    r.title = title;
-    r.date = date;
-    r.secondDate = secondDate;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("VATReport"), {rows, connectionDataSet}, {title, date, secondDate});
 }
 
 void TReportEngine::ExecuteKIRReport(DataSet *rows, const QString &date, const QString &secondDate)
 {
-    NamedRun r;
-    r.report = QStringLiteral("KIRReport");
-    r.landscape = true;
-    r.bindings = {{QStringLiteral("KIRRvDSC"), rows}};
-    r.connectionDataSet = rows;
-    r.date = date;
-    r.secondDate = secondDate;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("KIRReport"), {rows}, {date, secondDate});
 }
 
 void TReportEngine::ExecuteKPRReport(DataSet *rows, const QString &date, const QString &secondDate)
 {
-    NamedRun r;
-    r.report = QStringLiteral("KPRReport");
-    r.landscape = true;
-    r.bindings = {{QStringLiteral("KPRRvDSC"), rows}};
-    r.connectionDataSet = rows;
-    r.date = date;
-    r.secondDate = secondDate;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("KPRReport"), {rows}, {date, secondDate});
 }
 
 void TReportEngine::ExecutePOPDVIReport(DataSet *rows, DataSet *connectionDataSet, const QString &date,
                                         const QString &secondDate)
 {
-    NamedRun r;
-    r.report = QStringLiteral("POPDVIReport");
-    r.bindings = {{QStringLiteral("POPDVIRvDSC"), rows}};
-    r.connectionDataSet = connectionDataSet;
-    r.date = date;
-    r.secondDate = secondDate;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("POPDVIReport"), {rows, connectionDataSet}, {date, secondDate});
 }
 
 void TReportEngine::ExecutePOPDVPReport(DataSet *rows, DataSet *connectionDataSet, const QString &date,
                                         const QString &secondDate)
 {
-    NamedRun r;
-    r.report = QStringLiteral("POPDVPReport");
-    r.bindings = {{QStringLiteral("POPDVPRvDSC"), rows}};
-    r.connectionDataSet = connectionDataSet;
-    r.date = date;
-    r.secondDate = secondDate;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("POPDVPReport"), {rows, connectionDataSet}, {date, secondDate});
 }
 
 void TReportEngine::ExecuteVATInternalCalculationReport(DataSet *rows, const QString &title, const QString &date)
 {
-    NamedRun r;
-    r.report = QStringLiteral("VATIntenalCalculationReport");
-    r.bindings = {{QStringLiteral("VATItemRvDSC"), rows}};
-    r.connectionDataSet = rows;
-    r.title = title;
-    r.date = date;
-    r.exportDataSet = rows;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("VATIntenalCalculationReport"), {rows}, {title, date});
 }
 
 // ---- bank and cash ----
-
-namespace {
-
-TReportEngine::NamedRun bankRun(const char *report, DataSet *day, DataSet *items, const QString &title,
-                                const QString &date)
-{
-    TReportEngine::NamedRun r;
-    r.report = QString::fromLatin1(report);
-    r.bindings = {{QStringLiteral("BankStatementRvDSC"), day}, {QStringLiteral("BankStatementItemRvDSC"), items}};
-    r.connectionDataSet = day;
-    r.title = title;
-    r.date = date;
-    r.exportDataSet = items;
-    return r;
-}
-
-}  // namespace
 
 void TReportEngine::ExecuteBankCashBookReport(DataSet *day, DataSet *items, const QString &title, const QString &date,
                                               const QString &cashPrevTotal, const QString &cashTotal,
                                               const QString &cashValueStr)
 {
-    NamedRun r = bankRun("BankCashBookReport", day, items, title, date);
-    r.params = {{QStringLiteral("CashPrevTotalPar"), cashPrevTotal},
-                {QStringLiteral("CashTotalPar"), cashTotal},
-                {QStringLiteral("CashValueStrPar"), cashValueStr}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("BankCashBookReport"), {day, items},
+                   {title, date, cashPrevTotal, cashTotal, cashValueStr});
 }
 
 void TReportEngine::ExecuteBankCashErrandReport(DataSet *day, DataSet *items, const QString &title,
                                                 const QString &date, const QString &cashValueStr)
 {
-    NamedRun r = bankRun("BankCashErrandReport", day, items, title, date);
-    r.params = {{QStringLiteral("CashValueStrPar"), cashValueStr}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("BankCashErrandReport"), {day, items}, {title, date, cashValueStr});
 }
 
 void TReportEngine::ExecuteBankCashQuittanceReport(DataSet *day, DataSet *items, const QString &title,
                                                    const QString &date, const QString &cashDebitCredit,
                                                    const QString &cashValueStr, const QString &cashPartnerCaption)
 {
-    NamedRun r = bankRun("BankCashQuittanceReport", day, items, title, date);
-    r.params = {{QStringLiteral("CashDebitCreditPar"), cashDebitCredit},
-                {QStringLiteral("CashValueStrPar"), cashValueStr},
-                {QStringLiteral("CashPartnerCaptionPar"), cashPartnerCaption}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("BankCashQuittanceReport"), {day, items},
+                   {title, date, cashDebitCredit, cashValueStr, cashPartnerCaption});
 }
 
 void TReportEngine::ExecuteBankCashQuittanceAndReportReport(DataSet *day, DataSet *items, const QString &title,
                                                             const QString &date, const QString &cashDebitCredit,
                                                             const QString &cashValueStr)
 {
-    NamedRun r = bankRun("BankCashQuittanceAndReportReport", day, items, title, date);
-    r.params = {{QStringLiteral("CashDebitCreditPar"), cashDebitCredit},
-                {QStringLiteral("CashValueStrPar"), cashValueStr}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("BankCashQuittanceAndReportReport"), {day, items},
+                   {title, date, cashDebitCredit, cashValueStr});
 }
 
 // ---- CRM ----
 
 void TReportEngine::ExecuteCRMCustomerActivityReport(DataSet *activity, const QString &title, const QString &date)
 {
-    NamedRun r;
-    r.report = QStringLiteral("CRMCustomerActivityReport");
-    r.bindings = {{QStringLiteral("CRMCustomerActivityRvDSC"), activity}};
-    r.connectionDataSet = activity;
-    r.title = title;
-    r.date = date;
-    r.memorandum = true;
-    r.exportDataSet = activity;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("CRMCustomerActivityReport"), {activity}, {title, date});
 }
 
 void TReportEngine::ExecuteCRMOpportunityReport(DataSet *activity, DataSet *products, const QString &title,
                                                 const QString &date)
 {
-    NamedRun r;
-    r.report = QStringLiteral("CRMOpportunityReport");
-    r.bindings = {{QStringLiteral("CRMCustomerActivityRvDSC"), activity},
-                  {QStringLiteral("CRMOpportunityRvDSC"), products}};
-    r.connectionDataSet = activity;
-    r.title = title;
-    r.date = date;
-    r.memorandum = true;
-    r.exportDataSet = products;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("CRMOpportunityReport"), {activity, products}, {title, date});
 }
 
 // ---- sales books ----
 
-namespace {
-
-TReportEngine::NamedRun bookRun(const char *report, const char *connection, DataSet *rows, DataSet *connectionDataSet,
-                                const QString &title)
-{
-    TReportEngine::NamedRun r;
-    r.report = QString::fromLatin1(report);
-    r.bindings = {{QString::fromLatin1(connection), rows}};
-    r.connectionDataSet = connectionDataSet;
-    r.title = title;
-    r.exportDataSet = rows;
-    return r;
-}
-
-}  // namespace
-
 void TReportEngine::ExecuteKEPUReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                       const QString &date, const QString &kepuCaption)
 {
-    NamedRun r = bookRun("KEPUReport", "KEPURvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.params = {{QStringLiteral("KEPUCaptionPar"), kepuCaption}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("KEPUReport"), {rows, connectionDataSet}, {title, date, kepuCaption});
 }
 
 void TReportEngine::ExecuteKEPReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                      const QString &date, const QString &kepuCaption)
 {
-    NamedRun r = bookRun("KEPReport", "KEPURvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.params = {{QStringLiteral("KEPUCaptionPar"), kepuCaption}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("KEPReport"), {rows, connectionDataSet}, {title, date, kepuCaption});
 }
 
 void TReportEngine::ExecutePK1LeftReport(DataSet *rows, DataSet *connectionDataSet, const QString &title)
 {
-    NamedRun r = bookRun("PK1LeftReport", "PKRvDSC", rows, connectionDataSet, title);
-    r.landscape = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("PK1LeftReport"), {rows, connectionDataSet}, {title});
 }
 
 void TReportEngine::ExecutePK1RightReport(DataSet *rows, DataSet *connectionDataSet, const QString &title)
 {
-    NamedRun r = bookRun("PK1RightReport", "PKRvDSC", rows, connectionDataSet, title);
-    r.landscape = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("PK1RightReport"), {rows, connectionDataSet}, {title});
 }
 
 // ---- open items ----
@@ -298,41 +183,26 @@ void TReportEngine::ExecuteUnpaidReport(DataSet *rows, DataSet *connectionDataSe
                                         const QString &date, const QString &partnerStatus, const QString &benefit,
                                         const QString &annotation, bool warningLetter)
 {
-    NamedRun r = bookRun(warningLetter ? "UnpaidWarningLibelReport" : "UnpaidReport", "UnpaidRvDSC", rows,
-                         connectionDataSet, title);
-    r.date = date;
-    r.params = {{QStringLiteral("UnpaidPartnerStatusPar"), partnerStatus},
-                {QStringLiteral("UnpaidBenefitPar"), benefit},
-                {QStringLiteral("UnpaidAnnotationPar"), annotation}};
-    runNamedReport(r);
+    runNamedReport(warningLetter ? QStringLiteral("UnpaidWarningLibelReport") : QStringLiteral("UnpaidReport"),
+                   {rows, connectionDataSet}, {title, date, partnerStatus, benefit, annotation});
 }
 
 void TReportEngine::ExecuteUnrelatedReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                            const QString &date, const QString &annotation)
 {
-    NamedRun r = bookRun("UnrelatedReport", "UnrelatedRvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.params = {{QStringLiteral("UnpaidAnnotationPar"), annotation}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("UnrelatedReport"), {rows, connectionDataSet}, {title, date, annotation});
 }
 
 void TReportEngine::ExecutePartnerCardReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                              const QString &date, const QStringList *lines)
 {
-    NamedRun r = bookRun("PartnerCardReport", "PartnerCardRvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.memorandum = true;
-    r.subtitle = lines;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("PartnerCardReport"), {rows, connectionDataSet}, {title, date}, {.subtitle = lines});
 }
 
 void TReportEngine::ExecuteInterestListReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                               const QString &date, const QString &annotation)
 {
-    NamedRun r = bookRun("InterestListReport", "InterestListRvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.params = {{QStringLiteral("InterestListAnnotationPar"), annotation}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("InterestListReport"), {rows, connectionDataSet}, {title, date, annotation});
 }
 
 void TReportEngine::ExecutePartnerCompensationReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
@@ -341,69 +211,30 @@ void TReportEngine::ExecutePartnerCompensationReport(DataSet *rows, DataSet *con
                                                      const QString &partnerCity, const QString &partnerCode,
                                                      const QString &partnerNumber, const QString &annotation)
 {
-    NamedRun r = bookRun("PartnerCompensationReport", "PartnerCompensationRvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.emplace_back(QStringLiteral("UnpaidAnnotationPar"), annotation);
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("PartnerCompensationReport"), {rows, connectionDataSet},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    annotation});
 }
 
 void TReportEngine::ExecuteCompensationSuggestReport(DataSet *rows, DataSet *connectionDataSet, const QString &title,
                                                      const QString &date, const QString &annotation)
 {
-    NamedRun r = bookRun("CompensationSuggestReport", "PartnersSummaryRvDSC", rows, connectionDataSet, title);
-    r.date = date;
-    r.landscape = true;
-    r.params = {{QStringLiteral("UnpaidAnnotationPar"), annotation}};
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("CompensationSuggestReport"), {rows, connectionDataSet}, {title, date, annotation});
 }
 
 void TReportEngine::ExecuteSalaryPaymentErrands(DataSet *salary, DataSet *paymentErrands, const QString &date,
                                                 bool a4Layout)
 {
-    NamedRun r;
-    r.report = a4Layout ? QStringLiteral("SalaryPaymentErrandsReport") : QStringLiteral("SalaryPaymentErrands2Report");
-    r.bindings = {{QStringLiteral("SalaryRvDSC"), salary},
-                  {QStringLiteral("SalaryPaymentErrandsRvDSC"), paymentErrands}};
-    r.connectionDataSet = salary;
-    r.date = date;
-    r.exportDataSet = paymentErrands;
-    runNamedReport(r);
+    runNamedReport(a4Layout ? QStringLiteral("SalaryPaymentErrandsReport") : QStringLiteral("SalaryPaymentErrands2Report"),
+                   {salary, paymentErrands}, {date});
 }
 
 // ---- document prints ----
 
-namespace {
-
-// A print of one document: the document on DocumentRvDSC (conn), the items on their connection.
-TReportEngine::NamedRun documentRun(const char *report, DataSet *document, const char *itemsConnection,
-                                    DataSet *items, const QString &title, const QString &date)
-{
-    TReportEngine::NamedRun r;
-    r.report = QString::fromLatin1(report);
-    r.bindings = {{QStringLiteral("DocumentRvDSC"), document}, {QString::fromLatin1(itemsConnection), items}};
-    r.connectionDataSet = document;
-    r.title = title;
-    r.date = date;
-    r.exportDataSet = items;
-    return r;
-}
-
-}  // namespace
-
 void TReportEngine::ExecuteOutputGroupDocumentReport(DataSet *documents, const QString &title,
                                                      const QString &documentType)
 {
-    NamedRun r;
-    r.report = QStringLiteral("OutputGroupDocumentReport");
-    r.bindings = {{QStringLiteral("GroupDocumentRvDSC"), documents}};
-    r.params = {{QStringLiteral("DocumentTypePar"), documentType}};
-    r.connectionDataSet = documents;
-    r.title = title;
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    r.exportDataSet = documents;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputGroupDocumentReport"), {documents}, {title, documentType});
 }
 
 void TReportEngine::ExecuteOutputTaxNoticeReport(DataSet *document, DataSet *vat, const QString &title,
@@ -416,58 +247,32 @@ void TReportEngine::ExecuteOutputTaxNoticeReport(DataSet *document, DataSet *vat
                                                  const QString &taxNoticeVATFromDate,
                                                  const QString &taxNoticeVATToDate, const QString &fileName)
 {
-    NamedRun r = documentRun("OutputTaxNoticeDocumentReport", document, "DocumentVATRvDSC", vat, title, date);
-    r.thirdDate = thirdDate;
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.insert(r.params.end(), {{QStringLiteral("TaxNoticeDocNumPar"), taxNoticeDocNum},
-                                     {QStringLiteral("TaxNoticeDocDatePar"), taxNoticeDocDate},
-                                     {QStringLiteral("TaxNoticeVATFromDatePar"), taxNoticeVATFromDate},
-                                     {QStringLiteral("TaxNoticeVATToDatePar"), taxNoticeVATToDate}});
-    r.memorandum = true;
-    r.band = r.footer = true;
-    r.mailTo = mailTo;
-    r.fileName = fileName;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputTaxNoticeDocumentReport"), {document, vat},
+                   {title, date, thirdDate, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode,
+                    partnerNumber, mailTo, taxNoticeDocNum, taxNoticeDocDate, taxNoticeVATFromDate,
+                    taxNoticeVATToDate, fileName});
 }
 
 void TReportEngine::ExecuteOutputRetailReturnDocumentReport(DataSet *document, DataSet *items, const QString &title,
                                                             const QString &date, const QString &userCaption)
 {
-    NamedRun r = documentRun("OutputRetailReturnDocumentReport", document, "DocumentItemRvDSC", items, title, date);
-    r.params = {{QStringLiteral("UserCaptionPar"), userCaption}};
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputRetailReturnDocumentReport"), {document, items}, {title, date, userCaption});
 }
 
 void TReportEngine::ExecuteOutputContractDocumentReport(
     DataSet *document, DataSet *items, const QString &title, const QString &date, const QString &secondDate,
     const QString &thirdDate, const QString &dateCaption, const QString &secondDateCaption,
-    const QString & /*ignoredAmount1*/, const QString & /*ignoredAmount2*/, const QString &partnerName,
+    const QString &ignoredAmount1, const QString &ignoredAmount2, const QString &partnerName,
     const QString &partnerAddress, const QString &partnerZip, const QString &partnerCity, const QString &partnerCode,
     const QString &partnerNumber, const QString &mailTo, const QString &partnerPhone, const QString &partnerFax,
     const QString &partnerContactPerson, const QString &partnerDescription, const QString &currencyShort,
     const QString &userCaption, const QString &fileName)
 {
-    NamedRun r = documentRun("OutputContractDocumentReport", document, "DocumentItemRvDSC", items, title, date);
-    r.secondDate = secondDate;
-    r.thirdDate = thirdDate;
-    r.params = {{QStringLiteral("DateCaptionPar"), dateCaption},
-                {QStringLiteral("SecondDateCaptionPar"), secondDateCaption}};
-    const Params partner = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode,
-                                         partnerNumber);
-    r.params.insert(r.params.end(), partner.begin(), partner.end());
-    r.params.insert(r.params.end(), {{QStringLiteral("PartnerPhonePar"), partnerPhone},
-                                     {QStringLiteral("PartnerFaxPar"), partnerFax},
-                                     {QStringLiteral("PartnerContactPersonPar"), partnerContactPerson},
-                                     {QStringLiteral("PartnerDescriptionPar"), partnerDescription},
-                                     {QStringLiteral("CurrencyShortPar"), currencyShort},
-                                     {QStringLiteral("UserCaptionPar"), userCaption}});
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    r.mailTo = mailTo;
-    r.fileName = fileName;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputContractDocumentReport"), {document, items},
+                   {title, date, secondDate, thirdDate, dateCaption, secondDateCaption, ignoredAmount1,
+                    ignoredAmount2, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    mailTo, partnerPhone, partnerFax, partnerContactPerson, partnerDescription, currencyShort,
+                    userCaption, fileName});
 }
 
 void TReportEngine::ExecuteOutputCertificateDocumentReport(
@@ -477,38 +282,11 @@ void TReportEngine::ExecuteOutputCertificateDocumentReport(
     const QString &partnerContactPerson, const QString &partnerDescription, const QString &userCaption,
     const QString &fileName)
 {
-    NamedRun r = documentRun("OutputCertificateDocumentReport", document, "DocumentItemRvDSC", items, title, date);
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.insert(r.params.end(), {{QStringLiteral("PartnerPhonePar"), partnerPhone},
-                                     {QStringLiteral("PartnerFaxPar"), partnerFax},
-                                     {QStringLiteral("PartnerContactPersonPar"), partnerContactPerson},
-                                     {QStringLiteral("PartnerDescriptionPar"), partnerDescription},
-                                     {QStringLiteral("UserCaptionPar"), userCaption}});
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    r.mailTo = mailTo;
-    r.fileName = fileName;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputCertificateDocumentReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    mailTo, partnerPhone, partnerFax, partnerContactPerson, partnerDescription, userCaption,
+                    fileName});
 }
-
-namespace {
-
-TReportEngine::NamedRun warrantyRun(const char *report, DataSet *document, DataSet *items, const QString &title,
-                                    const QString &date, const QString &partnerName, const QString &partnerAddress,
-                                    const QString &partnerZip, const QString &partnerCity, const QString &partnerCode,
-                                    const QString &partnerNumber, const QString &partnerPhone,
-                                    const QString &mailTo, const QString &warrantyAnnotation)
-{
-    TReportEngine::NamedRun r = documentRun(report, document, "WarrantyDocumentItemRvDSC", items, title, date);
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.insert(r.params.end(), {{QStringLiteral("PartnerPhonePar"), partnerPhone},
-                                     {QStringLiteral("WarrantyAnnotationPar"), warrantyAnnotation}});
-    r.mailTo = mailTo;
-    r.band = true;
-    return r;
-}
-
-}  // namespace
 
 void TReportEngine::ExecuteOutputWarrantyDocumentReport(DataSet *document, DataSet *items, const QString &title,
                                                         const QString &date, const QString &partnerName,
@@ -517,12 +295,9 @@ void TReportEngine::ExecuteOutputWarrantyDocumentReport(DataSet *document, DataS
                                                         const QString &partnerNumber, const QString &partnerPhone,
                                                         const QString &mailTo, const QString &warrantyAnnotation)
 {
-    NamedRun r = warrantyRun("OutputWarrantyDocumentReport", document, items, title, date, partnerName,
-                             partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber, partnerPhone, mailTo,
-                             warrantyAnnotation);
-    r.memorandum = true;
-    r.footer = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputWarrantyDocumentReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    partnerPhone, mailTo, warrantyAnnotation});
 }
 
 void TReportEngine::ExecuteOutputWarrantyOnMemDocumentReport(DataSet *document, DataSet *items, const QString &title,
@@ -533,23 +308,17 @@ void TReportEngine::ExecuteOutputWarrantyOnMemDocumentReport(DataSet *document, 
                                                              const QString &partnerPhone, const QString &mailTo,
                                                              const QString &warrantyAnnotation)
 {
-    // Printed on the company's letterhead paper: no memorandum picture and no footer.
-    runNamedReport(warrantyRun("OutputWarrantyOnMemDocumentReport", document, items, title, date, partnerName,
-                               partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber, partnerPhone,
-                               mailTo, warrantyAnnotation));
+    runNamedReport(QStringLiteral("OutputWarrantyOnMemDocumentReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    partnerPhone, mailTo, warrantyAnnotation});
 }
 
 void TReportEngine::ExecuteOutputAttributeDocumentReport(DataSet *document, DataSet *items, const QString &title,
                                                          const QString &date, const QString &userCaption,
                                                          const QString &fileName)
 {
-    NamedRun r = documentRun("OutputAttributeDocumentReport", document, "AttributeDocumentItemRvDSC", items, title,
-                             date);
-    r.params = {{QStringLiteral("UserCaptionPar"), userCaption}};
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    r.fileName = fileName;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputAttributeDocumentReport"), {document, items},
+                   {title, date, userCaption, fileName});
 }
 
 void TReportEngine::ExecuteOutputTariffNumbersReport(DataSet *document, DataSet *items, const QString &title,
@@ -558,13 +327,9 @@ void TReportEngine::ExecuteOutputTariffNumbersReport(DataSet *document, DataSet 
                                                      const QString &partnerCity, const QString &partnerCode,
                                                      const QString &partnerNumber, const QString &mailTo)
 {
-    NamedRun r = documentRun("OutputTariffNumbersDocumentReport", document, "TariffNumbersDocumentItemRvDSC", items,
-                             title, date);
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.memorandum = true;
-    r.band = r.footer = true;
-    r.mailTo = mailTo;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputTariffNumbersDocumentReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    mailTo});
 }
 
 void TReportEngine::ExecuteOutputPackagingReport(DataSet *document, DataSet *items, const QString &title,
@@ -574,14 +339,9 @@ void TReportEngine::ExecuteOutputPackagingReport(DataSet *document, DataSet *ite
                                                  const QString &partnerNumber, const QString &mailTo,
                                                  const QString &driverName)
 {
-    NamedRun r = documentRun("OutputPackagingDocumentItemReport", document, "PrintPackagingDocumentItemRvDSC", items,
-                             title, date);
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.emplace_back(QStringLiteral("DriverNamePar"), driverName);
-    r.memorandum = true;
-    r.band = r.footer = true;
-    r.mailTo = mailTo;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputPackagingDocumentItemReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    mailTo, driverName});
 }
 
 void TReportEngine::ExecuteOutputAllPackagingReport(DataSet *document, DataSet *items, const QString &title,
@@ -591,53 +351,25 @@ void TReportEngine::ExecuteOutputAllPackagingReport(DataSet *document, DataSet *
                                                     const QString &partnerNumber, const QString &mailTo,
                                                     const QString &driverName)
 {
-    NamedRun r = documentRun("OutputAllPackagingDocumentItemReport", document, "PrintPackagingDocumentItemRvDSC",
-                             items, title, date);
-    r.params = partnerParams(partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber);
-    r.params.emplace_back(QStringLiteral("DriverNamePar"), driverName);
-    r.landscape = true;
-    r.band = r.footer = true;
-    r.mailTo = mailTo;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("OutputAllPackagingDocumentItemReport"), {document, items},
+                   {title, date, partnerName, partnerAddress, partnerZip, partnerCity, partnerCode, partnerNumber,
+                    mailTo, driverName});
 }
 
 void TReportEngine::ExecuteInternalTransferCertificateDocumentReport(DataSet *document, DataSet *items,
                                                                      const QString &title, const QString &date,
                                                                      const QString &userCaption)
 {
-    NamedRun r = documentRun("InternalTransferCertificateDocumentReport", document, "DocumentItemRvDSC", items, title,
-                             date);
-    r.params = {{QStringLiteral("UserCaptionPar"), userCaption}};
-    r.memorandum = true;
-    r.band = r.signature = r.footer = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("InternalTransferCertificateDocumentReport"), {document, items},
+                   {title, date, userCaption});
 }
-
-namespace {
-
-TReportEngine::NamedRun asReceiptRun(TReportEngine &engine, const char *report, DataSet *document, DataSet *items,
-                                     DataSet *vat, const QString &title, const QString &date,
-                                     const QString &totalWeight, bool vatShown)
-{
-    TReportEngine::NamedRun r = documentRun(report, document, "PrintInternalTransferDocumentItemRvDSC", items, title,
-                                            date);
-    r.bindings.emplace_back(QStringLiteral("DocumentVATRvDSC"), vat);
-    r.params = {{QStringLiteral("DocumentTotalWeightPar"), totalWeight}};
-    r.landscape = true;
-    r.band = r.footer = true;
-    const QString page = r.report + QStringLiteral(".MainPage");
-    r.beforeParameters = [&engine, page, vatShown] { engine.PrepareVAT(page, vatShown, true); };
-    return r;
-}
-
-}  // namespace
 
 void TReportEngine::ExecuteInternalTransferAsReceiptDocumentReport(DataSet *document, DataSet *items, DataSet *vat,
                                                                    const QString &title, const QString &date,
                                                                    const QString &totalWeight, bool vatShown)
 {
-    runNamedReport(asReceiptRun(*this, "InternalTransferAsReceiptDocumentReport", document, items, vat, title, date,
-                                totalWeight, vatShown));
+    runNamedReport(QStringLiteral("InternalTransferAsReceiptDocumentReport"), {document, items, vat},
+                   {title, date, totalWeight}, {.vatShown = vatShown});
 }
 
 void TReportEngine::ExecuteInternalTransferAsReceiptGroupBufferDocumentReport(DataSet *document, DataSet *items,
@@ -646,28 +378,20 @@ void TReportEngine::ExecuteInternalTransferAsReceiptGroupBufferDocumentReport(Da
                                                                               const QString &totalWeight,
                                                                               bool vatShown)
 {
-    runNamedReport(asReceiptRun(*this, "InternalTransferAsReceiptGroupBufferDocumentReport", document, items, vat,
-                                title, date, totalWeight, vatShown));
+    runNamedReport(QStringLiteral("InternalTransferAsReceiptGroupBufferDocumentReport"), {document, items, vat},
+                   {title, date, totalWeight}, {.vatShown = vatShown});
 }
 
 void TReportEngine::ExecuteInventoryDocumentReport(DataSet *document, DataSet *items, const QString &title,
                                                    const QString &date)
 {
-    NamedRun r = documentRun("InventoryDocumentReport", document, "PrintInventoryDocumentItemRvDSC", items, title,
-                             date);
-    r.landscape = true;
-    r.band = r.footer = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("InventoryDocumentReport"), {document, items}, {title, date});
 }
 
 void TReportEngine::ExecuteInventoryEmptyDocumentReport(DataSet *document, DataSet *items, const QString &title,
                                                         const QString &date)
 {
-    NamedRun r = documentRun("InventoryEmptyDocumentReport", document, "PrintInventoryDocumentItemRvDSC", items,
-                             title, date);
-    r.memorandum = true;
-    r.band = r.footer = true;
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("InventoryEmptyDocumentReport"), {document, items}, {title, date});
 }
 
 void TReportEngine::ExecuteAmountChangeWithPricesDocumentReport(DataSet *document, DataSet *items, DataSet *vat,
@@ -676,17 +400,8 @@ void TReportEngine::ExecuteAmountChangeWithPricesDocumentReport(DataSet *documen
                                                                 const QString &errandPublisher,
                                                                 const QString &userCaption, bool vatShown)
 {
-    NamedRun r = documentRun("AmountChangeWithPricesDocumentReport", document, "PrintWithPricesDocumentItemRvDSC",
-                             items, title, date);
-    r.bindings.emplace_back(QStringLiteral("DocumentVATRvDSC"), vat);
-    r.params = {{QStringLiteral("ErrandNumberPar"), errandNumber},
-                {QStringLiteral("ErrandPublisherPar"), errandPublisher},
-                {QStringLiteral("UserCaptionPar"), userCaption}};
-    r.memorandum = true;
-    r.band = r.footer = true;
-    const QString page = r.report + QStringLiteral(".MainPage");
-    r.beforeParameters = [this, page, vatShown] { PrepareVAT(page, vatShown, false); };
-    runNamedReport(r);
+    runNamedReport(QStringLiteral("AmountChangeWithPricesDocumentReport"), {document, items, vat},
+                   {title, date, errandNumber, errandPublisher, userCaption}, {.vatShown = vatShown});
 }
 
 void TReportEngine::ExecuteInputDeclarationsReport(DataSet *document, DataSet *declarations, int kind)
@@ -698,6 +413,427 @@ void TReportEngine::ExecuteInputDeclarationsReport(DataSet *document, DataSet *d
         OpenProject open(*this);
         return;
     }
-    NamedRun r = documentRun(reports[kind], document, "DeclarationsRvDSC", declarations, QString(), QString());
-    runNamedReport(r);
+    runNamedReport(QString::fromLatin1(reports[kind]), {document, declarations}, {});
+}
+
+// ---- reports of modules outside this delivery: a master and its items ----
+
+void TReportEngine::ExecuteErrandReport(DataSet *master, DataSet *items, const QString &reportName, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("ErrandReport"), {master, items}, {title, date}, {.report = reportName});
+}
+
+void TReportEngine::ExecuteWorkErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("WorkErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteProductionErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("ProductionErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTransportErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TransportErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteWorkErrandProtocolReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("WorkErrandProtocolReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteWorkErrandRawsReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("WorkErrandRawsReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteCashReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("CashReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteCashErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("CashErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePreceptReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PreceptReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePreceptNewReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PreceptNewReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteGroupPreceptReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("GroupPreceptReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteAccountReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("AccountReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLogReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PreceptLogReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSubaccountsReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SubaccountsReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteGroupSyntheticReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("GroupSyntheticReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteAccountGroupReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("AccountGroupReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTestBalanceReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TestBalanceReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteClosingSheetReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("ClosingSheetReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteIncomeStatementReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("IncomeStatementReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteBalanceSheetReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("BalanceSheetReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteStatisticalAnnexReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("StatisticalAnnexReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteCashFlowReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("CashFlowReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFADocumentReport(DataSet *master, DataSet *items, const QString &reportName, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FADocumentReport"), {master, items}, {title, date}, {.report = reportName});
+}
+
+void TReportEngine::ExecuteFADepreciationReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FADepreciationReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFADepreciationLocationGroupReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FADepreciationLocationGroupReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFADepreciationLocationReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FADepreciationLocationReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFAInputDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FAInputDocumentReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFAOutputDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FAOutputDocumentReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFAOtherDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FAOtherDocumentReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteFACardReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("FACardReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryPaymentListsReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryPaymentListsReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryTransportPaymentListsReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryTransportPaymentListsReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryRecapitulationReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryRecapitulationReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryRecapitulationPerOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryRecapitulationPerOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryRecapitulationPerSubOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryRecapitulationPerSubOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryRecapitulationZipFormReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryRecapitulationZipFormReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryOPJReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryOPJReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryODReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryODReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryListReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryListReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryListExtendedReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryListExtendedReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryListPerOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryListPerOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryListPerSubOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryListPerSubOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryEvidenceReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryEvidenceReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryTransportListReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryTransportListReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryForPaymentListReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryForPaymentListReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryTaxSpecificationReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryTaxSpecificationReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryChambersReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryChambersReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryChambersPerOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryChambersPerOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryChambersPerSubOrgUnitReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryChambersPerSubOrgUnitReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryOD1Report(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryOD1Report"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryINSZReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryINSZPReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryNZ1Report(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryNZ1Report"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryPPPIndividualReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryPPPIndividualReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryPPPIndividualReportReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryPPPIndividualReportReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryPPPPOReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryPPPPOReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryM4KReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryM4KReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryM4IndividualReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryM4IndividualReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSalaryAddReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SalaryAddReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteMeasuringListReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("MeasuringListReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteServiceRecDelReport(DataSet *master, DataSet *items, const QString &title, const QString &date, bool automatic)
+{
+    runNamedReport(automatic ? QStringLiteral("ServiceAutoRecDelReport") : QStringLiteral("ServiceRecDelReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteServiceWorkErrReport(DataSet *master, DataSet *items, const QString &title, const QString &date, bool automatic)
+{
+    runNamedReport(automatic ? QStringLiteral("ServiceAutoWorkErrReport") : QStringLiteral("ServiceWorkErrReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTransportErrandErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TransportErrandErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTransportErrandCardReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TransportErrandCardReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLedgerProceedingReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("LedgerProceedingReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteParkingInvoiceReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("ParkingInvoiceReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteParkingTicketReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("ParkingTicketReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSaleSheetDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SaleSheetDocumentReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteSaleSheetWorkErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("SaleSheetWorkErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteAgriculturalCooperativeErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("AgriculturalCooperativeErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIDocumentWaterSupplyReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIDocumentWaterSupplyReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIDocumentHomeReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIDocumentHomeReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIDocumentStoreReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIDocumentStoreReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIDocumentCompanyReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIDocumentCompanyReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIPartnerCardReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIPartnerCardReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePUIPartnerWarningReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PUIPartnerWarningReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTicketingTicketReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TicketingTicketReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTicketingTicketNumReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TicketingTicketNumReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteTicketingTicketTheatreReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("TicketingTicketTheatreReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteCemeteryInvoiceDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("CemeteryInvoiceDocumentReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLabDocumentErrandReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("LabDocumentErrandReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLabDocumentResultsStandardReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("LabDocumentResultsStandardReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLabDocumentResultsTableReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("LabDocumentResultsTableReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecuteLabDocumentResultsAntibiogramReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("LabDocumentResultsAntibiogramReport"), {master, items}, {title, date});
+}
+
+void TReportEngine::ExecutePRIDocumentReport(DataSet *master, DataSet *items, const QString &title, const QString &date)
+{
+    runNamedReport(QStringLiteral("PRIDocumentReport"), {master, items}, {title, date});
 }

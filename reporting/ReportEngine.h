@@ -13,11 +13,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "DataSetSource.h"
+#include "NamedReportTable.h"
 #include "ReportDescription.h"
 #include "engine/ReportProject.h"
 #include "pelreport_export.h"
@@ -77,7 +79,322 @@ public:
                                        bool underline, const QString &groupFieldName);
     void ExecutePriceLabelsReport(pel::DataSet *connectionDataSet, pel::DataSet *labels, int layout);
 
-#include "NamedReportMethods.inc"
+    // ---- VAT ----
+    void ExecuteVATReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title, const QString &date,
+                          const QString &secondDate);
+    void ExecuteKIRReport(pel::DataSet *rows, const QString &date, const QString &secondDate);
+    void ExecuteKPRReport(pel::DataSet *rows, const QString &date, const QString &secondDate);
+    void ExecutePOPDVIReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &date,
+                             const QString &secondDate);
+    void ExecutePOPDVPReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &date,
+                             const QString &secondDate);
+    void ExecuteVATInternalCalculationReport(pel::DataSet *rows, const QString &title, const QString &date);
+
+    // ---- bank and cash ----
+    void ExecuteBankCashBookReport(pel::DataSet *day, pel::DataSet *items, const QString &title, const QString &date,
+                                   const QString &cashPrevTotal, const QString &cashTotal,
+                                   const QString &cashValueStr);
+    void ExecuteBankCashErrandReport(pel::DataSet *day, pel::DataSet *items, const QString &title, const QString &date,
+                                     const QString &cashValueStr);
+    void ExecuteBankCashQuittanceReport(pel::DataSet *day, pel::DataSet *items, const QString &title,
+                                        const QString &date, const QString &cashDebitCredit,
+                                        const QString &cashValueStr, const QString &cashPartnerCaption);
+    void ExecuteBankCashQuittanceAndReportReport(pel::DataSet *day, pel::DataSet *items, const QString &title,
+                                                 const QString &date, const QString &cashDebitCredit,
+                                                 const QString &cashValueStr);
+
+    // ---- CRM ----
+    void ExecuteCRMCustomerActivityReport(pel::DataSet *activity, const QString &title, const QString &date);
+    void ExecuteCRMOpportunityReport(pel::DataSet *activity, pel::DataSet *products, const QString &title,
+                                     const QString &date);
+
+    // ---- sales books ----
+    void ExecuteKEPUReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                           const QString &date, const QString &kepuCaption);
+    void ExecuteKEPReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                          const QString &date, const QString &kepuCaption);
+    void ExecutePK1LeftReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title);
+    void ExecutePK1RightReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title);
+
+    // ---- open items ----
+    void ExecuteUnpaidReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                             const QString &date, const QString &partnerStatus, const QString &benefit,
+                             const QString &annotation, bool warningLetter);
+    void ExecuteUnrelatedReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                                const QString &date, const QString &annotation);
+    void ExecutePartnerCardReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                                  const QString &date, const QStringList *lines);
+    void ExecuteInterestListReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                                   const QString &date, const QString &annotation);
+    void ExecutePartnerCompensationReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                                          const QString &date, const QString &partnerName,
+                                          const QString &partnerAddress, const QString &partnerZip,
+                                          const QString &partnerCity, const QString &partnerCode,
+                                          const QString &partnerNumber, const QString &annotation);
+    void ExecuteCompensationSuggestReport(pel::DataSet *rows, pel::DataSet *connectionDataSet, const QString &title,
+                                          const QString &date, const QString &annotation);
+    void ExecuteSalaryPaymentErrands(pel::DataSet *salary, pel::DataSet *paymentErrands, const QString &date,
+                                     bool a4Layout);
+
+    // ---- document prints ----
+    void ExecuteOutputGroupDocumentReport(pel::DataSet *documents, const QString &title, const QString &documentType);
+    void ExecuteOutputTaxNoticeReport(pel::DataSet *document, pel::DataSet *vat, const QString &title,
+                                      const QString &date, const QString &thirdDate, const QString &partnerName,
+                                      const QString &partnerAddress, const QString &partnerZip,
+                                      const QString &partnerCity, const QString &partnerCode,
+                                      const QString &partnerNumber, const QString &mailTo,
+                                      const QString &taxNoticeDocNum, const QString &taxNoticeDocDate,
+                                      const QString &taxNoticeVATFromDate, const QString &taxNoticeVATToDate,
+                                      const QString &fileName);
+    void ExecuteOutputRetailReturnDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                                 const QString &date, const QString &userCaption);
+    // Texts 9 and 10 (two amounts) are accepted and not printed.
+    void ExecuteOutputContractDocumentReport(
+        pel::DataSet *document, pel::DataSet *items, const QString &title, const QString &date,
+        const QString &secondDate, const QString &thirdDate, const QString &dateCaption,
+        const QString &secondDateCaption, const QString &ignoredAmount1, const QString &ignoredAmount2,
+        const QString &partnerName, const QString &partnerAddress, const QString &partnerZip,
+        const QString &partnerCity, const QString &partnerCode, const QString &partnerNumber, const QString &mailTo,
+        const QString &partnerPhone, const QString &partnerFax, const QString &partnerContactPerson,
+        const QString &partnerDescription, const QString &currencyShort, const QString &userCaption,
+        const QString &fileName);
+    void ExecuteOutputCertificateDocumentReport(
+        pel::DataSet *document, pel::DataSet *items, const QString &title, const QString &date,
+        const QString &partnerName, const QString &partnerAddress, const QString &partnerZip,
+        const QString &partnerCity, const QString &partnerCode, const QString &partnerNumber, const QString &mailTo,
+        const QString &partnerPhone, const QString &partnerFax, const QString &partnerContactPerson,
+        const QString &partnerDescription, const QString &userCaption, const QString &fileName);
+    void ExecuteOutputWarrantyDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                             const QString &date, const QString &partnerName,
+                                             const QString &partnerAddress, const QString &partnerZip,
+                                             const QString &partnerCity, const QString &partnerCode,
+                                             const QString &partnerNumber, const QString &partnerPhone,
+                                             const QString &mailTo, const QString &warrantyAnnotation);
+    void ExecuteOutputWarrantyOnMemDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                                  const QString &date, const QString &partnerName,
+                                                  const QString &partnerAddress, const QString &partnerZip,
+                                                  const QString &partnerCity, const QString &partnerCode,
+                                                  const QString &partnerNumber, const QString &partnerPhone,
+                                                  const QString &mailTo, const QString &warrantyAnnotation);
+    void ExecuteOutputAttributeDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                              const QString &date, const QString &userCaption,
+                                              const QString &fileName);
+    void ExecuteOutputTariffNumbersReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                          const QString &date, const QString &partnerName,
+                                          const QString &partnerAddress, const QString &partnerZip,
+                                          const QString &partnerCity, const QString &partnerCode,
+                                          const QString &partnerNumber, const QString &mailTo);
+    void ExecuteOutputPackagingReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                      const QString &date, const QString &partnerName, const QString &partnerAddress,
+                                      const QString &partnerZip, const QString &partnerCity,
+                                      const QString &partnerCode, const QString &partnerNumber,
+                                      const QString &mailTo, const QString &driverName);
+    void ExecuteOutputAllPackagingReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                         const QString &date, const QString &partnerName,
+                                         const QString &partnerAddress, const QString &partnerZip,
+                                         const QString &partnerCity, const QString &partnerCode,
+                                         const QString &partnerNumber, const QString &mailTo,
+                                         const QString &driverName);
+    void ExecuteInternalTransferCertificateDocumentReport(pel::DataSet *document, pel::DataSet *items,
+                                                          const QString &title, const QString &date,
+                                                          const QString &userCaption);
+    void ExecuteInternalTransferAsReceiptDocumentReport(pel::DataSet *document, pel::DataSet *items,
+                                                        pel::DataSet *vat, const QString &title, const QString &date,
+                                                        const QString &totalWeight, bool vatShown);
+    void ExecuteInternalTransferAsReceiptGroupBufferDocumentReport(pel::DataSet *document, pel::DataSet *items,
+                                                                   pel::DataSet *vat, const QString &title,
+                                                                   const QString &date, const QString &totalWeight,
+                                                                   bool vatShown);
+    void ExecuteInventoryDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                        const QString &date);
+    void ExecuteInventoryEmptyDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                             const QString &date);
+    void ExecutePriceChangeDocumentReport(pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat,
+                                          const QString &title, const QString &date, bool vatShown);
+    void ExecuteAmountChangeDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                           const QString &date, const QString &errandNumber,
+                                           const QString &errandPublisher, const QString &userCaption);
+    void ExecuteAmountChangeWithPricesDocumentReport(pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat,
+                                                     const QString &title, const QString &date,
+                                                     const QString &errandNumber, const QString &errandPublisher,
+                                                     const QString &userCaption, bool vatShown);
+    // Kind 0, 1 or 2 picks the label layout; any other kind shows nothing.
+    void ExecuteInputDeclarationsReport(pel::DataSet *document, pel::DataSet *declarations, int kind);
+
+    // ---- the seven document methods and their shared tail ----
+    void ExecuteOutputDocumentReport(
+        pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat, pel::DataSet *kasaSkonto, const QString &title,
+        const QString &date, const QString &secondDate, const QString &thirdDate, const QString &dateCaption,
+        const QString &secondDateCaption, const QString &deliveryType, const QString &totalWeight,
+        const QString &totalGrossWeight, const QString &totalExcise, const QString &prepaid, const QString &postpaid,
+        const QString &otherCurrencyValue, const QString &documentType, const QString &kasaSkontoPercent,
+        const QString &kasaSkontoDays, const QString &partnerName, const QString &partnerAddress,
+        const QString &partnerZip, const QString &partnerCity, const QString &partnerCode,
+        const QString &partnerNumber, const QString &mailTo, const QString &partnerPhone, const QString &partnerFax,
+        const QString &partnerContactPerson, const QString &partnerDescription, const QString &driverName,
+        const QString &currencyShort, const QString &userCaption, const QString &issuePlace,
+        const QString &fileName, bool taxInCurrShown, bool itemValuesHidden, bool vatShown, bool keepColumns,
+        bool exportLayout, bool calculatedVatShown, bool secondHeader);
+    void ExecuteOutputGroupBufferDocumentReport(
+        pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat, pel::DataSet *kasaSkonto, const QString &title,
+        const QString &date, const QString &secondDate, const QString &thirdDate, const QString &dateCaption,
+        const QString &secondDateCaption, const QString &deliveryType, const QString &totalWeight,
+        const QString &totalGrossWeight, const QString &totalExcise, const QString &prepaid, const QString &postpaid,
+        const QString &documentType, const QString &kasaSkontoPercent, const QString &kasaSkontoDays,
+        const QString &partnerName, const QString &partnerAddress, const QString &partnerZip,
+        const QString &partnerCity, const QString &partnerCode, const QString &partnerNumber, const QString &mailTo,
+        const QString &partnerPhone, const QString &partnerFax, const QString &partnerContactPerson,
+        const QString &partnerDescription, const QString &driverName, const QString &currencyShort,
+        const QString &userCaption, const QString &issuePlace, const QString &fileName, bool taxInCurrShown,
+        bool itemValuesHidden, bool vatShown, bool keepColumns, bool exportLayout, bool calculatedVatShown,
+        bool secondHeader);
+    void ExecuteOutputNoPricesDocumentReport(
+        pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat, pel::DataSet *kasaSkonto, const QString &title,
+        const QString &date, const QString &secondDate, const QString &thirdDate, const QString &dateCaption,
+        const QString &secondDateCaption, const QString &deliveryType, const QString &totalWeight,
+        const QString &totalGrossWeight, const QString &totalExcise, const QString &prepaid, const QString &postpaid,
+        const QString &documentType, const QString &kasaSkontoPercent, const QString &kasaSkontoDays,
+        const QString &partnerName, const QString &partnerAddress, const QString &partnerZip,
+        const QString &partnerCity, const QString &partnerCode, const QString &partnerNumber, const QString &mailTo,
+        const QString &partnerPhone, const QString &partnerFax, const QString &partnerContactPerson,
+        const QString &partnerDescription, const QString &driverName, const QString &currencyShort,
+        const QString &userCaption, const QString &issuePlace, const QString &fileName, bool taxInCurrShown,
+        bool itemValuesHidden, bool vatShown, bool keepColumns, bool exportLayout, bool calculatedVatShown,
+        bool secondHeader);
+    void ExecuteInputDocumentReport(pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat,
+                                    const QString &title, const QString &date, const QString &secondDate,
+                                    const QString &thirdDate, const QString &totalWeight, const QString &partnerName,
+                                    const QString &partnerAddress, const QString &partnerZip,
+                                    const QString &partnerCity, const QString &partnerCode,
+                                    const QString &partnerNumber, const QString &mailTo, const QString &issuePlace,
+                                    bool vatShown, bool portrait, bool hideSaleColumns, bool hideAllPriceColumns);
+    void ExecuteInputCommissionInDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &title,
+                                                const QString &date, const QString &form,
+                                                const QString &totalWeight, const QString &partnerName,
+                                                const QString &partnerAddress, const QString &partnerZip,
+                                                const QString &partnerCity, const QString &partnerCode,
+                                                const QString &partnerNumber, const QString &mailTo,
+                                                const QString &issuePlace);
+    void ExecuteInputRequestForProposalDocumentReport(pel::DataSet *document, pel::DataSet *items,
+                                                      const QString &title, const QString &date,
+                                                      const QString &secondDate, const QString &totalWeight,
+                                                      const QString &partnerName, const QString &partnerAddress,
+                                                      const QString &partnerZip, const QString &partnerCity,
+                                                      const QString &partnerCode, const QString &partnerNumber,
+                                                      const QString &mailTo, const QString &issuePlace);
+    void ExecuteInternalTransferDocumentReport(pel::DataSet *document, pel::DataSet *items, pel::DataSet *vat,
+                                               const QString &title, const QString &date, const QString &totalWeight,
+                                               bool vatShown, bool portrait);
+    // The shared tail: binds the document and its items, repeats the header bands when asked and
+    // previews the report with the items as export data. Opens and closes nothing.
+    void ExecuteDocumentReport(pel::DataSet *document, pel::DataSet *items, const QString &reportName,
+                               const QString &mailAddress, bool landscape, const QString &fileName);
+
+    // ---- rules of the document prints (see DocumentReportRules.h) ----
+    void PrepareReportColumns(const QString &reportName, const QStringList &hidden, const QStringList &moved,
+                              const QStringList &widened, double offset);
+    void PrepareVAT(const QString &pageName, bool vatShown, bool calculatedHidden);
+    void PrepareTotalSumsAndVAT(const QString &pageName, const QString &prepaid, const QString &postpaid,
+                                const QString &documentType, const QString &kasaSkontoPercent,
+                                const QString &kasaSkontoDays, bool taxInCurrShown, bool itemValuesHidden,
+                                bool vatShown, bool calculatedVatShown, bool vatBandsKept);
+
+    // Runs the named report `entry` of the named-report table (NamedReportTable.h) over the
+    // datasets and texts of one method, in the order its entry gives their meaning.
+    void runNamedReport(const QString &entry, std::initializer_list<pel::DataSet *> dataSets,
+                        const QStringList &texts, const pel::NamedReportCall &call = {});
+
+private:
+    // The document items with the values the prints compute (see DocumentItemColumns.h).
+    std::unique_ptr<pel::ReportDataSource> m_documentItemColumns;
+
+public:
+    // ---- reports of modules outside this delivery: the common sequence over the main data
+    // connection (conn and export) and a second one for the items, when the report has one ----
+    void ExecuteErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &reportName, const QString &title, const QString &date);
+    void ExecuteWorkErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteProductionErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTransportErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteWorkErrandProtocolReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteWorkErrandRawsReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteCashReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteCashErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePreceptReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePreceptNewReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteGroupPreceptReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteAccountReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLogReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSubaccountsReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteGroupSyntheticReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteAccountGroupReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTestBalanceReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteClosingSheetReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteIncomeStatementReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteBalanceSheetReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteStatisticalAnnexReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteCashFlowReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFADocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &reportName, const QString &title, const QString &date);
+    void ExecuteFADepreciationReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFADepreciationLocationGroupReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFADepreciationLocationReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFAInputDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFAOutputDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFAOtherDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteFACardReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryPaymentListsReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryTransportPaymentListsReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryRecapitulationReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryRecapitulationPerOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryRecapitulationPerSubOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryRecapitulationZipFormReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryOPJReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryODReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryListReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryListExtendedReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryListPerOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryListPerSubOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryEvidenceReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryTransportListReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryForPaymentListReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryTaxSpecificationReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryChambersReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryChambersPerOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryChambersPerSubOrgUnitReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryOD1Report(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryINSZReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryNZ1Report(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryPPPIndividualReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryPPPIndividualReportReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryPPPPOReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryM4KReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryM4IndividualReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSalaryAddReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteMeasuringListReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteServiceRecDelReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date, bool automatic);
+    void ExecuteServiceWorkErrReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date, bool automatic);
+    void ExecuteTransportErrandErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTransportErrandCardReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLedgerProceedingReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteParkingInvoiceReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteParkingTicketReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSaleSheetDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteSaleSheetWorkErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteAgriculturalCooperativeErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIDocumentWaterSupplyReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIDocumentHomeReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIDocumentStoreReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIDocumentCompanyReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIPartnerCardReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePUIPartnerWarningReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTicketingTicketReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTicketingTicketNumReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteTicketingTicketTheatreReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteCemeteryInvoiceDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLabDocumentErrandReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLabDocumentResultsStandardReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLabDocumentResultsTableReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecuteLabDocumentResultsAntibiogramReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
+    void ExecutePRIDocumentReport(pel::DataSet *master, pel::DataSet *items, const QString &title, const QString &date);
 
     // ---- steps of the named reports ----
     void PrepareReportParameters(const QString &title, const QString &date, const QString &secondDate,

@@ -3,7 +3,8 @@
 
 The layouts are data of the report project; this script is how we keep fifty-odd of them
 consistent (margins, header, captions, number formats, page numbers). Edit the tables below and
-run it again:  scripts/report_layouts.py  (from the source folder). The column, VAT and total
+run it again:  scripts/report_layouts.py  (from the source folder; an argument names another output
+folder, which the tests use to check that the committed layouts are what this script writes). The column, VAT and total
 components of the document reports carry the names the engine's rules look for, so keep them.
 
 Units are inches. Portrait A4 is 8.27 x 11.69, landscape 11.69 x 8.27.
@@ -1298,6 +1299,9 @@ def labels():
 
 
 def main():
+    global OUT
+    if len(sys.argv) > 1:
+        OUT = os.path.abspath(sys.argv[1])
     simple_reports()
     payment_orders()
     document_reports()

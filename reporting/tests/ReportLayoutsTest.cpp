@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -156,4 +157,37 @@ TEST(ReportLayouts, DocumentLayoutsCarryTheComponentsTheRulesChange)
                               "MarginValueDataText", "SaleValueDataText", "PriceDataText", "SumDataText"})
             EXPECT_NE(project.findComponent(page, QString::fromLatin1(n)), nullptr) << n;
     }
+}
+
+// The layouts are written by the generator script; a hand edit of a generated file, or a change of
+// the script that was not run again, would be lost or surface later. The generator writes into a
+// scratch folder here and every file must come out as committed.
+TEST(ReportLayouts, CommittedLayoutsAreWhatTheGeneratorWrites)
+{
+    const QString source = qEnvironmentVariable("TORVANE_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty()) << "TORVANE_SOURCE_DIR is not set";
+    QTemporaryDir out;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {source + QStringLiteral("/scripts/report_layouts.py"), out.path()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+    const QDir committed(source + QStringLiteral("/report/reports"));
+    const QDir generated(out.path());
+    const QStringList made = generated.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_FALSE(made.isEmpty());
+    for (const QString &name : made) {
+        SCOPED_TRACE(name.toStdString());
+        QFile a(committed.filePath(name)), b(generated.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << "generated but not committed";
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "differs from what the generator writes";
+    }
+    // The layouts kept by hand: the stock card, the run-time skeletons and the price-label sheets.
+    static const QRegularExpression handKept(
+        QStringLiteral("^(StockCardReport|DataSetReport|DataSetLandScapeReport|FinancialDataSetReport|"
+                       "PriceLabels[0-9]*Report)\\.xml$"));
+    for (const QString &name : committed.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        EXPECT_TRUE(made.contains(name) || handKept.match(name).hasMatch())
+            << name.toStdString() << " is committed but no longer generated";
 }
