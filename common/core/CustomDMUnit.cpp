@@ -128,23 +128,27 @@ void TCustomDM::CommonBeforeApplyDelete(pel::Query &Query, const QVector<QVarian
 
 void TCustomDM::installApplyDeleteHook(pel::Query &Query)
 {
-    if (Query.beforeApplyDelete)
+    m_applyDeleteHooked.removeAll(nullptr);
+    if (m_applyDeleteHooked.contains(&Query))
         return;
+    // The cascades of a cached delete run from this hook: a query whose hook already belongs to
+    // other code would apply its deletes without them, so that is refused at once.
+    if (Query.beforeApplyDelete)
+        throw pel::Error(QStringLiteral("Upit '%1' već ima svoju obradu brisanja pri upisu izmena.").arg(Query.objectName()));
     QPointer<TCustomDM> self(this);
     Query.beforeApplyDelete = [self](pel::Query &q, const QVector<QVariant> &values) {
         if (self)
             self->CommonBeforeApplyDelete(q, values);
     };
+    m_applyDeleteHooked << QPointer<pel::Query>(&Query);
 }
 
 void TCustomDM::HookDataSet(pel::DataSet &DataSet)
 {
     DataSet.beforePost = [this](pel::DataSet &ds) { CommonBeforePost(ds); };
     DataSet.beforeDelete = [this](pel::DataSet &ds) { CommonBeforeDelete(ds); };
-    if (auto *query = qobject_cast<pel::Query *>(&DataSet)) {
-        query->beforeApplyDelete = nullptr;
+    if (auto *query = qobject_cast<pel::Query *>(&DataSet))
         installApplyDeleteHook(*query);
-    }
 }
 
 QString TCustomDM::DSNameToTableName(const QString &Name)

@@ -7,6 +7,7 @@
 // CreateFieldValidations and calls DataModuleCreate() at the end of its own constructor. Its
 // datasets take CommonBeforePost and CommonBeforeDelete as hooks (HookDataSet does both).
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -105,7 +106,9 @@ protected:
     pel::Connection &connection() const;
 
 private:
+    // Takes the query's apply-time delete hook; throws when other code already holds it.
     void installApplyDeleteHook(pel::Query &Query);
+    QList<QPointer<pel::Query>> m_applyDeleteHooked;
     void useDefaultConnectionIfUnset();
     QPointer<pel::Connection> m_connection;
 };

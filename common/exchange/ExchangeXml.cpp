@@ -296,7 +296,7 @@ ExchangeTables::ExchangeTables(MemTable *detail, MemTable *items, const Exchange
     m_items->fieldByName(QStringLiteral("detail")).setVisible(false);
 
     m_detail->onNewRecord = [this](DataSet &ds) { ds.fieldByName(QStringLiteral("item")).setValue(m_nextKey++); };
-    m_detail->afterScroll = [this](DataSet &) { showItemsOfCurrent(); };
+    m_detail->afterScroll.connect([this](DataSet &) { showItemsOfCurrent(); });
     m_items->onNewRecord = [this](DataSet &ds) {
         if (!m_detail->isEmpty())
             ds.fieldByName(QStringLiteral("detail")).setValue(m_detail->fieldByName(QStringLiteral("item")).value());

@@ -9,9 +9,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/Errors.h"
 #include "platform/Field.h"
+#include "platform/SqlText.h"
 
 namespace pel {
 
@@ -84,6 +86,50 @@ QString TableInfo::primaryKey() const
         if (c.primaryKey)
             return c.name;
     return {};
+}
+
+QVariant SqlRow::operator[](int column) const
+{
+    return values().value(column);
+}
+
+QVariant SqlRow::operator[](const QString &column) const
+{
+    const int i = m_rows->columnIndex(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Polje '%1' nije pronađeno.").arg(column));
+    return values().value(i);
+}
+
+const QVector<QVariant> &SqlRow::values() const
+{
+    return m_rows->m_rows.at(m_index);
+}
+
+int SqlRows::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariantList SqlRows::column(int index) const
+{
+    QVariantList out;
+    out.reserve(m_rows.size());
+    for (const QVector<QVariant> &row : m_rows)
+        out << row.value(index);
+    return out;
+}
+
+QStringList SqlRows::stringColumn(int index) const
+{
+    QStringList out;
+    out.reserve(m_rows.size());
+    for (const QVector<QVariant> &row : m_rows)
+        out << row.value(index).toString();
+    return out;
 }
 
 Connection::Connection(QObject *parent)
@@ -216,29 +262,99 @@ bool Connection::isOpen() const
     return m_db.isValid() && m_db.isOpen();
 }
 
-int Connection::exec(const QString &sql)
+int Connection::exec(const QString &sql, const SqlParams &params)
 {
+    const QString text = params.isEmpty() ? sql : bind(sql, params);
     if (!isOpen())
-        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, sql);
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
     QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+    if (!q.exec(text))
+        throw DbError::fromSqlError(q.lastError(), text);
     const QVariant id = q.lastInsertId();
     if (id.isValid() && id.toLongLong() != 0)
         m_lastInsertId = id.toLongLong();
     return q.numRowsAffected();
 }
 
-QVariant Connection::scalar(const QString &sql)
+QVariant Connection::scalar(const QString &sql, const SqlParams &params)
 {
+    const QString text = params.isEmpty() ? sql : bind(sql, params);
     if (!isOpen())
-        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, sql);
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+    if (!q.exec(text))
+        throw DbError::fromSqlError(q.lastError(), text);
     return q.next() ? q.value(0) : QVariant();
+}
+
+SqlRows Connection::select(const QString &sql, const SqlParams &params)
+{
+    const QString text = params.isEmpty() ? sql : bind(sql, params);
+    if (!isOpen())
+        throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(text))
+        throw DbError::fromSqlError(q.lastError(), text);
+    SqlRows rows;
+    const QSqlRecord record = q.record();
+    const int n = record.count();
+    for (int i = 0; i < n; ++i)
+        rows.m_columns << record.fieldName(i);
+    if (q.size() > 0)
+        rows.m_rows.reserve(q.size());
+    while (q.next()) {
+        QVector<QVariant> values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(q.value(i));
+        rows.m_rows.append(std::move(values));
+    }
+    if (q.lastError().isValid())
+        throw DbError::fromSqlError(q.lastError(), text);
+    return rows;
+}
+
+int Connection::execMany(const QString &sql, const QList<SqlParams> &paramSets)
+{
+    if (paramSets.isEmpty())
+        return 0;
+    Transaction transaction(*this);
+    int affected = 0;
+    for (const SqlParams &params : paramSets)
+        affected += exec(bind(sql, params));
+    transaction.commit();
+    return affected;
+}
+
+QString Connection::bind(const QString &sql, const SqlParams &params) const
+{
+    QString out;
+    out.reserve(sql.size() + 16 * params.size());
+    sqltext::scanSql(
+        sql,
+        [&](int pos) {
+            const QString name = sqltext::paramAt(sql, pos);
+            if (name.isEmpty())
+                return 0;
+            auto it = params.constFind(name);
+            if (it == params.constEnd()) {
+                for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+                    if (p.key().compare(name, Qt::CaseInsensitive) == 0) {
+                        it = p;
+                        break;
+                    }
+            }
+            if (it == params.constEnd())
+                throw Error(QStringLiteral("Parametar '%1' nije zadat.").arg(name));
+            out += sqlLiteral(it.value());
+            return static_cast<int>(name.size()) + 1;
+        },
+        [&](int start, int len) { out += QStringView(sql).mid(start, len); });
+    return out;
 }
 
 QString Connection::sqlLiteral(const QVariant &value) const

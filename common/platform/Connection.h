@@ -3,10 +3,14 @@
 // with utf8mb4 and an sql_mode in which backslash escaping is sound, plus the transaction scope.
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+#include <QVector>
 
 #include <memory>
 
@@ -43,6 +47,80 @@ struct PELCOMMON_EXPORT TableInfo
     QString primaryKey() const;
 };
 
+// The named parameters of a statement: every ":name" outside quotes and comments is replaced by
+// the value of that name written as an escaped literal (NULL for a null or invalid value). A name
+// the text uses but the map lacks is an error, never a silent NULL.
+using SqlParams = QVariantMap;
+
+class SqlRows;
+
+// One row of SqlRows, read by column position or name (names without regard to case).
+class PELCOMMON_EXPORT SqlRow
+{
+public:
+    SqlRow(const SqlRows &rows, int index) : m_rows(&rows), m_index(index) {}
+    QVariant operator[](int column) const;
+    // Throws pel::Error when the select has no such column (a typo fails loudly).
+    QVariant operator[](const QString &column) const;
+    const QVector<QVariant> &values() const;
+    int index() const { return m_index; }
+
+private:
+    const SqlRows *m_rows;
+    int m_index;
+};
+
+// The rows of one select, fetched into memory (DECIMAL as double, DATE as QDate, DATETIME as
+// QDateTime, NULL as a null QVariant). Iterate with a range-for over SqlRow.
+class PELCOMMON_EXPORT SqlRows
+{
+public:
+    const QStringList &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const; // -1 when the select has no such column
+    int size() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    SqlRow at(int row) const { return SqlRow(*this, row); }
+    QVariant value(int row, int column) const { return m_rows.at(row).value(column); }
+    QVariant value(int row, const QString &column) const { return at(row)[column]; }
+    // One column of every row, in row order (the usual shape of "SELECT name FROM ...").
+    QVariantList column(int index = 0) const;
+    QStringList stringColumn(int index = 0) const;
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const SqlRows *rows, int index) : m_rows(rows), m_index(index) {}
+        SqlRow operator*() const { return SqlRow(*m_rows, m_index); }
+        const_iterator &operator++() { ++m_index; return *this; }
+        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+
+    private:
+        const SqlRows *m_rows;
+        int m_index;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+private:
+    friend class Connection;
+    friend class SqlRow;
+    QStringList m_columns;
+    QList<QVector<QVariant>> m_rows;
+};
+
+// Every module reaches the database through these helpers or the datasets of this folder (Query,
+// MemTable); nothing outside common/platform makes a QSqlQuery of its own. Values always go in
+// as named parameters:
+//
+//     const pel::SqlRows rows = connection.select(
+//         QStringLiteral("SELECT ident, value FROM ini WHERE section = :section"),
+//         {{QStringLiteral("section"), section}});
+//     for (const pel::SqlRow &row : rows)
+//         values.insert(row[0].toString(), row[QStringLiteral("value")]);
+//
+// Names of tables and columns cannot be parameters: where they vary they come from the
+// program's own tables, never from what a user typed.
 class PELCOMMON_EXPORT Connection : public QObject
 {
     Q_OBJECT
@@ -67,10 +145,18 @@ public:
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase database() const { return m_db; }
 
-    // Runs one statement without rows; returns the rows affected. Throws DbError.
-    int exec(const QString &sql);
+    // Runs one statement without rows; returns the rows affected (matched rows for an UPDATE).
+    // Throws DbError with the server's number and text, pel::Error for a missing parameter.
+    int exec(const QString &sql, const SqlParams &params = {});
     // First column of the first row (invalid QVariant when there is no row). Throws DbError.
-    QVariant scalar(const QString &sql);
+    QVariant scalar(const QString &sql, const SqlParams &params = {});
+    // The rows of a select, all fetched before it returns. Throws DbError.
+    SqlRows select(const QString &sql, const SqlParams &params = {});
+    // Runs one statement once per parameter set, all in one transaction (joining an open one):
+    // either every row is written or, on the first failure, none. Returns the rows affected.
+    int execMany(const QString &sql, const QList<SqlParams> &paramSets);
+    // The statement with its parameters written in, exactly as the helpers send it.
+    QString bind(const QString &sql, const SqlParams &params) const;
     // The id the last INSERT of this connection generated.
     qlonglong lastInsertId() const { return m_lastInsertId; }
     void setLastInsertId(qlonglong id) { m_lastInsertId = id; }

@@ -1164,4 +1164,81 @@ QString DataSet::displayTextAt(int row, int fieldIndex) const
     return f.displayTextOf(valueAt(row, fieldIndex));
 }
 
+// --- after-event listeners -------------------------------------------------------------------
+
+struct DataSetEvent::Entry
+{
+    int id = 0;
+    const QObject *context = nullptr;
+    Listener listener;
+    bool alive = true;
+    QMetaObject::Connection watch; // the context's destroyed signal
+};
+
+DataSetEvent::~DataSetEvent()
+{
+    for (const auto &e : m_entries) {
+        e->alive = false;
+        QObject::disconnect(e->watch);
+    }
+}
+
+int DataSetEvent::connect(const QObject *context, Listener listener)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->id = m_nextId++;
+    entry->context = context;
+    entry->listener = std::move(listener);
+    if (context) {
+        const int id = entry->id;
+        // Tied to the dataset as well: once it is gone, the context's end has nothing to remove.
+        entry->watch = QObject::connect(context, &QObject::destroyed, m_owner, [this, id] { disconnect(id); });
+    }
+    m_entries.push_back(std::move(entry));
+    return m_entries.back()->id;
+}
+
+void DataSetEvent::disconnect(int id)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if ((*it)->id == id) {
+            (*it)->alive = false;
+            QObject::disconnect((*it)->watch);
+            m_entries.erase(it);
+            return;
+        }
+    }
+}
+
+void DataSetEvent::disconnect(const QObject *context)
+{
+    if (!context)
+        return;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if ((*it)->context == context) {
+            (*it)->alive = false;
+            QObject::disconnect((*it)->watch);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int DataSetEvent::listenerCount() const
+{
+    return static_cast<int>(m_entries.size());
+}
+
+void DataSetEvent::operator()(DataSet &dataSet) const
+{
+    if (m_entries.empty())
+        return;
+    // A copy: listeners may add or remove listeners (or end their context) while this runs.
+    const std::vector<std::shared_ptr<Entry>> entries = m_entries;
+    for (const auto &e : entries)
+        if (e->alive && e->listener)
+            e->listener(dataSet);
+}
+
 } // namespace pel

@@ -49,6 +49,50 @@ PELCOMMON_EXPORT int compareText(const QString &a, const QString &b, bool caseIn
 // The collator behind that order (one per thread).
 PELCOMMON_EXPORT const QCollator &textCollator(bool caseInsensitive);
 
+class DataSet;
+
+// The listeners of one after-event of a dataset (after open, after post, ...). Several parts of
+// the program listen to the same dataset at once (the data module, the snap-in's record count, a
+// form), so each adds itself and none replaces or chains another:
+//
+//     query.afterPost.connect(this, [this](pel::DataSet &ds) { ... });
+//
+// A listener with a context object is removed when that object is destroyed; any listener can be
+// removed with disconnect(id). Listeners run in the order they were added. One that throws stops
+// the rest and its error reaches the caller of the operation, which has already happened (only
+// the single before-hooks can refuse an operation). A listener may add or remove listeners while
+// it runs; a listener removed meanwhile is not called.
+class PELCOMMON_EXPORT DataSetEvent
+{
+public:
+    using Listener = std::function<void(DataSet &)>;
+
+    explicit DataSetEvent(DataSet *owner) : m_owner(owner) {}
+    ~DataSetEvent();
+    DataSetEvent(const DataSetEvent &) = delete;
+    DataSetEvent &operator=(const DataSetEvent &) = delete;
+
+    // Adds a listener that lives until context is destroyed (without a context: until
+    // disconnect or the dataset's end). Returns its id for disconnect().
+    int connect(const QObject *context, Listener listener);
+    int connect(Listener listener) { return connect(nullptr, std::move(listener)); }
+    void disconnect(int id);
+    // Removes every listener added with this context.
+    void disconnect(const QObject *context);
+    int listenerCount() const;
+    explicit operator bool() const { return listenerCount() > 0; }
+
+    // Calls the listeners with the dataset (the dataset does; a form may repeat an event after
+    // changing what it shows, such as after-open when a filter changed the visible rows).
+    void operator()(DataSet &dataSet) const;
+
+private:
+    struct Entry;
+    DataSet *m_owner;
+    int m_nextId = 1;
+    std::vector<std::shared_ptr<Entry>> m_entries;
+};
+
 class PELCOMMON_EXPORT DataSet : public QObject
 {
     Q_OBJECT
@@ -144,12 +188,16 @@ public:
     // The values of the current record (edit buffer while editing).
     QVector<QVariant> currentValues() const;
 
-    Hook beforeOpen, afterOpen, beforeClose, afterClose;
-    Hook beforeInsert, afterInsert, onNewRecord;
-    Hook beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel;
-    Hook beforeDelete, afterDelete, beforeScroll, afterScroll, onCalcFields;
-    // Called after post, delete and refresh write or change rows (not for scrolling).
-    Hook afterRefresh;
+    // Before-hooks: one callback each, owned by whoever puts the dataset to work (its data
+    // module); throwing pel::Error refuses the operation. onNewRecord fills a new record's
+    // defaults, onCalcFields the calculated fields.
+    Hook beforeOpen, beforeClose, beforeInsert, beforeEdit, beforePost, beforeCancel, beforeDelete, beforeScroll;
+    Hook onNewRecord, onCalcFields;
+    // After-events: any number of listeners (see DataSetEvent).
+    DataSetEvent afterOpen{this}, afterClose{this}, afterInsert{this}, afterEdit{this}, afterPost{this};
+    DataSetEvent afterCancel{this}, afterDelete{this}, afterScroll{this};
+    // After post, delete and refresh wrote or changed rows (not for scrolling).
+    DataSetEvent afterRefresh{this};
 
 Q_SIGNALS:
     void stateChanged();

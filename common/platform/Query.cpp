@@ -10,15 +10,15 @@
 
 #include "platform/Connection.h"
 #include "platform/Errors.h"
+#include "platform/SqlText.h"
 
 namespace pel {
 
 namespace {
 
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+using sqltext::isIdentChar;
+using sqltext::paramAt;
+using sqltext::scanSql;
 
 QString quoteIdent(const QString &name)
 {
@@ -32,75 +32,6 @@ QString quoteTable(const QString &name)
 {
     const int dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? quoteIdent(name) : quoteIdent(name.left(dot)) + QLatin1Char('.') + quoteIdent(name.mid(dot + 1));
-}
-
-// Walks an SQL text and calls visit(pos) for every character outside quotes and comments;
-// visit returns how many characters it consumed (0 to copy the character).
-template<typename Visit, typename Copy>
-void scanSql(const QString &sql, Visit visit, Copy copy)
-{
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const int start = i++;
-            while (i < n) {
-                if (sql.at(i) == QLatin1Char('\\') && c != QLatin1Char('`')) {
-                    i += 2;
-                    continue;
-                }
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            copy(start, std::min(i, n) - start);
-            continue;
-        }
-        if ((c == QLatin1Char('-') && i + 2 < n && sql.at(i + 1) == QLatin1Char('-') && sql.at(i + 2).isSpace()) || c == QLatin1Char('#')) {
-            const int start = i;
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-            copy(start, i - start);
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int start = i;
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            copy(start, i - start);
-            continue;
-        }
-        const int used = visit(i);
-        if (used > 0) {
-            i += used;
-        } else {
-            copy(i, 1);
-            ++i;
-        }
-    }
-}
-
-// The parameter name starting at a ':' at pos, or empty.
-QString paramAt(const QString &sql, int pos)
-{
-    if (sql.at(pos) != QLatin1Char(':') || pos + 1 >= sql.size())
-        return {};
-    if (pos > 0 && (sql.at(pos - 1) == QLatin1Char(':') || isIdentChar(sql.at(pos - 1))))
-        return {};
-    const QChar first = sql.at(pos + 1);
-    if (!(first.isLetter() || first == QLatin1Char('_')))
-        return {};
-    int end = pos + 1;
-    while (end < sql.size() && isIdentChar(sql.at(end)))
-        ++end;
-    return sql.mid(pos + 1, end - pos - 1);
 }
 
 QMetaType normalType(QMetaType type)

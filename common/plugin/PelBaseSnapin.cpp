@@ -98,11 +98,7 @@ TCustomSnapin::TCustomSnapin(const pel::IntfPtr<IConsole> &Console, pel::DataSet
 TCustomSnapin::~TCustomSnapin()
 {
     // The data module may outlive the snap-in; leave no hook behind that points here.
-    if (FDataSet) {
-        FDataSet->afterOpen = FOldAfterOpen;
-        FDataSet->afterPost = FOldAfterPost;
-        FDataSet->afterDelete = FOldAfterDelete;
-    }
+    ReleaseDataSet();
     FViewer.reset();
     FNavigator.reset();
     FConsole.reset();
@@ -148,35 +144,26 @@ void TCustomSnapin::SetDataSet(pel::DataSet *DataSet)
 {
     if (FDataSet == DataSet)
         return;
-    if (FDataSet) {
-        FDataSet->afterOpen = FOldAfterOpen;
-        FDataSet->afterPost = FOldAfterPost;
-        FDataSet->afterDelete = FOldAfterDelete;
-    }
+    ReleaseDataSet();
     FDataSet = DataSet;
-    FOldAfterOpen = nullptr;
-    FOldAfterPost = nullptr;
-    FOldAfterDelete = nullptr;
     if (!DataSet)
         return;
-    FOldAfterOpen = DataSet->afterOpen;
-    FOldAfterPost = DataSet->afterPost;
-    FOldAfterDelete = DataSet->afterDelete;
-    DataSet->afterOpen = [this](pel::DataSet &ds) {
-        if (FOldAfterOpen)
-            FOldAfterOpen(ds);
-        WriteRecordCount();
-    };
-    DataSet->afterPost = [this](pel::DataSet &ds) {
-        if (FOldAfterPost)
-            FOldAfterPost(ds);
-        WriteRecordCount();
-    };
-    DataSet->afterDelete = [this](pel::DataSet &ds) {
-        if (FOldAfterDelete)
-            FOldAfterDelete(ds);
-        WriteRecordCount();
-    };
+    // Added after the data module's own listeners, so the count follows its work.
+    const auto write = [this](pel::DataSet &) { WriteRecordCount(); };
+    FListeners = {DataSet->afterOpen.connect(write), DataSet->afterPost.connect(write),
+                  DataSet->afterDelete.connect(write)};
+}
+
+void TCustomSnapin::ReleaseDataSet()
+{
+    // The data module may outlive the snap-in; leave no listener behind that points here.
+    if (FDataSet && FListeners.size() == 3) {
+        FDataSet->afterOpen.disconnect(FListeners.at(0));
+        FDataSet->afterPost.disconnect(FListeners.at(1));
+        FDataSet->afterDelete.disconnect(FListeners.at(2));
+    }
+    FListeners.clear();
+    FDataSet = nullptr;
 }
 
 void TCustomSnapin::WriteRecordCount()

@@ -7,6 +7,7 @@
 // InternalCreateFrame and places the frame in the console's panel. The frame is a child of that
 // panel; the holder deletes it on destruction unless the panel went first.
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -63,9 +64,9 @@ public:
     QString GetName() override;
     int GetSnapinType() override;
 
-    // Sets the main dataset and takes over its after-open, after-post and after-delete hooks:
-    // each first runs the hook that was there, then writes "Broj stavki: %d" into the console's
-    // record-count panel. The hooks are given back when the snap-in goes.
+    // Sets the main dataset and listens to its after-open, after-post and after-delete events:
+    // after the listeners already there, each writes "Broj stavki: %d" into the console's
+    // record-count panel. The listeners go with the snap-in (or the next SetDataSet).
     void SetDataSet(pel::DataSet *DataSet);
     // Writes the record count of the main dataset into the console's status bar.
     void WriteRecordCount();
@@ -75,9 +76,10 @@ public:
 protected:
     ~TCustomSnapin() override;
 
-    std::function<void(pel::DataSet &)> FOldAfterOpen;
-    std::function<void(pel::DataSet &)> FOldAfterPost;
-    std::function<void(pel::DataSet &)> FOldAfterDelete;
+    // Stops listening to the main dataset.
+    void ReleaseDataSet();
+
+    QList<int> FListeners; // ids of the record-count listeners on FDataSet (open, post, delete)
     pel::IntfPtr<IConsole> FConsole;
     QPointer<pel::DataSet> FDataSet;
     QString FDescription;

@@ -177,7 +177,7 @@ TEST_F(QueryTest, DeleteRemovesTheRowByKey)
     q.setRecNo(2);
     int before = 0, after = 0;
     q.beforeDelete = [&](DataSet &) { ++before; };
-    q.afterDelete = [&](DataSet &) { ++after; };
+    q.afterDelete.connect([&](DataSet &) { ++after; });
     q.remove();
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
@@ -295,17 +295,17 @@ TEST_F(QueryTest, HooksRunInOrderAndAHookCanRefuse)
     Query q(conn.get());
     q.setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
     QStringList log;
-    q.afterOpen = [&](DataSet &) { log << QStringLiteral("afterOpen"); };
+    q.afterOpen.connect([&](DataSet &) { log << QStringLiteral("afterOpen"); });
     q.beforeEdit = [&](DataSet &) { log << QStringLiteral("beforeEdit"); };
-    q.afterEdit = [&](DataSet &) { log << QStringLiteral("afterEdit"); };
+    q.afterEdit.connect([&](DataSet &) { log << QStringLiteral("afterEdit"); });
     q.beforePost = [&](DataSet &ds) {
         log << QStringLiteral("beforePost");
         if (ds.fieldByName(QStringLiteral("amount")).asInteger() < 0)
             throw Error(QStringLiteral("Količina ne sme biti negativna."));
     };
-    q.afterPost = [&](DataSet &) { log << QStringLiteral("afterPost"); };
+    q.afterPost.connect([&](DataSet &) { log << QStringLiteral("afterPost"); });
     q.beforeCancel = [&](DataSet &) { log << QStringLiteral("beforeCancel"); };
-    q.afterCancel = [&](DataSet &) { log << QStringLiteral("afterCancel"); };
+    q.afterCancel.connect([&](DataSet &) { log << QStringLiteral("afterCancel"); });
     q.open();
     Field &amount = q.fieldByName(QStringLiteral("amount"));
     int changes = 0;

@@ -74,19 +74,19 @@ TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
     UserZQ->onNewRecord = [this](pel::DataSet &ds) { UserZQNewRecord(ds); };
     UserZQ->beforePost = [this](pel::DataSet &ds) { UserZQBeforePost(ds); };
     UserZQ->beforeDelete = [this](pel::DataSet &ds) { UserZQBeforeDelete(ds); };
-    UserZQ->afterOpen = [this](pel::DataSet &ds) { UserZQAfterOpen(ds); };
+    UserZQ->afterOpen.connect(this, [this](pel::DataSet &ds) { UserZQAfterOpen(ds); });
 
     TableAdminZQ = new pel::Query(this);
     TableAdminZQ->setObjectName(QStringLiteral("TableAdminZQ"));
     TableAdminZQ->setSql(QStringLiteral("CHECK TABLE user"));
     TableAdminZQ->setReadOnly(true);
-    TableAdminZQ->afterOpen = [](pel::DataSet &ds) {
+    TableAdminZQ->afterOpen.connect(this, [](pel::DataSet &ds) {
         const std::pair<const char *, const char *> labels[] = {
             {"Table", "Ime tabele"}, {"Op", "Operacija"}, {"Msg_type", "Tip"}, {"Msg_text", "Poruka"}};
         for (const auto &[name, label] : labels)
             if (pel::Field *f = ds.findField(QLatin1String(name)))
                 f->setDisplayLabel(QString::fromUtf8(label));
-    };
+    });
 
     LoginPrompt = [](QString &username, QString &password) { return TLoginForm::Execute(username, password); };
     NewPasswordPrompt = [](QString &password) { return ChangePassword(password); };

@@ -415,3 +415,15 @@ TEST(FieldTests, AnswerForEachValue)
 }
 
 } // namespace
+
+// The cascades of a cached delete hang on the query's apply-time hook: a query whose hook other
+// code already holds is refused when hooked, instead of losing the cascades without a word.
+TEST_F(CustomDMTest, HookingAQueryWhoseApplyDeleteHookIsTakenIsRefused)
+{
+    pel::Query foreign;
+    foreign.setObjectName(QStringLiteral("PartnerZQ"));
+    foreign.beforeApplyDelete = [](pel::Query &, const QVector<QVariant> &) {};
+    EXPECT_THROW(dm->HookDataSet(foreign), pel::Error);
+    // Hooking its own query again is harmless.
+    EXPECT_NO_THROW(dm->HookDataSet(*dm->PartnerZQ));
+}

@@ -352,7 +352,7 @@ TEST_F(ViewerFormTest, FilterDialogFiltersAndTheActionSwitchesItOff)
     ArticleViewerForm form(&table);
     form.EnableCommands();
     int afterOpenCalls = 0;
-    table.afterOpen = [&](pel::DataSet &) { ++afterOpenCalls; };
+    table.afterOpen.connect([&](pel::DataSet &) { ++afterOpenCalls; });
     table.setRecNo(2); // Jabuka
 
     QStringList fields, operators;

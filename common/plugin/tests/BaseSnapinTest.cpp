@@ -51,8 +51,8 @@ TEST(TCustomSnapin, RecordCountFollowsTheDatasetAfterTheModulesOwnHandler)
     pel::MemTable table;
     table.addFieldDef(QStringLiteral("id"), QMetaType::Int);
     QStringList order;
-    table.afterPost = [&](pel::DataSet &) { order << QStringLiteral("module:") + console->statusBar->panelText(3); };
-    table.afterOpen = [&](pel::DataSet &) { order << QStringLiteral("open"); };
+    table.afterPost.connect([&](pel::DataSet &) { order << QStringLiteral("module:") + console->statusBar->panelText(3); });
+    table.afterOpen.connect([&](pel::DataSet &) { order << QStringLiteral("open"); });
     {
         pel::IntfPtr<ISnapin> snapin(new CountSnapin(console.get(), &table));
         table.createDataSet();
