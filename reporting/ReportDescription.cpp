@@ -96,7 +96,7 @@ xmlNodePtr newChild(xmlNodePtr parent, const char *localName, int insertAt)
 
 void setAttr(xmlNodePtr n, const char *name, const QString &v)
 {
-    xmlSetProp(n, X(name), X(v.toUtf8().constData()));
+    xmlSetProp(n, X(name), X(pel::xmlAllowedText(v).toUtf8().constData()));
 }
 
 QString attr(xmlNodePtr n, const char *name)
@@ -136,9 +136,10 @@ void TXMLComponentType::setChild(const char *name, const QString &value, bool cd
         xmlUnlinkNode(x);
         xmlFreeNode(x);
     }
-    const QByteArray utf8 = value.toUtf8();
+    // A "]]>" in the data is split over two sections by libxml2 when it writes the document.
+    const QByteArray utf8 = pel::xmlAllowedText(value).toUtf8();
     if (cdata)
-        xmlAddChild(c, xmlNewCDataBlock(c->doc, X(utf8.constData()), utf8.size()));
+        xmlAddChild(c, xmlNewCDataBlock(c->doc, X(utf8.constData()), int(utf8.size())));
     else
         xmlNodeAddContent(c, X(utf8.constData()));
 }
@@ -258,6 +259,49 @@ TXMLReportprojectType Getreportproject(const QString &xmlText)
         throw pel::ReportError(QStringLiteral("Opis izveštaja nije ispravan XML: %1").arg(lastXmlError()));
     return bind(doc);
 }
+
+namespace pel {
+
+TXMLReportprojectType repairedReportDescription(const QString &xmlText)
+{
+    const QString text = xmlAllowedText(xmlText);
+    try {
+        return Getreportproject(text);
+    } catch (const ReportError &) {
+    }
+    const QByteArray utf8 = text.toUtf8();
+    xmlSetGenericErrorFunc(nullptr, quietXml);
+    xmlDocPtr doc = xmlReadMemory(utf8.constData(), int(utf8.size()), "description.xml", "UTF-8",
+                                  kParseOptions | XML_PARSE_RECOVER);
+    if (doc && isElement(xmlDocGetRootElement(doc), "reportproject"))
+        return bind(doc);
+    if (doc)
+        xmlFreeDoc(doc);
+    return defaultReportDescription();
+}
+
+QString xmlAllowedText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (QChar::isHighSurrogate(ch)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                out += text.at(i);
+                out += text.at(++i);
+            }
+            continue;
+        }
+        const bool allowed = ch == 0x9 || ch == 0xA || ch == 0xD
+                             || (ch >= 0x20 && !QChar::isLowSurrogate(ch) && ch != 0xFFFE && ch != 0xFFFF);
+        if (allowed)
+            out += text.at(i);
+    }
+    return out;
+}
+
+}  // namespace pel
 
 TXMLReportprojectType Loadreportproject(const QString &fileName)
 {

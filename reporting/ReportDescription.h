@@ -100,6 +100,13 @@ namespace pel {
 // The company's data by CompanyInfo key (letter case of keys ignored).
 using CompanyInfo = QHash<QString, QString>;
 
+// The text without the characters XML does not allow (control characters but tab and line breaks,
+// lone surrogates, U+FFFE and U+FFFF): what a description may hold of what a user pasted.
+PELREPORT_EXPORT QString xmlAllowedText(const QString &text);
+// The binding over a stored description that may be damaged (a control character or a "]]>"
+// written by an older version): the characters XML does not allow are dropped and whatever can
+// be read is kept; a text that holds no description gives the built-in one.
+PELREPORT_EXPORT TXMLReportprojectType repairedReportDescription(const QString &xmlText);
 // The description built in: the two header memos of the global page.
 PELREPORT_EXPORT TXMLReportprojectType defaultReportDescription();
 // Fills the fourteen company placeholders ("{Ime}", ...), letter case ignored.

@@ -183,7 +183,8 @@ void TReportEngine::PrepareReport(Connection *connection)
     } else {
         if (s.description.isEmpty())
             return;
-        description = Getreportproject(s.description);
+        // A stored header damaged by an older version still prints; the options dialog saves it repaired.
+        description = repairedReportDescription(s.description);
     }
     applyReportDescription(m_project, description, s.company);
 }

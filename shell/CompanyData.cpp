@@ -154,7 +154,13 @@ QString ReadHeaderMemo(const QString &Description, bool *Ok)
     QString memo;
     bool ok = true;
     try {
-        forEachHeaderMemo(Getreportproject(Description), [&memo](const TXMLComponentType &c) { memo = c.Data(); });
+        Getreportproject(Description);
+    } catch (const pel::Error &) {
+        ok = false;
+    }
+    try {
+        forEachHeaderMemo(pel::repairedReportDescription(Description),
+                          [&memo](const TXMLComponentType &c) { memo = c.Data(); });
     } catch (const pel::Error &) {
         ok = false;
         memo.clear();
@@ -167,7 +173,8 @@ QString ReadHeaderMemo(const QString &Description, bool *Ok)
 QString WriteHeaderMemo(const QString &Description, const QString &Text, bool *Ok)
 {
     try {
-        const TXMLReportprojectType project = Getreportproject(Description);
+        // A description damaged by an older version is saved repaired, so the user can mend it.
+        const TXMLReportprojectType project = pel::repairedReportDescription(Description);
         forEachHeaderMemo(project, [&Text](TXMLComponentType &c) { c.SetData(Text); });
         if (Ok)
             *Ok = true;

@@ -55,11 +55,11 @@ private:
 QString BuiltInReportDescription();
 // The header memo text of a description: the data of HeaderMemo or HeaderPartnerMemo on the
 // page GlobalPage (the later one in the document wins); empty when there is none. Ok is false
-// when the text is no well-formed description.
+// when the text is no well-formed description (the memo is then read from it repaired).
 QString ReadHeaderMemo(const QString &Description, bool *Ok = nullptr);
 // The description with the data of every HeaderMemo and HeaderPartnerMemo of every GlobalPage
-// set to Text; everything else is kept. Ok is false (and the description returned unchanged)
-// when it cannot be read.
+// set to Text; everything else is kept. A damaged description is written repaired (the built-in
+// one where nothing of it can be read); Ok is false only when even that fails.
 QString WriteHeaderMemo(const QString &Description, const QString &Text, bool *Ok = nullptr);
 
 } // namespace shell

@@ -124,3 +124,52 @@ TEST(ReportDescriptionTest, WrittenInWindows1250AndReadBack)
     EXPECT_EQ(fromText.Page(0).Component(0).Data(), back.Page(0).Component(0).Data());
     EXPECT_EQ(fromText.Reportprojectname(), "reportPellora.rav");
 }
+
+// A header pasted with control characters or a "]]>" still gives a description that reads back:
+// what XML cannot hold is left out, the rest is kept as typed.
+TEST(ReportDescriptionTest, PastedControlCharactersAndSectionEndsStayReadable)
+{
+    const struct {
+        QString typed, stored;
+    } cases[] = {
+        {QStringLiteral("A\x01" "B\x1F" "C"), QStringLiteral("ABC")},
+        {QStringLiteral("kraj ]]> i dalje"), QStringLiteral("kraj ]]> i dalje")},
+        {QStringLiteral("red\r\n\tdrugi"), QStringLiteral("red\n\tdrugi")}, // XML reads line ends as LF
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xFFFE), QStringLiteral("ab")},
+        {QStringLiteral("znak ") + QString::fromUcs4(U"\U0001F600"), QStringLiteral("znak ") + QString::fromUcs4(U"\U0001F600")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TXMLReportprojectType d = defaultReportDescription();
+        TXMLComponentType memo = d.Page(0).Component(0);
+        memo.SetData(c.typed);
+        memo.SetComponentname(QStringLiteral("Header\x02Memo"));
+        TXMLReportprojectType back;
+        ASSERT_NO_THROW(back = Getreportproject(d.XML()));
+        EXPECT_EQ(back.Page(0).Component(0).Data(), c.stored);
+        EXPECT_EQ(back.Page(0).Component(0).Componentname(), "HeaderMemo");
+    }
+}
+
+// A description an older version stored damaged still prints, and is repaired on the next save.
+TEST(ReportDescriptionTest, DamagedStoredDescriptionIsReadRepaired)
+{
+    const QString good = defaultReportDescription().XML();
+    const QString control = QString(good).replace(QStringLiteral("{Ime}"), QStringLiteral("{Ime}\x01"));
+    const QString sectionEnd = QString(good).replace(QStringLiteral("{Ime}"), QStringLiteral("{Ime}]]>x"));
+    ASSERT_THROW(Getreportproject(control), ReportError);
+    ASSERT_THROW(Getreportproject(sectionEnd), ReportError);
+    for (const QString &damaged : {control, sectionEnd}) {
+        TXMLReportprojectType d = repairedReportDescription(damaged);
+        ASSERT_EQ(d.Count(), 1);
+        EXPECT_EQ(d.Page(0).Component(1).Componentname(), "HeaderPartnerMemo");
+        EXPECT_TRUE(d.Page(0).Component(1).Data().contains(QStringLiteral("{PIB}")));
+        auto p = project();
+        ASSERT_NO_THROW(applyReportDescription(*p, d, company()));
+        EXPECT_TRUE(p->findComponent("GlobalPage", "HeaderPartnerMemo")->text.contains("100200300"));
+        d.Page(0).Component(0).SetData(QStringLiteral("novo"));
+        EXPECT_EQ(Getreportproject(d.XML()).Page(0).Component(0).Data(), "novo");
+    }
+    // Text that holds no description at all gives the built-in one.
+    EXPECT_EQ(repairedReportDescription(QStringLiteral("<nije")).XML(), good);
+}

@@ -178,6 +178,34 @@ TEST_F(OptionsFormTest, DescriptionWithoutHeaderComponentsIsStoredBackUnchanged)
     EXPECT_FALSE(stored.contains(QStringLiteral("novo")));
 }
 
+// A control character pasted into the header, or one an older version stored, never leaves the
+// header unreadable: the dialog stores a repaired header and reads it back.
+TEST_F(OptionsFormTest, PastedControlCharacterStillStoresAReadableHeader)
+{
+    {
+        shell::TOptionsForm form(console.get());
+        form.HeaderMemo->setPlainText(QStringLiteral("{Ime}\x01 kraj ]]> x"));
+        form.OKButton->click();
+    }
+    bool ok = false;
+    EXPECT_EQ(shell::ReadHeaderMemo(iniValue("Report", "ReportDescription"), &ok), QStringLiteral("{Ime} kraj ]]> x"));
+    EXPECT_TRUE(ok);
+
+    QSqlQuery q(db().connection());
+    q.prepare("UPDATE ini SET value = REPLACE(value, 'kraj', 'kraj\x02') WHERE section = 'Report'");
+    ASSERT_TRUE(q.exec());
+    shell::ReadHeaderMemo(iniValue("Report", "ReportDescription"), &ok);
+    ASSERT_FALSE(ok) << "the stored header should be damaged for this case";
+    {
+        shell::TOptionsForm form(console.get());
+        form.HeaderMemo->setPlainText(QStringLiteral("{Ime} popravljeno"));
+        form.OKButton->click();
+        EXPECT_TRUE(env.dialogs.messages().isEmpty()) << env.dialogs.messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(shell::ReadHeaderMemo(iniValue("Report", "ReportDescription"), &ok), QStringLiteral("{Ime} popravljeno"));
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(OptionsFormTest, FtpPasswordIsNeverInClearAndReadsBack)
 {
     {

@@ -106,8 +106,11 @@ TEST(ReportDescription, HeaderMemosAreReadAndWrittenInPlace)
     EXPECT_EQ(both.count(QStringLiteral("isto")), 2);
     EXPECT_TRUE(both.contains(QStringLiteral("ostaje")));
 
-    shell::WriteHeaderMemo(QStringLiteral("<nije"), QStringLiteral("x"), &ok);
-    EXPECT_FALSE(ok);
+    // A damaged stored description no longer blocks the save: the header is saved repaired.
+    const QString repaired = shell::WriteHeaderMemo(QStringLiteral("<nije"), QStringLiteral("x\x01"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shell::ReadHeaderMemo(repaired, &ok), QStringLiteral("x"));
+    EXPECT_TRUE(ok);
     shell::ReadHeaderMemo(QStringLiteral("<nije"), &ok);
     EXPECT_FALSE(ok);
 }
