@@ -160,10 +160,16 @@ void readAttributes(ReportComponent &c, const QXmlStreamAttributes &a, const QSt
                           .arg(what));
 }
 
+// Layouts nest a handful of levels (page, region, band, component); a file nested thousands deep
+// is refused rather than read by recursion until the stack runs out.
+constexpr int kMaxNesting = 64;
+
 // Reads the element the reader stands on (a component) with everything below it.
 std::unique_ptr<ReportComponent> readComponent(QXmlStreamReader &xml, const QString &origin,
-                                               const QString &folder)
+                                               const QString &folder, int depth = 1)
 {
+    if (depth > kMaxNesting)
+        fail(xml, origin, QStringLiteral("elementi su ugnežđeni dublje od %1 nivoa").arg(kMaxNesting));
     ComponentKind kind;
     if (!ReportComponent::kindFromTag(xml.name().toString(), kind))
         fail(xml, origin, QStringLiteral("nepoznat element <%1>").arg(xml.name().toString()));
@@ -185,7 +191,7 @@ std::unique_ptr<ReportComponent> readComponent(QXmlStreamReader &xml, const QStr
     while (!xml.atEnd()) {
         const auto t = xml.readNext();
         if (t == QXmlStreamReader::StartElement)
-            c->addChild(readComponent(xml, origin, folder));
+            c->addChild(readComponent(xml, origin, folder, depth + 1));
         else if (t == QXmlStreamReader::Characters)
             content += xml.text();
         else if (t == QXmlStreamReader::EndElement)

@@ -136,6 +136,29 @@ TEST(ReportProjectTest, BrokenFilesRaiseReadableErrors)
     }
 }
 
+// A hostile layout nested far deeper than any real one is refused with a message, not read
+// until the stack runs out; a layout within the limit still loads.
+TEST(ReportProjectTest, DeeplyNestedLayoutIsRefused)
+{
+    auto nested = [](int levels) {
+        QByteArray xml = "<report name=\"DeepReport\"><page name=\"MainPage\">";
+        for (int i = 0; i < levels; ++i)
+            xml += "<region name=\"R" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < levels; ++i)
+            xml += "</region>";
+        return xml + "</page></report>";
+    };
+    ReportProject project;
+    EXPECT_NE(project.loadReportXml(nested(20), "shallow.xml"), nullptr);
+    try {
+        project.loadReportXml(nested(200000), "deep.xml");
+        FAIL() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains("deep.xml")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("ugnežđeni dublje")) << e.message().toStdString();
+    }
+}
+
 TEST(ReportRendererTest, BandsFlowOverPagesWithRepeatedCaptionsGroupsAndTotals)
 {
     Project p;
