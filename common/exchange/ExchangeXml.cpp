@@ -25,6 +25,7 @@ const QString kNotXml = QStringLiteral("Datoteka nije ispravan XML dokument.");
 const QString kNotFormat = QStringLiteral("Datoteka nije u formatu za razmenu dokumenata.");
 const QString kBadDate = QStringLiteral("Datum u elementu \"%1\" nije ispravan (\"%2\").");
 const QString kBadNumber = QStringLiteral("Broj u elementu \"%1\" nije ispravan (\"%2\").");
+const QString kNotFinite = QStringLiteral("Iznos u elementu \"%1\" nije konačan broj; dokument nije upisan.");
 
 struct DocFree
 {
@@ -77,7 +78,8 @@ QVariantList readValues(const xmlNode *parent, const QList<ExchangeColumn> &colu
             }
             bool ok = false;
             const double v = QLocale::c().toDouble(t, &ok);
-            if (!ok)
+            // "nan" and "inf" read as numbers here, but no amount of a document is either.
+            if (!ok || !std::isfinite(v))
                 throw Error(kBadNumber.arg(c.name, text));
             values << v;
         } else {
@@ -97,18 +99,30 @@ QString escape(const QString &value)
 {
     QString out;
     out.reserve(value.size() + 8);
-    for (const QChar ch : value) {
-        switch (ch.unicode()) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char32_t cp = value.at(i).unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < value.size() && QChar::isLowSurrogate(value.at(i + 1).unicode())) {
+            cp = QChar::surrogateToUcs4(value.at(i).unicode(), value.at(i + 1).unicode());
+            ++i;
+        } else if (QChar::isSurrogate(cp))
+            cp = U'?'; // half a character: nothing a reader could make of it
+        switch (cp) {
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
+        // The file is one line: line breaks and tabs of a value travel as references.
+        case '\t': case '\n': case '\r': out += QStringLiteral("&#%1;").arg(quint32(cp)); break;
         default:
-            // The file is windows-1250: a character it lacks travels as a reference, not as '?'.
-            if (ch.unicode() >= 0x80 && !fitsCodePage(QString(ch), 1250))
-                out += QStringLiteral("&#%1;").arg(ch.unicode());
+            // Other control characters (and the two non-characters) cannot stand in XML at all.
+            if (cp < 0x20 || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF)
+                break;
+            // The file is windows-1250: a character it lacks (Cyrillic, or one beyond the 16-bit
+            // range) travels as one reference to its code point, not as '?'.
+            if (cp >= 0x80 && !fitsCodePage(QString::fromUcs4(&cp, 1), 1250))
+                out += QStringLiteral("&#%1;").arg(quint32(cp));
             else
-                out += ch;
+                out += QString::fromUcs4(&cp, 1);
         }
     }
     return out;
@@ -132,8 +146,12 @@ void writeElements(QString &out, const QList<ExchangeColumn> &columns, const QSt
         const QVariant v = values.value(i);
         QString text;
         if (c.type == QMetaType::Double) {
-            if (!v.isNull() && v.isValid())
-                text = exchangeNumber(v.toDouble());
+            if (!v.isNull() && v.isValid()) {
+                const double number = v.toDouble();
+                if (!std::isfinite(number))
+                    throw Error(kNotFinite.arg(c.name));
+                text = exchangeNumber(number);
+            }
         } else {
             text = escape(v.toString());
         }
@@ -145,6 +163,8 @@ void writeElements(QString &out, const QList<ExchangeColumn> &columns, const QSt
 
 QString exchangeNumber(double value)
 {
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("Iznos nije konačan broj."));
     // Fifteen significant digits, as a double really holds, and at most thirteen decimals.
     const double magnitude = std::fabs(value);
     const int intDigits = magnitude >= 1.0 ? int(std::floor(std::log10(magnitude))) + 1 : 0;

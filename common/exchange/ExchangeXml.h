@@ -60,9 +60,11 @@ PELCOMMON_EXPORT void saveExchangeFile(const QString &fileName, const QString &x
 // Reads a file's bytes: windows-1250/1251/1252 and UTF-8 as declared (UTF-8 when undeclared).
 PELCOMMON_EXPORT ExchangeDocument parseExchangeXmlBytes(const QByteArray &bytes, const ExchangeFormat &format);
 // Writes one document in the layout of the writer: one line, declaration for windows-1250,
-// values escaped ("&", "<", ">", '"'), characters windows-1250 lacks as character references.
+// values escaped ("&", "<", ">", '"'), characters windows-1250 lacks and line breaks and tabs as
+// one character reference each, other control characters left out. Throws pel::Error for an
+// amount that is not a finite number.
 PELCOMMON_EXPORT QString writeExchangeXml(const ExchangeDocument &document, const ExchangeFormat &format);
-// A number as the files carry it: '.' and two to thirteen decimals.
+// A number as the files carry it: '.' and two to thirteen decimals; pel::Error when not finite.
 PELCOMMON_EXPORT QString exchangeNumber(double value);
 
 // "ddmmyyyy" -> the date; throws pel::Error for any other text or an impossible date.

@@ -1,6 +1,7 @@
 // The exchange readers on hand-made files in the layout the document module writes: one line,
 // windows-1250, escaped values, dates "ddmmyyyy".
 #include <QElapsedTimer>
+#include <cmath>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -335,3 +336,62 @@ TEST(ExchangeParser, ErrandsReadAndWriteTheSameWay)
 }
 
 } // namespace
+
+// Whatever text a document holds, the writer's own file reads back: a character beyond the 16-bit
+// range is one reference, control characters never reach the file, line breaks keep the file on
+// one line and read back as they were.
+TEST(ExchangeParser, WrittenFileReadsBackWhateverTheTextHolds)
+{
+    pel::ExchangeFormat format;
+    format.root = QStringLiteral("vendrelinvoice");
+    format.detail = {{QStringLiteral("comment"), QMetaType::QString, 200}, {QStringLiteral("amount"), QMetaType::Double, 0}};
+    const struct {
+        QString written, read;
+    } cases[] = {
+        {QStringLiteral("osmeh ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(" kraj"),
+         QStringLiteral("osmeh ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(" kraj")},
+        {QStringLiteral("a\x01" "b\x1B" "c\x7F" "d"), QStringLiteral("abcd")},
+        {QStringLiteral("red 1\r\nred 2\tkolona"), QStringLiteral("red 1\r\nred 2\tkolona")},
+        {QStringLiteral("Жито & <ćao>"), QStringLiteral("Жито & <ćao>")},
+        {QStringLiteral("pola ") + QChar(0xD83D) + QStringLiteral(" znaka"), QStringLiteral("pola ? znaka")},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        const QString xml = pel::writeExchangeXml({{c.written, 1.5}, {}}, format);
+        const QString path = dir.filePath(QStringLiteral("out.xml"));
+        pel::saveExchangeFile(path, xml);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_FALSE(bytes.contains('\n'));
+        pel::ExchangeDocument back;
+        ASSERT_NO_THROW(back = pel::loadExchangeFile(path, format)) << bytes.toStdString();
+        EXPECT_EQ(back.detail.value(0).toString(), c.read);
+        EXPECT_EQ(back.detail.value(1).toDouble(), 1.5);
+    }
+}
+
+// Not-a-number and infinity are no amounts: refused on reading, and never written.
+TEST(ExchangeParser, NonFiniteAmountsAreRefused)
+{
+    for (const char *text : {"nan", "NaN", "inf", "-inf", "infinity"}) {
+        SCOPED_TRACE(text);
+        const QString xml = invoiceXml(details(), QStringLiteral("<item><productquantity>%1</productquantity></item>")
+                                                      .arg(QString::fromLatin1(text)));
+        TVIFParser parser;
+        EXPECT_THROW(parser.SetXMLData(xml), pel::Error);
+    }
+    pel::ExchangeFormat format;
+    format.root = QStringLiteral("vendrelinvoice");
+    format.detail = {{QStringLiteral("amount"), QMetaType::Double, 0}};
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        try {
+            pel::writeExchangeXml({{bad}, {}}, format);
+            ADD_FAILURE() << "written: " << bad;
+        } catch (const pel::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("amount"))) << e.message().toStdString();
+        }
+        EXPECT_THROW(pel::exchangeNumber(bad), pel::Error);
+    }
+}
