@@ -2,7 +2,6 @@
 // 1,000,000 document items (of other products): time and statements per delete. The check must
 // cost at most one statement per relation of the product table plus the deletes.
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 #include <memory>
 

@@ -3,11 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "PrintLogicUnit.h"
 #include "PrintPreviewUnit.h"
+#include "core/DBIniFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -144,23 +143,13 @@ const TReportEngine::PrintSettings &TReportEngine::printSettings(Connection *con
     PrintSettings s;
     s.read = true;
     s.available = true;
-    QSqlQuery q(c->database());
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral(
-        "SELECT section, ident, value FROM ini WHERE section = 'CompanyInfo' "
-        "OR (section = 'Report' AND ident = 'ReportDescription')");
-    if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
-    while (q.next()) {
-        const QString section = q.value(0).toString();
-        const QString ident = q.value(1).toString();
-        const QString value = q.value(2).toString();
-        if (section.compare(QLatin1String("Report"), Qt::CaseInsensitive) == 0) {
-            s.hasDescription = true;
-            s.description = value;
-        } else {
-            s.company.insert(ident.toLower(), value);
-        }
+    const TDBIniValues values = TDBIniFile(c).ReadSections({QStringLiteral("CompanyInfo")},
+                                                          {{QStringLiteral("Report"), QStringLiteral("ReportDescription")}});
+    for (const QString &ident : values.Idents(QStringLiteral("CompanyInfo")))
+        s.company.insert(ident.toLower(), values.ReadString(QStringLiteral("CompanyInfo"), ident));
+    if (values.Has(QStringLiteral("Report"), QStringLiteral("ReportDescription"))) {
+        s.hasDescription = true;
+        s.description = values.ReadString(QStringLiteral("Report"), QStringLiteral("ReportDescription"));
     }
     m_settings = s;
     return m_settings;

@@ -1,8 +1,6 @@
 #include "CompanyData.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
+#include "core/DBIniFiles.h"
 #include "platform/Connection.h"
 #include "platform/Errors.h"
 #include "ReportDescription.h"
@@ -35,87 +33,29 @@ const QStringList &CompanyCaptions()
     return captions;
 }
 
-QString TCompanySettings::key(const QString &Section, const QString &Ident)
-{
-    return Section + QLatin1Char('\x1f') + Ident;
-}
-
 void TCompanySettings::Load(const QStringList &Sections, const QList<QPair<QString, QString>> &Keys)
 {
-    m_values.clear();
-    QStringList conditions;
-    QVariantList binds;
-    for (const QString &section : Sections) {
-        conditions << QStringLiteral("section = ?");
-        binds << section;
-    }
-    for (const auto &k : Keys) {
-        conditions << QStringLiteral("(section = ? AND ident = ?)");
-        binds << k.first << k.second;
-    }
-    if (conditions.isEmpty())
-        return;
-    const QString sql = QStringLiteral("SELECT section, ident, value FROM ini WHERE ") + conditions.join(QStringLiteral(" OR "));
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw pel::DbError::fromSqlError(query.lastError(), sql);
-    for (const QVariant &v : binds)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw pel::DbError::fromSqlError(query.lastError(), sql);
-    while (query.next()) {
-        const QString k = key(query.value(0).toString(), query.value(1).toString());
-        // The first row of a key wins, as a single-key read would see it.
-        if (!m_values.contains(k))
-            m_values.insert(k, query.value(2).toString());
-    }
+    m_values = TDBIniFile(m_connection).ReadSections(Sections, Keys);
 }
 
 bool TCompanySettings::Has(const QString &Section, const QString &Ident) const
 {
-    return m_values.contains(key(Section, Ident));
+    return m_values.Has(Section, Ident);
 }
 
 QString TCompanySettings::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
 {
-    return m_values.value(key(Section, Ident), Default);
+    return m_values.ReadString(Section, Ident, Default);
 }
 
 bool TCompanySettings::ReadBool(const QString &Section, const QString &Ident, bool Default) const
 {
-    if (!Has(Section, Ident))
-        return Default;
-    const QString text = ReadString(Section, Ident).trimmed();
-    if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const long long n = text.toLongLong(&ok);
-    return ok ? n != 0 : Default;
+    return m_values.ReadBool(Section, Ident, Default);
 }
 
 void TCompanySettings::Write(const QList<SettingValue> &Values)
 {
-    if (Values.isEmpty())
-        return;
-    QStringList rows;
-    for (int i = 0; i < Values.size(); ++i)
-        rows << QStringLiteral("(?, ?, ?)");
-    const QString sql = QStringLiteral("REPLACE INTO ini (section, ident, value) VALUES ") + rows.join(QStringLiteral(", "));
-    pel::Transaction transaction(*m_connection);
-    QSqlQuery query(m_connection->database());
-    if (!query.prepare(sql))
-        throw pel::DbError::fromSqlError(query.lastError(), sql);
-    for (const SettingValue &v : Values) {
-        query.addBindValue(v.Section);
-        query.addBindValue(v.Ident);
-        query.addBindValue(v.Value);
-    }
-    if (!query.exec())
-        throw pel::DbError::fromSqlError(query.lastError(), sql);
-    transaction.commit();
+    TDBIniFile(m_connection).WriteValues(Values);
 }
 
 QString BuiltInReportDescription()

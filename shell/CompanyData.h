@@ -1,11 +1,13 @@
 #pragma once
 // The company data and the report header as the options dialog keeps them in the database
-// settings (table ini): read in one statement, written in one transaction.
+// settings (table ini, through TDBIniFile): read in one statement, written in one transaction.
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "core/DBIniFiles.h"
 
 namespace pel {
 class Connection;
@@ -18,12 +20,7 @@ const QStringList &CompanyKeys();
 // The caption of each key's field ("Ime:", ...), in the same order.
 const QStringList &CompanyCaptions();
 
-struct SettingValue
-{
-    QString Section;
-    QString Ident;
-    QString Value;
-};
+using SettingValue = TDBIniValue;
 
 class TCompanySettings
 {
@@ -44,9 +41,8 @@ public:
     static QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 private:
-    static QString key(const QString &Section, const QString &Ident);
     pel::Connection *m_connection;
-    QHash<QString, QString> m_values;
+    TDBIniValues m_values;
 };
 
 // The header memo of the report description, read and written through the report engine's own

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -52,18 +51,20 @@ void swapItems(QTreeWidget *list, int a, int b)
 
 } // namespace
 
-bool CurrentUserIsAdministrator(const QSqlDatabase &Database)
+bool CurrentUserIsAdministrator(pel::Connection &Connection)
 {
     // The session's own grants need no access to the server's account tables.
-    QSqlQuery query(Database);
-    if (!query.exec(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()")))
+    QStringList lines;
+    try {
+        lines = Connection.select(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()")).stringColumn();
+    } catch (const pel::Error &) {
         return false;
+    }
     QSet<QString> privileges;
     bool grantOption = false;
     static const QRegularExpression global(QStringLiteral("^GRANT (.+) ON \\*\\.\\* TO "),
                                            QRegularExpression::CaseInsensitiveOption);
-    while (query.next()) {
-        const QString line = query.value(0).toString();
+    for (const QString &line : lines) {
         const QRegularExpressionMatch m = global.match(line);
         if (!m.hasMatch())
             continue;
@@ -270,7 +271,7 @@ void TSnapinsForm::AddPackage()
             pel::ShowError(ADD_NEEDS_LOGIN);
             return;
         }
-        if (!CurrentUserIsAdministrator(security->GetConnection()->database())) {
+        if (!security->GetConnection() || !CurrentUserIsAdministrator(*security->GetConnection())) {
             pel::ShowError(ADD_NEEDS_ADMIN);
             return;
         }

@@ -8,10 +8,13 @@
 #include "plugin/SecurityIntf.h"
 
 class QPushButton;
-class QSqlDatabase;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace pel {
+class Connection;
+}
 
 namespace shell {
 
@@ -19,7 +22,7 @@ class TConsole;
 
 // Whether the connection's user holds the global select, insert, update, delete and reload
 // rights with the grant option (the suite's administrator). Errors answer false.
-bool CurrentUserIsAdministrator(const QSqlDatabase &Database);
+bool CurrentUserIsAdministrator(pel::Connection &Connection);
 
 class TSnapinsForm : public QDialog
 {

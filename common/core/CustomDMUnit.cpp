@@ -1,8 +1,5 @@
 #include "core/CustomDMUnit.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <algorithm>
 
 #include "core/CommonResourceStringUnit.h"
@@ -158,11 +155,7 @@ QString TCustomDM::DSNameToTableName(const QString &Name)
 
 int TCustomDM::GetLastInsertID()
 {
-    const QString sql = QStringLiteral("SELECT LAST_INSERT_ID() AS lastid");
-    QSqlQuery q(connection().database());
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    return q.next() ? q.value(0).toInt() : 0;
+    return connection().scalar(QStringLiteral("SELECT LAST_INSERT_ID() AS lastid")).toInt();
 }
 
 void TCustomDM::GetFieldValues(const QString &FieldName, const QString &Table, QStringList &List, bool Distinct,
@@ -171,12 +164,7 @@ void TCustomDM::GetFieldValues(const QString &FieldName, const QString &Table, Q
     const QString sql = QStringLiteral("SELECT %1 %2 FROM %3 %4 ORDER BY %5")
                             .arg(Distinct ? QStringLiteral("DISTINCT") : QString(), FieldName, Table, Condition,
                                  OrderBy.isEmpty() ? FieldName : OrderBy);
-    QSqlQuery q(connection().database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    while (q.next())
-        List << q.value(0).toString();
+    List << connection().select(sql).stringColumn();
 }
 
 QString TCustomDM::GetFieldValue(const pel::Field &Field)
@@ -286,14 +274,9 @@ QStringList FreePLUs(const QList<qlonglong> &Used, int Count, bool Colibri)
 
 void TCustomDM::GetPLUs(QStringList &List, int Count, bool Colibri)
 {
-    const QString sql = QStringLiteral("SELECT kasaplu FROM product WHERE kasaplu > 0 ORDER BY kasaplu");
-    QSqlQuery q(connection().database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
     QList<qlonglong> used;
-    while (q.next())
-        used << q.value(0).toLongLong();
+    for (const QVariant &v : connection().select(QStringLiteral("SELECT kasaplu FROM product WHERE kasaplu > 0 ORDER BY kasaplu")).column())
+        used << v.toLongLong();
     List << FreePLUs(used, Count, Colibri);
 }
 
@@ -327,13 +310,7 @@ bool TestUnique(pel::Field &Field, const QString &Table, const QString &FieldNam
     // Two rows are enough to know the answer.
     sql += QStringLiteral(" LIMIT 2");
 
-    QSqlQuery q(c->database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    QList<QVariant> keys;
-    while (q.next())
-        keys << q.value(0);
+    const QVariantList keys = c->select(sql).column();
     if (keys.isEmpty())
         return true;
     if (keys.size() > 1)

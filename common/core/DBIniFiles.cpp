@@ -1,8 +1,5 @@
 #include "core/DBIniFiles.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <cmath>
 
 #include "core/PelUtils.h"
@@ -16,19 +13,21 @@ TDBIniFile::TDBIniFile(pel::Connection *Connection) : m_connection(Connection)
 
 TDBIniFile::~TDBIniFile() = default;
 
-bool TDBIniFile::readRaw(const QString &Section, const QString &Ident, QString &value)
+pel::Connection &TDBIniFile::connection() const
 {
     if (!m_connection)
         throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
-    const QString sql = QStringLiteral("SELECT * FROM ini WHERE section = '%1' AND ident = '%2'")
-                            .arg(AddSlashes(Section), AddSlashes(Ident));
-    QSqlQuery q(m_connection->database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    if (!q.next())
+    return *m_connection;
+}
+
+bool TDBIniFile::readRaw(const QString &Section, const QString &Ident, QString &value)
+{
+    const pel::SqlRows rows = connection().select(
+        QStringLiteral("SELECT value FROM ini WHERE section = :section AND ident = :ident LIMIT 1"),
+        {{QStringLiteral("section"), Section}, {QStringLiteral("ident"), Ident}});
+    if (rows.isEmpty())
         return false;
-    value = q.value(QStringLiteral("value")).toString();
+    value = rows.value(0, 0).toString();
     return true;
 }
 
@@ -105,10 +104,8 @@ QDateTime TDBIniFile::ReadDateTime(const QString &Section, const QString &Ident,
 
 void TDBIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    if (!m_connection)
-        throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
-    m_connection->exec(QStringLiteral("REPLACE INTO ini SET value = '%1', section = '%2', ident = '%3'")
-                           .arg(AddSlashes(Value), AddSlashes(Section), AddSlashes(Ident)));
+    connection().exec(QStringLiteral("REPLACE INTO ini SET value = :value, section = :section, ident = :ident"),
+                      {{QStringLiteral("value"), Value}, {QStringLiteral("section"), Section}, {QStringLiteral("ident"), Ident}});
 }
 
 void TDBIniFile::WriteInteger(const QString &Section, const QString &Ident, int Value)
@@ -129,4 +126,89 @@ void TDBIniFile::WriteFloat(const QString &Section, const QString &Ident, double
 void TDBIniFile::WriteDateTime(const QString &Section, const QString &Ident, const QDateTime &Value)
 {
     WriteString(Section, Ident, FloatToIniText(pel::dateTimeToSerial(Value)));
+}
+
+TDBIniValues TDBIniFile::ReadSections(const QStringList &Sections, const QList<QPair<QString, QString>> &Keys)
+{
+    TDBIniValues values;
+    QStringList conditions;
+    pel::SqlParams params;
+    for (int i = 0; i < Sections.size(); ++i) {
+        conditions << QStringLiteral("section = :s%1").arg(i);
+        params.insert(QStringLiteral("s%1").arg(i), Sections.at(i));
+    }
+    for (int i = 0; i < Keys.size(); ++i) {
+        conditions << QStringLiteral("(section = :ks%1 AND ident = :ki%1)").arg(i);
+        params.insert(QStringLiteral("ks%1").arg(i), Keys.at(i).first);
+        params.insert(QStringLiteral("ki%1").arg(i), Keys.at(i).second);
+    }
+    if (conditions.isEmpty())
+        return values;
+    const pel::SqlRows rows = connection().select(
+        QStringLiteral("SELECT section, ident, value FROM ini WHERE ") + conditions.join(QStringLiteral(" OR "))
+            + QStringLiteral(" ORDER BY iniid"),
+        params);
+    for (const pel::SqlRow &row : rows) {
+        const QString section = row[0].toString();
+        const QString ident = row[1].toString();
+        const QString k = TDBIniValues::key(section, ident);
+        // The first row of a key wins, as a single read would see it.
+        if (values.m_values.contains(k))
+            continue;
+        values.m_values.insert(k, row[2].toString());
+        values.m_order.append({section, ident});
+    }
+    return values;
+}
+
+void TDBIniFile::WriteValues(const QList<TDBIniValue> &Values)
+{
+    QList<pel::SqlParams> rows;
+    rows.reserve(Values.size());
+    for (const TDBIniValue &v : Values)
+        rows.append({{QStringLiteral("section"), v.Section}, {QStringLiteral("ident"), v.Ident}, {QStringLiteral("value"), v.Value}});
+    connection().execMany(QStringLiteral("REPLACE INTO ini SET value = :value, section = :section, ident = :ident"), rows);
+}
+
+QString TDBIniValues::key(const QString &Section, const QString &Ident)
+{
+    return Section.toLower() + QLatin1Char('\x1f') + Ident.toLower();
+}
+
+bool TDBIniValues::Has(const QString &Section, const QString &Ident) const
+{
+    return m_values.contains(key(Section, Ident));
+}
+
+QString TDBIniValues::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+{
+    return m_values.value(key(Section, Ident), Default);
+}
+
+int TDBIniValues::ReadInteger(const QString &Section, const QString &Ident, int Default) const
+{
+    bool ok = false;
+    const int value = ReadString(Section, Ident).trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+
+bool TDBIniValues::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+{
+    bool value = Default;
+    return Has(Section, Ident) && TDBIniFile::IniTextToBool(ReadString(Section, Ident), value) ? value : Default;
+}
+
+double TDBIniValues::ReadFloat(const QString &Section, const QString &Ident, double Default) const
+{
+    double value = Default;
+    return Has(Section, Ident) && TDBIniFile::IniTextToFloat(ReadString(Section, Ident), value) ? value : Default;
+}
+
+QStringList TDBIniValues::Idents(const QString &Section) const
+{
+    QStringList out;
+    for (const auto &[section, ident] : m_order)
+        if (section.compare(Section, Qt::CaseInsensitive) == 0)
+            out << ident;
+    return out;
 }

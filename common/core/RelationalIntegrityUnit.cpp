@@ -1,7 +1,6 @@
 #include "core/RelationalIntegrityUnit.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -239,14 +238,7 @@ bool TRelationalIntegrity::TableExists(const QString &Name)
 
 QStringList TRelationalIntegrity::selectColumn(const QString &sql)
 {
-    QSqlQuery q(conn().database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    QStringList values;
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
+    return conn().select(sql).stringColumn();
 }
 
 bool TRelationalIntegrity::CanDeleteMaster(const TRelation &Relation, const QStringList &values)

@@ -1,8 +1,6 @@
 // The query dataset against the real server: fetching, navigation, posting only what changed
 // over a joined query, defaults on append, cached updates with apply and rollback.
 
-#include <QSqlQuery>
-
 #include <gtest/gtest.h>
 
 #include "TestDatabase.h"
@@ -482,10 +480,10 @@ TEST_F(ConnectionTest, KeepsNoPasswordAfterOpenOrClose)
 
 TEST_F(ConnectionTest, RefusesNoBackslashEscapes)
 {
-    QSqlQuery raw(connection());
-    ASSERT_TRUE(raw.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")));
+    // The same session the wrapped connection gets.
+    ASSERT_TRUE(db().exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")));
     EXPECT_THROW(Connection::fromDatabase(connection()), DbError);
-    ASSERT_TRUE(raw.exec(QStringLiteral("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')")));
+    ASSERT_TRUE(db().exec(QStringLiteral("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')")));
     EXPECT_NO_THROW(Connection::fromDatabase(connection()));
 }
 

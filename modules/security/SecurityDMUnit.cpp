@@ -4,13 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/CommonResourceStringUnit.h"
 #include "core/PelUtils.h"
 #include "forms/SmallDialogs.h"
+#include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
@@ -43,18 +41,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Runs a query and hands back its rows; throws pel::DbError.
-QList<QSqlRecord> rows(pel::Connection &c, const QString &sql)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw pel::DbError::fromSqlError(q.lastError(), sql);
-    QList<QSqlRecord> out;
-    while (q.next())
-        out << q.record();
-    return out;
-}
 
 } // namespace
 
@@ -237,18 +223,18 @@ bool TSecurityDM::GetUser(TUserDesc &user, bool byId)
         return false;
     const QString sql = byId ? QStringLiteral("SELECT * FROM user WHERE userid = %1").arg(user.UserID)
                              : QStringLiteral("SELECT * FROM user WHERE username = %1").arg(quoted(m_zc->params().user));
-    const QList<QSqlRecord> r = rows(*m_zc, sql);
+    const pel::SqlRows r = m_zc->select(sql);
     if (r.isEmpty())
         return false;
-    const QSqlRecord &row = r.first();
-    user.UserID = row.value(QStringLiteral("userid")).toInt();
-    user.Username = row.value(QStringLiteral("username")).toString();
-    user.FirstName = row.value(QStringLiteral("firstname")).toString();
-    user.LastName = row.value(QStringLiteral("lastname")).toString();
-    user.Address = row.value(QStringLiteral("address")).toString();
-    user.Phone = row.value(QStringLiteral("phone")).toString();
-    user.Email = row.value(QStringLiteral("email")).toString();
-    user.Host = row.value(QStringLiteral("host")).toString();
+    const pel::SqlRow row = r.at(0);
+    user.UserID = row[QStringLiteral("userid")].toInt();
+    user.Username = row[QStringLiteral("username")].toString();
+    user.FirstName = row[QStringLiteral("firstname")].toString();
+    user.LastName = row[QStringLiteral("lastname")].toString();
+    user.Address = row[QStringLiteral("address")].toString();
+    user.Phone = row[QStringLiteral("phone")].toString();
+    user.Email = row[QStringLiteral("email")].toString();
+    user.Host = row[QStringLiteral("host")].toString();
     return true;
 }
 
@@ -267,13 +253,13 @@ bool TSecurityDM::Can(const QString &group, const QString &name)
     return m_zc->scalar(sql).isValid();
 }
 
-static bool grantsMakeAdmin(const QList<QSqlRecord> &r)
+static bool grantsMakeAdmin(const pel::SqlRows &r)
 {
     QSet<QString> held;
     bool grantable = false;
-    for (const QSqlRecord &row : r) {
-        held.insert(row.value(0).toString().toUpper());
-        if (row.value(1).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+    for (const pel::SqlRow &row : r) {
+        held.insert(row[0].toString().toUpper());
+        if (row[1].toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
             grantable = true;
     }
     for (const char *p : {"SELECT", "INSERT", "UPDATE", "DELETE", "RELOAD"})
@@ -289,8 +275,7 @@ bool TSecurityDM::GetUserIsAdmin(const QString &username, const QString &host)
     try {
         // The grantee text is 'user'@'host' exactly as the server spells it.
         const QString grantee = QLatin1Char('\'') + username + QStringLiteral("'@'") + host + QLatin1Char('\'');
-        return grantsMakeAdmin(rows(*m_zc,
-                                    QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
+        return grantsMakeAdmin(m_zc->select(QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
                                                    "WHERE GRANTEE = %1")
                                         .arg(quoted(grantee))));
     } catch (const pel::Error &) {
@@ -386,12 +371,11 @@ void TSecurityDM::FlushPrivileges()
 TSecurityModel TSecurityDM::LoadGrants(const QString &username, const QString &host)
 {
     TSecurityModel model;
-    const QList<QSqlRecord> r = rows(*m_zc,
-                                     QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
+    const pel::SqlRows r = m_zc->select(QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
                                                     "WHERE User = %1 AND Host = %2 AND Db = %3")
                                          .arg(quoted(username), quoted(host), quoted(Database())));
-    for (const QSqlRecord &row : r)
-        model.Add(row.value(0).toString(), row.value(1).toString());
+    for (const pel::SqlRow &row : r)
+        model.Add(row[0].toString(), row[1].toString());
     return model;
 }
 
@@ -436,18 +420,17 @@ void TSecurityDM::SaveGrants(const QString &username, const QString &host, const
 QList<ExtraPrivilege> TSecurityDM::LoadExtraPrivileges(int userId)
 {
     QList<ExtraPrivilege> out;
-    const QList<QSqlRecord> r = rows(*m_zc,
-                                     QStringLiteral("SELECT p.*,up.userid FROM privilege AS p LEFT JOIN userprivilege AS up "
+    const pel::SqlRows r = m_zc->select(QStringLiteral("SELECT p.*,up.userid FROM privilege AS p LEFT JOIN userprivilege AS up "
                                                     "ON up.privilegeid = p.privilegeid AND up.userid = %1 "
                                                     "ORDER BY p.privilegegroup, p.name")
                                          .arg(userId));
-    for (const QSqlRecord &row : r) {
+    for (const pel::SqlRow &row : r) {
         ExtraPrivilege p;
-        p.PrivilegeID = row.value(QStringLiteral("privilegeid")).toInt();
-        p.Group = row.value(QStringLiteral("privilegegroup")).toString();
-        p.Name = row.value(QStringLiteral("name")).toString();
-        p.Description = row.value(QStringLiteral("description")).toString();
-        p.Granted = !row.value(QStringLiteral("userid")).isNull();
+        p.PrivilegeID = row[QStringLiteral("privilegeid")].toInt();
+        p.Group = row[QStringLiteral("privilegegroup")].toString();
+        p.Name = row[QStringLiteral("name")].toString();
+        p.Description = row[QStringLiteral("description")].toString();
+        p.Granted = !row[QStringLiteral("userid")].isNull();
         out << p;
     }
     return out;
@@ -469,8 +452,7 @@ void TSecurityDM::SaveExtraPrivileges(int userId, const QList<int> &privilegeIds
 void TSecurityDM::GetAllTables(QStringList &tables)
 {
     tables.clear();
-    for (const QSqlRecord &row : rows(*m_zc, QStringLiteral("SHOW TABLES")))
-        tables << row.value(0).toString();
+    tables = m_zc->select(QStringLiteral("SHOW TABLES")).stringColumn();
 }
 
 QSet<QString> TSecurityDM::ExistingTables()

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,10 +163,10 @@ TEST_F(OptionsFormTest, DescriptionWithoutHeaderComponentsIsStoredBackUnchanged)
         "reportprojectname=\"reportPellora.rav\"><rd:page pagename=\"Faktura.MainPage\"><rd:component "
         "componentname=\"HeaderMemo\" componenttype=\"TRaveMemo\"><rd:data><![CDATA[ostaje]]></rd:data></rd:component>"
         "</rd:page></rd:reportproject>");
-    QSqlQuery q(db().connection());
-    q.prepare("INSERT INTO ini (section, ident, value) VALUES ('Report', 'ReportDescription', ?)");
-    q.addBindValue(description);
-    ASSERT_TRUE(q.exec());
+    ASSERT_GT(db().insert(QStringLiteral("ini"), {{QStringLiteral("section"), QStringLiteral("Report")},
+                                                  {QStringLiteral("ident"), QStringLiteral("ReportDescription")},
+                                                  {QStringLiteral("value"), description}}),
+              -1);
     shell::TOptionsForm form(console.get());
     EXPECT_EQ(form.HeaderMemo->toPlainText(), QString());
     form.HeaderMemo->setPlainText(QStringLiteral("novo"));
@@ -234,7 +233,7 @@ TEST_F(OptionsFormTest, FtpPasswordIsNeverInClearAndReadsBack)
 
 TEST_F(OptionsFormTest, CancelledLoginNeverStoresEmptyCompanyData)
 {
-    QSqlQuery(db().connection()).exec("INSERT INTO ini (section, ident, value) VALUES ('CompanyInfo', 'Name', 'Stara firma')");
+    db().exec("INSERT INTO ini (section, ident, value) VALUES ('CompanyInfo', 'Name', 'Stara firma')");
     security->loginAnswer = false;
     shell::TOptionsForm form(console.get());
     form.show();

@@ -1,8 +1,6 @@
 // The package manager: the lists it reads and writes, the start-up module, the visible names,
 // and the administrator that adding a package needs.
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -154,23 +152,25 @@ TEST_F(SnapinsFormTest, AddingNeedsAnAdministratorAndTakesTheModulesName)
 
 TEST_F(SnapinsFormTest, AdministratorTestReadsTheSessionsGrants)
 {
-    EXPECT_TRUE(shell::CurrentUserIsAdministrator(db().connection()));
-    QSqlQuery q(db().connection());
-    ASSERT_TRUE(q.exec("DROP USER IF EXISTS 'shellplain'@'localhost'"));
-    ASSERT_TRUE(q.exec("CREATE USER 'shellplain'@'localhost' IDENTIFIED BY 'Plain-123'"));
-    ASSERT_TRUE(q.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO 'shellplain'@'localhost'")
-                           .arg(db().name())));
     {
-        QSqlDatabase plain = QSqlDatabase::addDatabase("QMYSQL", "shellplain");
-        plain.setConnectOptions("UNIX_SOCKET=" + torvane::test::server().socket);
-        plain.setUserName("shellplain");
-        plain.setPassword("Plain-123");
-        plain.setDatabaseName(db().name());
-        ASSERT_TRUE(plain.open());
-        EXPECT_FALSE(shell::CurrentUserIsAdministrator(plain));
+        auto admin = pel::Connection::fromDatabase(db().connection());
+        EXPECT_TRUE(shell::CurrentUserIsAdministrator(*admin));
+    }
+    ASSERT_TRUE(db().exec("DROP USER IF EXISTS 'shellplain'@'localhost'"));
+    ASSERT_TRUE(db().exec("CREATE USER 'shellplain'@'localhost' IDENTIFIED BY 'Plain-123'"));
+    ASSERT_TRUE(db().exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO 'shellplain'@'localhost'")
+                              .arg(db().name())));
+    {
+        pel::Connection plainConnection;
+        pel::ConnectionParams params;
+        params.socket = torvane::test::server().socket;
+        params.user = QStringLiteral("shellplain");
+        params.password = QStringLiteral("Plain-123");
+        params.database = db().name();
+        ASSERT_NO_THROW(plainConnection.open(params));
+        EXPECT_FALSE(shell::CurrentUserIsAdministrator(plainConnection));
 
         // Logged in as that user, adding is refused.
-        pel::Connection plainConnection(plain);
         auto *plainSecurity = new FakeSecurity(&plainConnection);
         pel::IntfPtr<shell::TConsole> other(new shell::TConsole);
         other->AddFactory(pel::IntfPtr<ISnapinFactory>(new FakeFactory(static_cast<ISnapin *>(plainSecurity))), true);
@@ -183,10 +183,8 @@ TEST_F(SnapinsFormTest, AdministratorTestReadsTheSessionsGrants)
             EXPECT_EQ(form.ModulesLV->topLevelItemCount(), 3);
         }
         other->ReleaseSnapins();
-        plain.close();
     }
-    QSqlDatabase::removeDatabase("shellplain");
-    q.exec("DROP USER 'shellplain'@'localhost'");
+    db().exec("DROP USER 'shellplain'@'localhost'");
 }
 
 TEST(SnapinsFormNoSecurity, AddingIsRefusedWithoutTheSecurityModule)

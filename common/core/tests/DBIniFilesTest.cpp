@@ -111,4 +111,31 @@ TEST_F(DBIniFileTest, OneStatementPerOperation)
     EXPECT_EQ(counter.count(), 2);
 }
 
+// Whole sections and single keys come back in one statement; many values go in one transaction.
+TEST_F(DBIniFileTest, SectionsReadAtOnceAndValuesWrittenTogether)
+{
+    db().exec(QStringLiteral("DELETE FROM ini"));
+    ini->WriteValues({{QStringLiteral("CompanyInfo"), QStringLiteral("Name"), QStringLiteral("Firma \"Jug\" d.o.o.")},
+                      {QStringLiteral("CompanyInfo"), QStringLiteral("City"), QStringLiteral("Niš")},
+                      {QStringLiteral("Report"), QStringLiteral("ReportDescription"), QStringLiteral("<x/>")},
+                      {QStringLiteral("Report"), QStringLiteral("Other"), QStringLiteral("no")},
+                      {QStringLiteral("Appearance"), QStringLiteral("GetWindow"), QStringLiteral("True")}});
+
+    StatementCounter counter(connection());
+    const TDBIniValues values = ini->ReadSections({QStringLiteral("companyinfo"), QStringLiteral("Appearance")},
+                                                  {{QStringLiteral("Report"), QStringLiteral("ReportDescription")}});
+    EXPECT_EQ(counter.count(), 1);
+    EXPECT_EQ(values.ReadString(QStringLiteral("CompanyInfo"), QStringLiteral("name")), QStringLiteral("Firma \"Jug\" d.o.o."));
+    EXPECT_EQ(values.Idents(QStringLiteral("CompanyInfo")), (QStringList{QStringLiteral("Name"), QStringLiteral("City")}));
+    EXPECT_TRUE(values.ReadBool(QStringLiteral("Appearance"), QStringLiteral("GetWindow"), false));
+    EXPECT_TRUE(values.Has(QStringLiteral("Report"), QStringLiteral("ReportDescription")));
+    EXPECT_FALSE(values.Has(QStringLiteral("Report"), QStringLiteral("Other"))) << "only the key asked for";
+    EXPECT_EQ(values.ReadInteger(QStringLiteral("CompanyInfo"), QStringLiteral("Missing"), 7), 7);
+
+    // Writing again replaces the values in place.
+    ini->WriteValues({{QStringLiteral("CompanyInfo"), QStringLiteral("City"), QStringLiteral("Beograd")}});
+    EXPECT_EQ(ini->ReadString(QStringLiteral("CompanyInfo"), QStringLiteral("City"), QString()), QStringLiteral("Beograd"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ini WHERE section = 'CompanyInfo'")).toInt(), 2);
+}
+
 } // namespace

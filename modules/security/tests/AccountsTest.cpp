@@ -1,6 +1,5 @@
 // Users as server accounts: creation, table grants saved from the entities and enforced by the
 // server, the administrator test, Can, locking, dropping and password changes.
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "SecurityFixture.h"
@@ -45,7 +44,7 @@ TEST_F(AccountsTest, CreatedUserHasExactlyTheTickedTableRights)
     const QString name = newAccount("gr", false);
     dm->SaveGrants(name, QStringLiteral("%"), ticked(2, true, false, true, false)); // Partner: read and change
 
-    QSqlDatabase c;
+    pel::Connection c;
     ASSERT_EQ(tryConnect(name, QStringLiteral("Lozinka1"), &c), QString());
     EXPECT_TRUE(runAs(c, QStringLiteral("SELECT * FROM partner")));
     EXPECT_TRUE(runAs(c, QStringLiteral("UPDATE partner SET name = name WHERE 1 = 0")));
@@ -141,12 +140,10 @@ TEST_F(AccountsTest, AdministratorTestAndCan)
     // The classic global rights with the grant option, and what a dump and a restore need
     // besides; nothing for a plain user.
     const auto globalRights = [](const QString &name) {
-        QSqlQuery q(db().connection());
-        q.exec(QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
-                              "WHERE GRANTEE = '''%1''@''%'''").arg(name));
         QStringList rights;
-        while (q.next())
-            rights << q.value(0).toString() + (q.value(1).toString() == QLatin1String("YES") ? QStringLiteral("+") : QString());
+        for (const pel::SqlRow &row : rootSelect(QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
+                                                                "WHERE GRANTEE = '''%1''@''%'''").arg(name)))
+            rights << row[0].toString() + (row[1].toString() == QLatin1String("YES") ? QStringLiteral("+") : QString());
         return rights;
     };
     const QStringList adminRights = globalRights(admin);
@@ -187,7 +184,7 @@ TEST_F(AccountsTest, AdministratorCanDumpAndRestore)
 {
     loginAsRoot();
     const QString admin = newAccount("bk", true);
-    QSqlDatabase c;
+    pel::Connection c;
     ASSERT_EQ(tryConnect(admin, QStringLiteral("Lozinka1"), &c), QString());
     EXPECT_TRUE(runAs(c, QStringLiteral("LOCK TABLES partner READ")));
     EXPECT_TRUE(runAs(c, QStringLiteral("UNLOCK TABLES")));

@@ -1,6 +1,5 @@
 // Backup and restore through the real tools and server.
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <QBuffer>
@@ -31,16 +30,10 @@ protected:
     static QMap<QString, QString> checksums(const QString &database)
     {
         QMap<QString, QString> out;
-        QSqlQuery tables(db().connection());
-        EXPECT_TRUE(tables.exec(QStringLiteral("SHOW TABLES FROM `%1`").arg(database)));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
-        for (const QString &t : names) {
-            QSqlQuery q(db().connection());
-            EXPECT_TRUE(q.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(database, t)));
-            if (q.next())
-                out.insert(t, q.value(1).toString());
+        for (const QString &t : rootSelect(QStringLiteral("SHOW TABLES FROM `%1`").arg(database)).stringColumn()) {
+            const pel::SqlRows sum = rootSelect(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(database, t));
+            if (!sum.isEmpty())
+                out.insert(t, sum.value(0, 1).toString());
         }
         return out;
     }

@@ -1,5 +1,4 @@
 // The user search taken literally, table maintenance and the server's error log.
-#include <QSqlQuery>
 
 #include "SecurityFixture.h"
 
@@ -10,12 +9,10 @@ class SearchTest : public SecurityTest
 protected:
     static QStringList found(const UserSearch &s)
     {
-        QSqlQuery q(db().connection());
         const QString sql = TSecurityDM::SearchSQL(s) + QStringLiteral(" ORDER BY username");
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QStringList names;
-        while (q.next())
-            names << q.value(QStringLiteral("username")).toString();
+        for (const pel::SqlRow &row : rootSelect(sql))
+            names << row[QStringLiteral("username")].toString();
         names.sort();
         return names;
     }

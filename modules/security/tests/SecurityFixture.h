@@ -3,9 +3,6 @@
 // pointed at the test server; accounts made here are dropped when the suite ends.
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -13,6 +10,7 @@
 #include <unistd.h>
 
 #include "TestDatabase.h"
+#include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -47,7 +45,7 @@ protected:
     static void TearDownTestSuite()
     {
         for (const QString &a : s_accounts)
-            QSqlQuery(db().connection()).exec(QStringLiteral("DROP USER IF EXISTS %1").arg(a));
+            db().exec(QStringLiteral("DROP USER IF EXISTS %1").arg(a));
         s_accounts.clear();
         DatabaseTest::TearDownTestSuite();
     }
@@ -98,35 +96,39 @@ protected:
         };
     }
 
-    // Connects as an account on its own; empty text when it worked, else the server's reason.
-    static QString tryConnect(const QString &user, const QString &password, QSqlDatabase *keep = nullptr)
+    // Connects as an account on its own; empty text when it worked, else the server's number and
+    // reason. With keep, the connection stays open there.
+    static QString tryConnect(const QString &user, const QString &password, pel::Connection *keep = nullptr)
     {
-        static int n = 0;
-        const QString name = QStringLiteral("sectest_%1").arg(++n);
-        QString result;
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            c.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(torvane::test::server().socket));
-            c.setHostName(QStringLiteral("localhost"));
-            c.setUserName(user);
-            c.setPassword(password);
-            c.setDatabaseName(db().name());
-            if (!c.open())
-                result = c.lastError().nativeErrorCode() + QLatin1Char(' ') + c.lastError().databaseText();
-            if (keep && result.isEmpty()) {
-                *keep = c;
-                return result;
-            }
-            c.close();
+        pel::Connection own;
+        pel::Connection &c = keep ? *keep : own;
+        pel::ConnectionParams params;
+        params.socket = torvane::test::server().socket;
+        params.user = user;
+        params.password = password;
+        params.database = db().name();
+        try {
+            c.open(params);
+        } catch (const pel::DbError &e) {
+            return QString::number(e.code()) + QLatin1Char(' ') + e.message();
         }
-        QSqlDatabase::removeDatabase(name);
-        return result;
+        return {};
     }
 
-    static bool runAs(QSqlDatabase &c, const QString &sql)
+    static bool runAs(pel::Connection &c, const QString &sql)
     {
-        QSqlQuery q(c);
-        return q.exec(sql);
+        try {
+            c.exec(sql);
+            return true;
+        } catch (const pel::Error &) {
+            return false;
+        }
+    }
+
+    // The rows of a statement run as the test server's administrator.
+    static pel::SqlRows rootSelect(const QString &sql)
+    {
+        return pel::Connection::fromDatabase(db().connection())->select(sql);
     }
 
     pel::ScriptedDialogs dialogs;

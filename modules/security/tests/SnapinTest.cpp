@@ -260,7 +260,7 @@ TEST_F(SnapinTest, UserMadeInTheCardLogsInWithExactlyTheTickedRights)
     ASSERT_TRUE(seen);
     EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.messages().join('|').toStdString();
 
-    QSqlDatabase c;
+    pel::Connection c;
     ASSERT_EQ(tryConnect(name, QStringLiteral("Mila123"), &c), QString());
     EXPECT_TRUE(runAs(c, QStringLiteral("SELECT * FROM partner")));
     EXPECT_FALSE(runAs(c, QStringLiteral("INSERT INTO partner (name) VALUES ('x')")));
