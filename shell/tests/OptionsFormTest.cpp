@@ -190,9 +190,7 @@ TEST_F(OptionsFormTest, PastedControlCharacterStillStoresAReadableHeader)
     EXPECT_EQ(shell::ReadHeaderMemo(iniValue("Report", "ReportDescription"), &ok), QStringLiteral("{Ime} kraj ]]> x"));
     EXPECT_TRUE(ok);
 
-    QSqlQuery q(db().connection());
-    q.prepare("UPDATE ini SET value = REPLACE(value, 'kraj', 'kraj\x02') WHERE section = 'Report'");
-    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(db().exec("UPDATE ini SET value = REPLACE(value, 'kraj', 'kraj\x02') WHERE section = 'Report'"));
     shell::ReadHeaderMemo(iniValue("Report", "ReportDescription"), &ok);
     ASSERT_FALSE(ok) << "the stored header should be damaged for this case";
     {
