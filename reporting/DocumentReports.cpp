@@ -153,12 +153,13 @@ void runOutputDocument(TReportEngine &e, const QString &report, const OutputDocu
                   {"UserCaptionPar", a.userCaption}});
     e.bindDataSet(QStringLiteral("DocumentVATRvDSC"), a.vat);
     e.bindDataSet(QStringLiteral("DocumentKasaSkontoRvDSC"), a.kasaSkonto);
-    e.PrepareTotalSumsAndVAT(mainPage(report), a.prepaid, a.postpaid, a.documentType, a.kasaSkontoPercent,
+    // The rules act on the page that prints: with the export layout that is the export page.
+    const QString shown = a.exportLayout ? exportReport : report;
+    e.PrepareTotalSumsAndVAT(mainPage(shown), a.prepaid, a.postpaid, a.documentType, a.kasaSkontoPercent,
                              a.kasaSkontoDays, a.taxInCurrShown, a.itemValuesHidden, a.vatShown,
                              a.calculatedVatShown, vatBandsKept);
     e.PrepareReportParameters(a.title, a.date, a.secondDate, a.thirdDate, TReportEngine::connectionOf(a.document),
                               true, a.secondHeader, a.issuePlace);
-    const QString shown = a.exportLayout ? exportReport : report;
     if (!(a.keepColumns && !a.exportLayout)) {
         applyRule(e, shown, pel::outputColumnsFirstStep());
         applyRule(e, shown, pel::outputColumnsSecondStep());
@@ -274,11 +275,11 @@ void TReportEngine::ExecuteInputDocumentReport(DataSet *document, DataSet *items
     bindDataSet(QStringLiteral("DocumentVATRvDSC"), vat);
     PrepareVAT(mainPage(report), vatShown, true);
     PrepareReportParameters(title, date, secondDate, thirdDate, connectionOf(document), portrait, false, issuePlace);
-    // The column rule always works on the portrait layout, whichever is printed.
+    // The column rule works on the layout that prints, portrait or landscape.
     if (hideAllPriceColumns)
-        applyRule(*this, portraitReport, pel::inputAllPriceColumnsHidden());
+        applyRule(*this, report, pel::inputAllPriceColumnsHidden());
     else if (hideSaleColumns)
-        applyRule(*this, portraitReport, pel::inputSaleColumnsHidden());
+        applyRule(*this, report, pel::inputSaleColumnsHidden());
     PrepareSignatureBitmap(mainPage(report));
     PrepareFooterBitmap(mainPage(report));
     cursor.reset();

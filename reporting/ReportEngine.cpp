@@ -230,7 +230,11 @@ void TReportEngine::PrepareReportParameters(const QString &title, const QString 
 
     const QDir folder(m_project.folder());
     bool mark = false;
-    if (ReportComponent *memo = global->find(QStringLiteral("MemorandumBitmap"))) {
+    // The company header and the partner header (issued documents) each carry the letterhead.
+    for (const char *name : {"MemorandumBitmap", "MemorandumPartnerBitmap"}) {
+        ReportComponent *memo = global->find(QString::fromLatin1(name));
+        if (!memo)
+            continue;
         const QString file = folder.filePath(QStringLiteral("memorandum.bmp"));
         if (QFileInfo::exists(file)) {
             memo->fileLink = file;

@@ -2,6 +2,7 @@
 // representative rows in the suite's own datasets: the right layout, real pages, the company
 // header and the caller's texts, and the choices the methods make by their flags.
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -104,10 +105,10 @@ protected:
     }
     void SetUp() override { conn = Connection::fromDatabase(connection()); }
 
-    std::unique_ptr<TReportEngine> engine()
+    std::unique_ptr<TReportEngine> engine(const QString &folder = layoutsamples::reportFolder())
     {
         auto e = std::make_unique<TReportEngine>();
-        e->RvProject().setProjectFile(QDir(layoutsamples::reportFolder()).filePath("project.xml"));
+        e->RvProject().setProjectFile(QDir(folder).filePath("project.xml"));
         e->setLocalSettingsFile(dir.filePath("torvane.ini"));
         e->SetConnection(conn.get());
         return e;
@@ -286,7 +287,7 @@ TEST_F(NamedReportsTest, FlagsChooseLayoutsOrientationAndColumns)
         EXPECT_EQ(p.shown, 0);
     }
     {
-        SCOPED_TRACE("received document in landscape keeps its columns when only quantities are asked");
+        SCOPED_TRACE("received document in landscape with every price column hidden prints no prices");
         Tables t;
         t.load("InputDocumentReport");
         Preview p;
@@ -298,8 +299,81 @@ TEST_F(NamedReportsTest, FlagsChooseLayoutsOrientationAndColumns)
                                              false, true);
         EXPECT_EQ(p.report, "InputDocumentReport");
         EXPECT_TRUE(p.doc.landscape);
-        EXPECT_TRUE(p.texts().contains("Nab. cena"));
+        for (const char *caption : {"Nab. cena", "Fakturna vr.", "Nabavna vr.", "Prodajna vr.", "Prod. cena",
+                                    "Pr. cena sa PDV"})
+            EXPECT_FALSE(p.texts().contains(caption)) << caption;
+        EXPECT_TRUE(p.texts().contains(QString::fromUtf8("Količina")));
         EXPECT_FALSE(p.texts().contains("Rekapitulacija PDV-a"));
+        const QStringList problems = checkDocumentLayout(p.doc);
+        EXPECT_TRUE(problems.isEmpty()) << problems.mid(0, 8).join('\n').toStdString();
+    }
+}
+
+// The VAT block and the recapitulation of an issued document follow its "VAT shown" option on
+// the page that prints, its own layout or the export layout.
+TEST_F(NamedReportsTest, IssuedDocumentShowsVATOnlyWhenItsOptionSays)
+{
+    const struct {
+        const char *layout;
+        bool vatShown, exportLayout;
+    } cases[] = {
+        {"OutputDocumentReport", true, false},
+        {"OutputDocumentReport", false, false},
+        {"OutputExportDocumentReport", true, true},
+        {"OutputExportDocumentReport", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + (c.vatShown ? " with VAT" : " without VAT"));
+        Tables t;
+        t.load(c.layout);
+        Preview p;
+        auto e = engine();
+        p.project = &e->RvProject();
+        e->ExecuteOutputDocumentReport(t("DocumentDataView"), t("DocumentItemDataView"), t("DocumentVATDataView"),
+                                       t("DocumentKasaSkontoDataView"), "Račun 5", "17.12.2026", "", "", "", "", "",
+                                       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "", false, false, c.vatShown, true, c.exportLayout, true, false);
+        EXPECT_EQ(p.report, c.layout);
+        const QStringList texts = p.texts();
+        for (const char *vat : {"Rekapitulacija PDV-a", "Obračunati PDV"})
+            EXPECT_EQ(texts.contains(QString::fromUtf8(vat)), c.vatShown) << vat;
+        const QStringList problems = checkDocumentLayout(p.doc);
+        EXPECT_TRUE(problems.isEmpty()) << problems.mid(0, 8).join('\n').toStdString();
+    }
+}
+
+// With a letterhead picture (memorandum.bmp) an issued invoice prints it in place of the logo,
+// in its partner header as in the company header of the other prints.
+TEST_F(NamedReportsTest, IssuedInvoicePrintsTheLetterheadPicture)
+{
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath("reports"));
+    for (const QString f : {"project.xml", "reports/OutputDocumentReport.xml"})
+        ASSERT_TRUE(QFile::copy(QDir(layoutsamples::reportFolder()).filePath(f), folder.filePath(f)));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder.filePath("header.bmp"), "BMP"));
+    QImage letterhead(400, 60, QImage::Format_RGB32);
+    letterhead.fill(Qt::blue);
+    for (bool withLetterhead : {false, true}) {
+        SCOPED_TRACE(withLetterhead ? "letterhead" : "logo only");
+        if (withLetterhead)
+            ASSERT_TRUE(letterhead.save(folder.filePath("memorandum.bmp"), "BMP"));
+        Tables t;
+        t.load("OutputDocumentReport");
+        Preview p;
+        auto e = engine(folder.path());
+        e->ExecuteOutputDocumentReport(t("DocumentDataView"), t("DocumentItemDataView"), t("DocumentVATDataView"),
+                                       t("DocumentKasaSkontoDataView"), "Račun 6", "17.12.2026", "", "", "", "", "",
+                                       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "", false, false, true, true, false, true, false);
+        ASSERT_GE(p.doc.pageCount(), 1);
+        QList<QSize> headerImages;
+        for (const PageItem &i : p.doc.pages[0].items)
+            if (i.type == PageItem::Image && i.rect.top() < 1.5)
+                headerImages << p.doc.images.at(size_t(i.image)).size();
+        ASSERT_EQ(headerImages.size(), 1) << "one picture heads the invoice";
+        EXPECT_EQ(headerImages[0].width(), withLetterhead ? 400 : 40);
     }
 }
 
