@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -13,6 +12,7 @@
 #include "DataSetSource.h"
 #include "platform/DataSetModel.h"
 #include "platform/Format.h"
+#include "platform/AtomicFile.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -130,9 +130,9 @@ struct Walk {
 
 void saveFile(const QString &fileName, const QByteArray &data)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, f.errorString()));
+    QString reason;
+    if (!pel::writeFileAtomically(fileName, data, &reason))
+        throw ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, reason));
 }
 
 }  // namespace

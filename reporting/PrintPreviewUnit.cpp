@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Command.h"
 
 using namespace pel;
 
@@ -86,7 +87,7 @@ void TPrintPreviewForm::buildForm()
         if (!key.isEmpty())
             a->setShortcut(key);
         if (slot)
-            connect(a, &QAction::triggered, this, slot);
+            connect(a, &QAction::triggered, this, pel::Command([this, slot] { (this->*slot)(); }));
         addAction(a);
         return a;
     };

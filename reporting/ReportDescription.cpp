@@ -1,7 +1,6 @@
 #include "ReportDescription.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "engine/ReportData.h"
 #include "engine/ReportProject.h"
+#include "platform/AtomicFile.h"
 
 struct ReportDescriptionDoc {
     xmlDocPtr doc = nullptr;
@@ -233,9 +233,9 @@ QString TXMLReportprojectType::XML() const
 void TXMLReportprojectType::SaveToFile(const QString &fileName) const
 {
     const QByteArray data = SaveToBytes();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw pel::ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, f.errorString()));
+    QString reason;
+    if (!pel::writeFileAtomically(fileName, data, &reason))
+        throw pel::ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, reason));
 }
 
 static TXMLReportprojectType bind(xmlDocPtr doc)

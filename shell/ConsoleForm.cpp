@@ -31,6 +31,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Command.h"
 
 namespace shell {
 
@@ -252,12 +253,12 @@ void TConsoleForm::CreateActions()
     HelpAbout = make("HelpAbout", QStringLiteral("O programu..."), QStringLiteral("O programu Torvane"));
 
     connect(FileExit, &QAction::triggered, this, &QWidget::close);
-    connect(ToolsSnapins, &QAction::triggered, this, &TConsoleForm::ShowSnapinsForm);
-    connect(ToolsOptions, &QAction::triggered, this, &TConsoleForm::ShowOptionsForm);
-    connect(HelpContents, &QAction::triggered, this, &TConsoleForm::ShowHelpContents);
-    connect(HelpUpdater, &QAction::triggered, this, &TConsoleForm::StartUpdater);
-    connect(HelpLicense, &QAction::triggered, this, &TConsoleForm::ShowLicence);
-    connect(HelpAbout, &QAction::triggered, this, &TConsoleForm::ShowAbout);
+    connect(ToolsSnapins, &QAction::triggered, this, pel::Command([this] { ShowSnapinsForm(); }));
+    connect(ToolsOptions, &QAction::triggered, this, pel::Command([this] { ShowOptionsForm(); }));
+    connect(HelpContents, &QAction::triggered, this, pel::Command([this] { ShowHelpContents(); }));
+    connect(HelpUpdater, &QAction::triggered, this, pel::Command([this] { StartUpdater(); }));
+    connect(HelpLicense, &QAction::triggered, this, pel::Command([this] { ShowLicence(); }));
+    connect(HelpAbout, &QAction::triggered, this, pel::Command([this] { ShowAbout(); }));
 }
 
 void TConsoleForm::CreateWidgets()
@@ -493,7 +494,7 @@ void TConsoleForm::AddNavigationButton(const QString &Caption, const QString &Hi
     button->setObjectName(QStringLiteral("NavigationButton%1").arg(Buttons.size()));
     const int index = Buttons.size();
     Buttons.append(button);
-    connect(button, &QToolButton::clicked, this, [this, index] { ButtonClick(index); });
+    connect(button, &QToolButton::clicked, this, pel::Command([this, index] { ButtonClick(index); }));
 }
 
 void TConsoleForm::LayoutButtons()
@@ -619,7 +620,7 @@ void TConsoleForm::AddWizardEntry(const QString &Caption)
     for (QMenu *menu : {WizardMI, WizardPM}) {
         QAction *a = menu->addAction(Caption);
         a->setObjectName(QStringLiteral("Wizard_") + Caption);
-        connect(a, &QAction::triggered, this, [this, a] { m_console->RunWizardFromMenu(a->text()); });
+        connect(a, &QAction::triggered, this, pel::Command([this, a] { m_console->RunWizardFromMenu(a->text()); }));
     }
 }
 
@@ -628,7 +629,8 @@ void TConsoleForm::showEvent(QShowEvent *Event)
     QMainWindow::showEvent(Event);
     if (m_firstShow) {
         m_firstShow = false;
-        FirstShow();
+        // The start-up module opens inside Qt's show handling: its failure stays here.
+        pel::RunCommand([this] { FirstShow(); });
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 
 #include <exception>
@@ -25,6 +24,8 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/ProtectedText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Command.h"
 
 namespace shell {
 
@@ -188,15 +189,15 @@ void TOptionsForm::CreateWidgets()
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(LoadLogoButton, &QPushButton::clicked, this, [this] {
+    connect(LoadLogoButton, &QPushButton::clicked, this, pel::Command([this] {
         const QString file = pel::GetOpenFileName(QStringLiteral("Učitaj"), QString(), QStringLiteral("Bitmape (*.bmp)|*.bmp"));
         if (!file.isEmpty())
             LoadLogo(file);
-    });
-    connect(ResetColumnsButton, &QPushButton::clicked, this, [] {
+    }));
+    connect(ResetColumnsButton, &QPushButton::clicked, this, pel::Command([] {
         if (!ResetColumnOrder(settingsFilePath()))
             pel::ShowError(QStringLiteral("Datoteka podešavanja \"%1\" ne može da se izmeni.").arg(settingsFilePath()));
-    });
+    }));
 }
 
 pel::IntfPtr<ISecurity> TOptionsForm::FindSecurity()
@@ -248,8 +249,8 @@ void TOptionsForm::WriteLocalSettings()
     pel::IniFile ini(settingsFilePath());
     ini.setAutoFlush(false);
     ini.writeBool(ReportSection, QStringLiteral("PrintHeaderOnNewPage"), PrintHeaderCB->isChecked());
-    ini.writeString(QStringLiteral("FTP"), QStringLiteral("Host"), HostEdit->text());
-    ini.writeString(QStringLiteral("FTP"), QStringLiteral("Username"), UsernameEdit->text());
+    ini.writeString(QStringLiteral("FTP"), QStringLiteral("Host"), pel::singleLineText(HostEdit->text()));
+    ini.writeString(QStringLiteral("FTP"), QStringLiteral("Username"), pel::singleLineText(UsernameEdit->text()));
     ini.writeString(QStringLiteral("FTP"), QStringLiteral("Password"), pel::protectText(PasswordEdit->text()));
     ini.writeBool(QStringLiteral("FTP"), QStringLiteral("Active"), FTPActiveCB->isChecked());
     ini.writeBool(QStringLiteral("FTP"), QStringLiteral("Passive"), PassiveCB->isChecked());
@@ -338,7 +339,10 @@ bool TOptionsForm::CompanyDataEdited() const
 
 void TOptionsForm::done(int Result)
 {
-    if (Result == QDialog::Accepted && !Apply())
+    // Reached from the buttons and the window's close box, through Qt's own frames; the option
+    // pages of the modules apply here too.
+    bool applied = true;
+    if (Result == QDialog::Accepted && (!pel::RunCommand([&] { applied = Apply(); }) || !applied))
         return;
     QDialog::done(Result);
     DestroyFrames();
@@ -384,11 +388,8 @@ void TOptionsForm::LoadLogo(const QString &FileName)
     QFile source(FileName);
     if (source.open(QIODevice::ReadOnly)) {
         QDir().mkpath(QFileInfo(LogoPath()).absolutePath());
-        QSaveFile target(LogoPath());
-        if (target.open(QIODevice::WriteOnly)) {
-            const QByteArray data = source.readAll();
-            ok = source.error() == QFileDevice::NoError && target.write(data) == data.size() && target.commit();
-        }
+        const QByteArray data = source.readAll();
+        ok = source.error() == QFileDevice::NoError && pel::writeFileAtomically(LogoPath(), data);
     }
     if (!ok) {
         pel::ShowError(LOGO_COPY_ERR);
@@ -421,11 +422,7 @@ bool TOptionsForm::ResetColumnOrder(const QString &SettingsFile)
         }
     if (!changed)
         return true;
-    QSaveFile out(SettingsFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(lines.join('\n'));
-    return out.commit();
+    return pel::writeFileAtomically(SettingsFile, lines.join('\n'));
 }
 
 } // namespace shell

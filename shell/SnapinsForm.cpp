@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "plugin/PackageLibrary.h"
+#include "platform/Command.h"
 
 namespace shell {
 
@@ -132,15 +133,7 @@ void TSnapinsForm::CreateWidgets()
     layout->addLayout(buttons);
 
     // A settings file that cannot be written is reported; the dialog stays usable.
-    auto guarded = [this](void (TSnapinsForm::*work)()) {
-        return [this, work] {
-            try {
-                (this->*work)();
-            } catch (const std::exception &e) {
-                pel::ShowError(errorText(e));
-            }
-        };
-    };
+    auto guarded = [this](void (TSnapinsForm::*work)()) { return pel::Command([this, work] { (this->*work)(); }); };
     connect(AddButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::AddPackage));
     connect(RemoveButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::RemoveSelected));
     connect(StartupButton, &QPushButton::clicked, this, guarded(&TSnapinsForm::MakeStartup));
@@ -415,11 +408,7 @@ void TSnapinsForm::done(int Result)
         if (m_changed)
             pel::ShowWarning(RESTART_WARNING);
         // Changed check marks reach the settings also when nothing else changed.
-        try {
-            StoreVisibleList();
-        } catch (const std::exception &e) {
-            pel::ShowError(errorText(e));
-        }
+        pel::RunCommand([this] { StoreVisibleList(); });
     }
     QDialog::done(Result);
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -13,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/MemTable.h"
@@ -279,9 +279,7 @@ ExchangeDocument loadExchangeFile(const QString &fileName, const ExchangeFormat 
 
 void saveExchangeFile(const QString &fileName, const QString &xml)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toCodePage(xml, 1250)) < 0 || !file.commit())
-        throw Error(QStringLiteral("Datoteka \"%1\" ne može da se upiše.").arg(fileName));
+    saveFileAtomically(fileName, toCodePage(xml, 1250));
 }
 
 QString writeExchangeXml(const ExchangeDocument &document, const ExchangeFormat &format)

@@ -17,6 +17,7 @@
 
 #include "exchange/FTPDialogUnit.h"
 #include "exchange/FTPPBAR.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -730,6 +731,6 @@ void TFTPDM::PerformDownload(QObject *Sender)
             file.cancelWriting();
             return false;
         }
-        return file.commit();
+        return pel::commitSaveFile(file);
     });
 }

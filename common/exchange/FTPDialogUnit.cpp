@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/FTPDMUnit.h"
+#include "platform/Command.h"
 #include "platform/Dialogs.h"
 
 TFTPDialogForm::TFTPDialogForm(const QStringList &items, TFTPDM *ftpdm, QWidget *parent)
@@ -54,7 +55,7 @@ void TFTPDialogForm::buildForm(const QStringList &items)
 
     connect(OKButton, &QPushButton::clicked, this, &TFTPDialogForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DeleteButton, &QPushButton::clicked, this, &TFTPDialogForm::DeleteButtonClick);
+    connect(DeleteButton, &QPushButton::clicked, this, pel::Command([this] { DeleteButtonClick(); }));
     connect(FileListBox, &QListWidget::itemDoubleClicked, this, [this] { OKButtonClick(); });
 
     FileListBox->setFocus();

@@ -11,6 +11,7 @@
 #include "core/CommonResourceStringUnit.h"
 #include "forms/DialogButtons.h"
 #include "forms/SmallDialogs.h"
+#include "platform/Command.h"
 #include "platform/Dialogs.h"
 
 TChangePassForm::TChangePassForm(QWidget *parent) : QDialog(parent)
@@ -35,7 +36,7 @@ TChangePassForm::TChangePassForm(QWidget *parent) : QDialog(parent)
     pel::AddOkCancelRow(this, layout, OKButton, CancelButton,
                         {.ok = QStringLiteral("U redu"), .cancel = QStringLiteral("Otkaži")});
 
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(OKButton, &QPushButton::clicked, this, pel::Command([this] { OKButtonClick(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -6,8 +6,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "forms/ValueListEditor.h"
 #include "forms/FormSettings.h"
+#include "forms/ValueListEditor.h"
+#include "platform/Command.h"
 #include "platform/IniFile.h"
 
 TCustomNavigatorForm::TCustomNavigatorForm(QWidget *parent) : QWidget(parent)
@@ -36,8 +37,8 @@ TCustomNavigatorForm::TCustomNavigatorForm(QWidget *parent) : QWidget(parent)
     bottom->addWidget(FindButton);
     layout->addWidget(BottomPanel);
 
-    connect(SaveSB, &QToolButton::clicked, this, [this] { SaveDefaults(); });
-    connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
+    connect(SaveSB, &QToolButton::clicked, this, pel::Command([this] { SaveDefaults(); }));
+    connect(FindButton, &QPushButton::clicked, this, pel::Command([this] { FindButtonClick(); }));
     connect(SearchVLE, &pel::ValueListEditor::returnPressed, FindButton, &QPushButton::click);
 }
 
@@ -80,7 +81,7 @@ void TCustomNavigatorForm::SaveDefaults()
     pel::IniFile ini(pel::formSettingsPath());
     const QString section = ClassName();
     for (int row = 0; row < SearchVLE->rowCount(); ++row)
-        ini.writeString(section, SearchVLE->item(row, 0)->text(), SearchVLE->valueAt(row));
+        ini.writeString(section, SearchVLE->item(row, 0)->text(), pel::singleLineText(SearchVLE->valueAt(row)));
     ini.updateFile();
 }
 

@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMenu>
-#include <QSaveFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -22,13 +21,14 @@
 
 #include "forms/CustomizeColumnsUnit.h"
 #include "forms/FilterUnit.h"
+#include "forms/FormSettings.h"
 #include "forms/RunCommand.h"
 #include "forms/WheelToKeys.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataSet.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "forms/FormSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MemTable.h"
 #include "platform/Query.h"
@@ -192,7 +192,7 @@ TCustomViewerForm::TCustomViewerForm(QWidget *parent) : QWidget(parent), d(std::
     });
 
     QHeaderView *header = DBG->horizontalHeader();
-    connect(header, &QHeaderView::sectionDoubleClicked, this, [this](int logical) { TitleDblClick(logical); });
+    connect(header, &QHeaderView::sectionDoubleClicked, this, pel::Command([this](int logical) { TitleDblClick(logical); }));
     // Modules open (and may delete) the record here: a declined delete stays quiet.
     connect(DBG, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &) { pel::RunCommand([this] { DBGDblClick(); }); });
@@ -501,11 +501,8 @@ void TCustomViewerForm::SaveLayoutFile()
         o.insert(QLatin1String("width"), visual < d->widths.size() ? d->widths.at(visual) : header->sectionSize(logical));
         columns.append(o);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(columns).toJson());
-    file.commit();
+    // The layout is a convenience: a file that cannot be written keeps the previous layout.
+    pel::writeFileAtomically(path, QJsonDocument(columns).toJson());
 }
 
 // --- grid ------------------------------------------------------------------------------------
@@ -587,10 +584,10 @@ void TGridSorter::AddGrid(QTableView *Grid)
     header->setCursor(Qt::PointingHandCursor);
     header->setSectionsClickable(true);
     QPointer<QTableView> grid(Grid);
-    connect(header, &QHeaderView::sectionClicked, Grid, [this, grid](int logical) {
+    connect(header, &QHeaderView::sectionClicked, Grid, pel::Command([this, grid](int logical) {
         if (grid)
             SortByColumn(grid, logical);
-    });
+    }));
 }
 
 QString TGridSorter::SortByColumn(QTableView *Grid, int Column)

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/WheelToKeys.h"
+#include "platform/Command.h"
 
 struct TCustomWizardForm::Private
 {
@@ -75,8 +76,8 @@ TCustomWizardForm::TCustomWizardForm(QWidget *parent) : QDialog(parent), d(std::
     bottom->addStretch(1);
     layout->addLayout(bottom);
 
-    connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
-    connect(CancelButton1, &QPushButton::clicked, this, [this] { CancelButton1Click(); });
+    connect(BackButton, &QPushButton::clicked, this, pel::Command([this] { BackButtonClick(); }));
+    connect(CancelButton1, &QPushButton::clicked, this, pel::Command([this] { CancelButton1Click(); }));
 }
 
 TCustomWizardForm::~TCustomWizardForm() = default;
@@ -130,12 +131,13 @@ void TCustomWizardForm::FormClose()
 
 void TCustomWizardForm::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    // A wizard's own closing work runs inside Qt's close handling.
+    pel::RunCommand([this] { FormClose(); });
     QDialog::closeEvent(event);
 }
 
 void TCustomWizardForm::done(int result)
 {
-    FormClose();
+    pel::RunCommand([this] { FormClose(); });
     QDialog::done(result);
 }

@@ -1,4 +1,5 @@
 #include "forms/RowsUnit.h"
+#include "platform/Command.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -49,7 +50,7 @@ TRowsFrame::TRowsFrame(QWidget *parent) : QWidget(parent)
 
     m_font = QFont(QStringLiteral("Arial"), 8);
     RowHeightPanel->setFont(m_font);
-    connect(FontButton, &QPushButton::clicked, this, [this] { FontButtonClick(); });
+    connect(FontButton, &QPushButton::clicked, this, pel::Command([this] { FontButtonClick(); }));
 }
 
 int TRowsFrame::RowHeight() const

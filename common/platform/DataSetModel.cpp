@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QWheelEvent>
 
+#include "platform/Command.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -156,7 +157,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::EditRole || !index.isValid() || !m_dataSet || !m_editable)
         return false;
     // Called from the view's event handling: a refused value is reported, never thrown through Qt.
-    try {
+    return RunCommand([&] {
         m_dataSet->setRecNo(index.row() + 1);
         Field &field = m_dataSet->field(m_columns.at(index.column()));
         m_dataSet->edit();
@@ -170,11 +171,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             m_dataSet->cancel();
             throw;
         }
-    } catch (const Error &e) {
-        ShowError(e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 DataGrid::DataGrid(QWidget *parent)
@@ -238,7 +235,7 @@ void DataGrid::setTitleSort(bool on)
     horizontalHeader()->setSortIndicatorShown(on);
     if (!on)
         return;
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, Command([this](int column) {
         DataSet *ds = dataSet();
         const int f = m_model->fieldIndexOfColumn(column);
         if (!m_titleSort || !ds || !ds->isActive() || f < 0)
@@ -248,7 +245,7 @@ void DataGrid::setTitleSort(bool on)
         m_sortField = name;
         ds->sortByField(name, m_sortDescending);
         horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    });
+    }));
 }
 
 void DataGrid::followDataSet(int row)
@@ -270,16 +267,11 @@ void DataGrid::followView(const QModelIndex &current)
     if (m_syncing || !current.isValid() || !dataSet() || !dataSet()->isActive())
         return;
     m_syncing = true;
-    try {
-        dataSet()->setRecNo(current.row() + 1);
-    } catch (const Error &e) {
-        // Leaving a record posts its edit; a refused post keeps the user on that record.
-        m_syncing = false;
-        ShowError(e.message());
-        followDataSet(dataSet()->recNo() - 1);
-        return;
-    }
+    const bool moved = RunCommand([&] { dataSet()->setRecNo(current.row() + 1); });
     m_syncing = false;
+    // Leaving a record posts its edit; a refused post keeps the user on that record.
+    if (!moved)
+        followDataSet(dataSet()->recNo() - 1);
 }
 
 void DataGrid::wheelEvent(QWheelEvent *event)
@@ -289,14 +281,12 @@ void DataGrid::wheelEvent(QWheelEvent *event)
         QTableView::wheelEvent(event);
         return;
     }
-    try {
+    RunCommand([&] {
         if (event->angleDelta().y() > 0)
             ds->prior();
         else
             ds->next();
-    } catch (const Error &e) {
-        ShowError(e.message());
-    }
+    });
     event->accept();
 }
 

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <exception>
+
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -39,17 +42,66 @@ QString quoteForWrite(const QString &value)
     return value;
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+// A name that the reader would not find again: split over lines, cut at '=' (keys) or ']'
+// (sections), taken for a comment or a section header, or with spaces the reader trims.
+void checkName(const QString &name, bool isSection)
+{
+    bool ok = !name.isEmpty() && name == name.trimmed() && !hasLineBreak(name);
+    if (ok && isSection)
+        ok = !name.contains(QLatin1Char(']'));
+    if (ok && !isSection)
+        ok = !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('#'))
+             && !name.startsWith(QLatin1Char('['));
+    if (!ok)
+        throw Error(QStringLiteral("Naziv \"%1\" ne može da se upiše u datoteku podešavanja: ne sme biti prazan, "
+                                   "imati razmak na početku ili kraju, prelom reda ni znak '=' ili ']'.")
+                        .arg(name));
+}
+
 } // namespace
+
+QString singleLineText(const QString &text)
+{
+    if (!hasLineBreak(text))
+        return text;
+    // Pasted text: the lines become one, separated by a space; breaks at either end go.
+    QStringList parts;
+    QString current;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) {
+            if (!current.isEmpty())
+                parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        parts << current;
+    return parts.join(QLatin1Char(' '));
+}
 
 IniFile::IniFile(const QString &fileName)
     : m_fileName(fileName)
+    , m_uncaught(std::uncaught_exceptions())
 {
     load();
 }
 
 IniFile::~IniFile()
 {
-    if (m_dirty) {
+    // Changes of a batch that an error cut short are dropped, not written half done.
+    if (m_dirty && std::uncaught_exceptions() <= m_uncaught) {
         try {
             updateFile();
         } catch (const Error &) {
@@ -126,9 +178,7 @@ void IniFile::updateFile()
     const QFileInfo info(m_fileName);
     if (!info.dir().exists())
         QDir().mkpath(info.absolutePath());
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw Error(QStringLiteral("Datoteka \"%1\" se ne može upisati: %2").arg(m_fileName, f.errorString()));
+    saveFileAtomically(m_fileName, text.toUtf8());
     m_dirty = false;
     const QFileInfo after(m_fileName);
     m_loadedTime = after.lastModified();
@@ -214,6 +264,11 @@ QDateTime IniFile::readDateTime(const QString &section, const QString &ident, co
 
 void IniFile::writeString(const QString &section, const QString &ident, const QString &value)
 {
+    checkName(section, true);
+    checkName(ident, false);
+    // A line break would start a new key or section in the file; such a value cannot be stored.
+    if (hasLineBreak(value))
+        throw Error(QStringLiteral("Vrednost podešavanja \"%1\" ne sme da sadrži prelom reda.").arg(ident));
     reloadIfChanged();
     Section *s = findSection(section);
     if (!s) {

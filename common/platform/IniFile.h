@@ -37,6 +37,8 @@ public:
     QDate readDate(const QString &section, const QString &ident, const QDate &defaultValue = {}) const;
     QDateTime readDateTime(const QString &section, const QString &ident, const QDateTime &defaultValue = {}) const;
 
+    // Throws pel::Error, changing nothing, for a value with a line break or a section or key name
+    // that would not read back (see singleLineText for text that comes from an edit field).
     void writeString(const QString &section, const QString &ident, const QString &value);
     void writeInteger(const QString &section, const QString &ident, int value);
     void writeFloat(const QString &section, const QString &ident, double value);  // '.' always
@@ -78,7 +80,12 @@ private:
     mutable QList<Section> m_sections; // the first one has an empty name: lines before any header
     mutable QDateTime m_loadedTime;
     mutable qint64 m_loadedSize = -1;
+    int m_uncaught = 0;
 };
+
+// Text from an edit field made fit for the settings file: line breaks (a pasted block) become
+// one space between the lines and disappear at either end; other text is returned as it is.
+PELCOMMON_EXPORT QString singleLineText(const QString &text);
 
 // The program's settings file: torvane.ini beside the program, or in the per-user config folder
 // when the program's folder cannot be written.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/IniFile.h"
 
 using namespace pel;
@@ -105,6 +106,94 @@ TEST(IniFileTest, BatchWritesWaitForUpdateFile)
         EXPECT_TRUE(QFile::exists(path));
     }
     EXPECT_EQ(IniFile(path).readInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 5);
+}
+
+TEST(IniFileTest, ValuesReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v.ini"));
+    const QStringList values = {
+        QStringLiteral("a=b=c"),         QStringLiteral("  padded  "),  QStringLiteral("\"quoted\""),
+        QStringLiteral("'single'"),      QStringLiteral("[Section]"),   QStringLiteral("; not a comment"),
+        QStringLiteral("\tTab\t"),       QStringLiteral("\"half"),      QStringLiteral("Šđčćž ünïcode"),
+        QStringLiteral("C:\\Put\\x.ini"), QString(),
+    };
+    {
+        IniFile ini(path);
+        for (int i = 0; i < values.size(); ++i)
+            ini.writeString(QStringLiteral("S"), QStringLiteral("k%1").arg(i), values.at(i));
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("S")});
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("k%1").arg(i), QStringLiteral("?")), values.at(i)) << i;
+}
+
+TEST(IniFileTest, RefusesWhatWouldNotReadBackAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.ini"));
+    const QByteArray before = "[Security]\r\nHostName=server1\r\n";
+    writeAll(path, before);
+    struct Case
+    {
+        QString section, key, value;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Security"), QStringLiteral("HostName"), QStringLiteral("server2\r\n[Snapin]\r\nEvil=x.so")},
+        {QStringLiteral("Security"), QStringLiteral("HostName"), QStringLiteral("line\nbreak")},
+        {QStringLiteral("Security"), QStringLiteral("HostName"), QStringLiteral("cr\ronly")},
+        {QStringLiteral("Security"), QStringLiteral("a=b"), QStringLiteral("x")},
+        {QStringLiteral("Security"), QStringLiteral("two\nlines"), QStringLiteral("x")},
+        {QStringLiteral("Security"), QStringLiteral(";comment"), QStringLiteral("x")},
+        {QStringLiteral("Security"), QStringLiteral("[Head]"), QStringLiteral("x")},
+        {QStringLiteral("Security"), QStringLiteral(" padded"), QStringLiteral("x")},
+        {QStringLiteral("Security"), QString(), QStringLiteral("x")},
+        {QStringLiteral("A]B"), QStringLiteral("k"), QStringLiteral("x")},
+        {QStringLiteral("A\nB"), QStringLiteral("k"), QStringLiteral("x")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section.toStdString() + " / " + c.key.toStdString() + " / " + c.value.toStdString());
+        IniFile ini(path);
+        try {
+            ini.writeString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written";
+        } catch (const Error &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+        EXPECT_EQ(readAll(path), before);
+    }
+}
+
+TEST(IniFileTest, BatchCutShortByAnErrorIsNotWrittenHalfDone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("h.ini"));
+    const QByteArray before = "[Snapin]\r\nSecurity=security.so\r\nBank=bank.so\r\n";
+    writeAll(path, before);
+    try {
+        IniFile ini(path);
+        ini.setAutoFlush(false);
+        ini.eraseSection(QStringLiteral("Snapin"));
+        ini.writeString(QStringLiteral("Snapin"), QStringLiteral("Security"), QStringLiteral("security.so"));
+        ini.writeString(QStringLiteral("Snapin"), QStringLiteral("Bank=1"), QStringLiteral("bank.so"));
+    } catch (const Error &) {
+    }
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST(IniFileTest, SingleLineTextForEditFields)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("server1"), QStringLiteral("server1")},
+        {QStringLiteral("server1\n"), QStringLiteral("server1")},
+        {QStringLiteral("\r\nserver1\r\n"), QStringLiteral("server1")},
+        {QStringLiteral("a\r\n\r\nb\nc"), QStringLiteral("a b c")},
+        {QStringLiteral("  kept  spaces "), QStringLiteral("  kept  spaces ")},
+        {QStringLiteral("\n"), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(singleLineText(c.first), c.second) << c.first.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include "DataProcUnit.h"
+#include "platform/AtomicFile.h"
 
 namespace security {
 
@@ -223,11 +224,7 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
         err = deflater.error().isEmpty() ? out.errorString() : deflater.error();
         return false;
     }
-    if (!out.commit()) {
-        err = out.errorString();
-        return false;
-    }
-    return true;
+    return pel::commitSaveFile(out, &err);
 }
 
 bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params, QString *error)

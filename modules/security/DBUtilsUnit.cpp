@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "platform/Command.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -68,7 +69,7 @@ TTableReportForm::TTableReportForm(TSecurityDM &dm, QWidget *parent)
             DBG->setColumnWidth(column, width);
     }
     DBG->horizontalHeader()->setSectionsClickable(true);
-    connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, &TTableReportForm::SortBy);
+    connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, pel::Command([this](int column) { SortBy(column); }));
     DBG->viewport()->installEventFilter(this);
     layout->addWidget(DBG);
     auto *buttons = new QHBoxLayout;
@@ -162,13 +163,13 @@ TDBUtilsForm::TDBUtilsForm(TSecurityDM &dm, QWidget *parent)
     // Room around the longest caption.
     setMinimumWidth(ErrorLogButton->sizeHint().width() + 60);
 
-    connect(BackupButton, &QPushButton::clicked, this, &TDBUtilsForm::BackupButtonClick);
-    connect(RestoreButton, &QPushButton::clicked, this, &TDBUtilsForm::RestoreButtonClick);
-    connect(CheckButton, &QPushButton::clicked, this, [this] { RunMaintenance(QStringLiteral("CHECK")); });
-    connect(RepairButton, &QPushButton::clicked, this, [this] { RunMaintenance(QStringLiteral("REPAIR")); });
-    connect(AnalyzeButton, &QPushButton::clicked, this, [this] { RunMaintenance(QStringLiteral("ANALYZE")); });
-    connect(OptimizeButton, &QPushButton::clicked, this, [this] { RunMaintenance(QStringLiteral("OPTIMIZE")); });
-    connect(ErrorLogButton, &QPushButton::clicked, this, [this] { OpenErrorLogFile(m_dm, this); });
+    connect(BackupButton, &QPushButton::clicked, this, pel::Command([this] { BackupButtonClick(); }));
+    connect(RestoreButton, &QPushButton::clicked, this, pel::Command([this] { RestoreButtonClick(); }));
+    connect(CheckButton, &QPushButton::clicked, this, pel::Command([this] { RunMaintenance(QStringLiteral("CHECK")); }));
+    connect(RepairButton, &QPushButton::clicked, this, pel::Command([this] { RunMaintenance(QStringLiteral("REPAIR")); }));
+    connect(AnalyzeButton, &QPushButton::clicked, this, pel::Command([this] { RunMaintenance(QStringLiteral("ANALYZE")); }));
+    connect(OptimizeButton, &QPushButton::clicked, this, pel::Command([this] { RunMaintenance(QStringLiteral("OPTIMIZE")); }));
+    connect(ErrorLogButton, &QPushButton::clicked, this, pel::Command([this] { OpenErrorLogFile(m_dm, this); }));
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/DBIniFiles.h"
 #include "forms/DialogButtons.h"
+#include "platform/Command.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
@@ -41,7 +42,7 @@ TGetUserForm::TGetUserForm(TSecurityDM &dm, QWidget *parent)
     Splitter->setStretchFactor(1, 1);
     layout->addWidget(Splitter, 1);
     pel::AddOkCancelRow(this, layout, OKButton, CancelButton);
-    connect(OKButton, &QPushButton::clicked, this, &TGetUserForm::OKButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, pel::Command([this] { OKButtonClick(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     if (dm.Connected()) {

@@ -194,7 +194,7 @@ bool TSecurityDM::Login()
         valid = false;
     }
     if (valid) {
-        ini.writeString(SecuritySection, QStringLiteral("Username"), working);
+        ini.writeString(SecuritySection, QStringLiteral("Username"), pel::singleLineText(working));
         result = true;
     } else {
         m_zc->close();

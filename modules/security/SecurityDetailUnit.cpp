@@ -19,6 +19,7 @@
 
 #include "core/CommonResourceStringUnit.h"
 #include "core/CustomDMUnit.h"
+#include "platform/Command.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
@@ -79,19 +80,19 @@ TSecurityDetailForm::TSecurityDetailForm(TSecurityDM &dm, QWidget *parent)
     general->addLayout(passwordRow);
     general->addStretch();
 
-    connect(ActiveDBCB, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(ActiveDBCB, &QCheckBox::clicked, this, pel::Command([this](bool checked) {
         if (m_loading)
             return;
         ensureEditing();
         m_dm.UserZQ->fieldByName(QStringLiteral("active")).setAsString(checked ? QStringLiteral("y") : QStringLiteral("n"));
         UpdateState();
-    });
+    }));
     connect(AdminCB, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_loading)
             m_dm.UserIsAdmin = checked;
         UpdateState();
     });
-    connect(PasswordButton, &QPushButton::clicked, this, &TSecurityDetailForm::PasswordButtonClick);
+    connect(PasswordButton, &QPushButton::clicked, this, pel::Command([this] { PasswordButtonClick(); }));
 
     // Page "Privilegije": the entities and, per entity, its four rights.
     PrivilegesTS = new QWidget(PageControl);
@@ -131,17 +132,18 @@ TSecurityDetailForm::TSecurityDetailForm(TSecurityDM &dm, QWidget *parent)
         }
     });
 
-    connect(CustomApply, &QAction::triggered, this, [this] { Apply(); });
-    connect(CustomOK, &QAction::triggered, this, [this] {
+    // A refused save is reported here, inside the slot: nothing is thrown through the action.
+    connect(CustomApply, &QAction::triggered, this, pel::Command([this] { Apply(); }));
+    connect(CustomOK, &QAction::triggered, this, pel::Command([this] {
         if (Apply())
             done(QDialog::Accepted);
-    });
-    connect(CustomCancel, &QAction::triggered, this, [this] {
+    }));
+    connect(CustomCancel, &QAction::triggered, this, pel::Command([this] {
         if (editing())
             m_dm.UserZQ->cancel();
         LoadFields();
         done(QDialog::Rejected);
-    });
+    }));
 
     // The card's opening state.
     m_loading = true;
@@ -195,7 +197,7 @@ void TSecurityDetailForm::bindEdit(QLineEdit *edit, const char *field, int maxLe
 {
     edit->setMaxLength(maxLength);
     const QString name = QLatin1String(field);
-    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &value) {
+    connect(edit, &QLineEdit::textEdited, this, pel::Command([this, name](const QString &value) {
         ensureEditing();
         pel::Field &f = m_dm.UserZQ->fieldByName(name);
         if (value.isEmpty())
@@ -203,7 +205,7 @@ void TSecurityDetailForm::bindEdit(QLineEdit *edit, const char *field, int maxLe
         else
             f.setAsString(value);
         UpdateState();
-    });
+    }));
 }
 
 void TSecurityDetailForm::LoadFields()
@@ -394,7 +396,10 @@ void TSecurityDetailForm::done(int r)
 {
     if (m_closing)
         return;
-    if (!CloseQuery())
+    // Also reached from the window's close button, through Qt's own frames.
+    bool close = false;
+    pel::RunCommand([&] { close = CloseQuery(); });
+    if (!close)
         return;
     m_closing = true;
     m_idle->stop();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "forms/DialogButtons.h"
+#include "platform/Command.h"
 #include "platform/IniFile.h"
 
 #include "SecurityDMUnit.h"
@@ -34,7 +35,7 @@ void TSecurityOptionsTabFrame::OptionsToControls()
 
 void TSecurityOptionsTabFrame::ControlsToOptions()
 {
-    const QString host = HostnameE->text().trimmed();
+    const QString host = pel::singleLineText(HostnameE->text()).trimmed();
     pel::IniFile ini(m_dm.SettingsFile());
     ini.writeString(QStringLiteral("Security"), QStringLiteral("HostName"), host);
     m_dm.SetHostName(host);
@@ -56,10 +57,11 @@ TOptionsForm::TOptionsForm(TSecurityDM &dm, QWidget *parent)
                         {.ok = QString::fromUtf8(BTN_OK),
                          .cancel = QString::fromUtf8(BTN_CANCEL),
                          .cancelAutoDefault = true});
-    connect(OKButton, &QPushButton::clicked, this, [this] {
+    // A settings file that cannot be written is reported and the dialog stays open.
+    connect(OKButton, &QPushButton::clicked, this, pel::Command([this] {
         Frame->ControlsToOptions();
         accept();
-    });
+    }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

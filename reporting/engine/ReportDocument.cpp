@@ -9,12 +9,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
 
 #include "engine/ReportData.h"
+#include "platform/AtomicFile.h"
 
 namespace pel {
 
@@ -51,9 +51,9 @@ QRectF pts(const QRectF &inches)
 
 void writeFile(const QString &fileName, const QByteArray &data)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, f.errorString()));
+    QString reason;
+    if (!writeFileAtomically(fileName, data, &reason))
+        throw ReportError(QStringLiteral("Ne mogu da upišem datoteku \"%1\": %2").arg(fileName, reason));
 }
 
 QString htmlEscape(const QString &s)

@@ -91,14 +91,14 @@ class ArticleDetail : public TCustomDetailForm
 public:
     ArticleDetail()
     {
-        connect(CustomOK, &QAction::triggered, this, [this] {
+        connect(CustomOK, &QAction::triggered, this, pel::Command([this] {
             run(outcome);
             accept();
-        });
-        connect(CustomCancel, &QAction::triggered, this, [this] {
+        }));
+        connect(CustomCancel, &QAction::triggered, this, pel::Command([this] {
             run(outcome);
             reject();
-        });
+        }));
     }
     Outcome outcome = Outcome::Done;
 };
@@ -113,6 +113,38 @@ TEST(RunCommand, DeclinedQuietRefusedShown)
         EXPECT_EQ(pel::RunCommand([&] { run(c.outcome); }), c.finished);
         expectShown(dialogs, c, "RunCommand");
     }
+}
+
+// A slot connected through pel::Command keeps every failure inside: nothing reaches the code
+// that emitted the signal (Qt's frames), and the signal's arguments arrive.
+TEST(RunCommand, CommandSlotsKeepFailuresInside)
+{
+    for (const Case &c : kCases) {
+        pel::ScriptedDialogs dialogs;
+        pel::DialogProviderScope scope(&dialogs);
+        QAction action(QStringLiteral("Snimi"));
+        action.setCheckable(true);
+        bool seenChecked = false;
+        QObject::connect(&action, &QAction::triggered, &action, pel::Command([&](bool checked) {
+            seenChecked = checked;
+            run(c.outcome);
+        }));
+        // A slot taking fewer arguments than the signal carries.
+        int plain = 0;
+        QObject::connect(&action, &QAction::toggled, &action, pel::Command([&] { ++plain; }));
+        EXPECT_NO_THROW(action.trigger());
+        EXPECT_TRUE(seenChecked);
+        EXPECT_EQ(plain, 1);
+        expectShown(dialogs, c, "connected slot");
+    }
+    // Not even an exception of no known type passes.
+    pel::ScriptedDialogs dialogs;
+    pel::DialogProviderScope scope(&dialogs);
+    QAction action(QStringLiteral("Snimi"));
+    QObject::connect(&action, &QAction::triggered, &action, pel::Command([] { throw 42; }));
+    EXPECT_NO_THROW(action.trigger());
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Neočekivana greška."));
 }
 
 TEST(DeclinedCommand, ViewerActionsAndDoubleClick)

@@ -161,6 +161,39 @@ TEST_F(SnapinTest, OptionPageChangesTheHostForTheNextConnect)
     EXPECT_EQ(ini.readString(QStringLiteral("Security"), QStringLiteral("HostName")), QStringLiteral("10.0.0.7"));
 }
 
+// The options dialog's OK writes the settings file. A file that cannot be written is reported
+// and the dialog stays open with the typed host; nothing is thrown through the button.
+TEST_F(SnapinTest, OptionsOkReportsAnUnwritableSettingsFile)
+{
+    // The settings path becomes a folder: no write can replace it.
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(QDir().mkdir(iniPath()));
+    auto *form = new security::TOptionsForm(*dm);
+    form->show();
+    form->Frame->HostnameE->setText(QStringLiteral("10.0.0.9"));
+    EXPECT_NO_THROW(form->OKButton->click());
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().kind, pel::MessageKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains(iniPath())) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Frame->HostnameE->text(), QStringLiteral("10.0.0.9"));
+    delete form;
+}
+
+// A host pasted with line breaks is stored on one line: it adds no section to the file.
+TEST_F(SnapinTest, OptionsStorePastedHostOnOneLine)
+{
+    auto *form = new security::TOptionsForm(*dm);
+    form->show();
+    form->Frame->HostnameE->setText(QStringLiteral("10.0.0.9\r\n[Snapin]\r\nEvil=evil.so\r\n"));
+    form->OKButton->click();
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    pel::IniFile ini(iniPath());
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("Snapin")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Security"), QStringLiteral("HostName")), QStringLiteral("10.0.0.9 [Snapin] Evil=evil.so"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Security"), QStringLiteral("Database")), db().name());
+}
+
 TEST_F(SnapinTest, ListViewCommands)
 {
     TSecurityViewerForm *form = viewerForm();

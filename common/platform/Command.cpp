@@ -1,4 +1,4 @@
-#include "forms/RunCommand.h"
+#include "platform/Command.h"
 
 #include <exception>
 
@@ -18,6 +18,8 @@ bool RunCommand(const std::function<void()> &Work)
             MessageDlg(e.message(), MessageKind::Error, Ok);
     } catch (const std::exception &e) {
         MessageDlg(QString::fromLocal8Bit(e.what()), MessageKind::Error, Ok);
+    } catch (...) {
+        MessageDlg(QStringLiteral("Neočekivana greška."), MessageKind::Error, Ok);
     }
     return false;
 }
