@@ -1,5 +1,6 @@
 #include "exchange/FTPDMUnit.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -78,7 +79,7 @@ struct TFTPDM::Curl
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::function<bool(const char *, size_t)> sink; // received bytes; false stops the transfer
-    QFile *source = nullptr;                          // bytes to send
+    QIODevice *source = nullptr;                      // bytes to send
     bool sawTlsAccepted = false;
     QByteArray lastReply;
     curl_off_t received = 0;
@@ -733,4 +734,112 @@ void TFTPDM::PerformDownload(QObject *Sender)
         }
         return pel::commitSaveFile(file);
     });
+}
+
+void TFTPDM::SetDirectory(const QString &Directory)
+{
+    // libcurl walks to the folder of each command on the cached connection.
+    m_directory = Directory;
+    m_listedNames.clear();
+}
+
+bool TFTPDM::connectQuietly()
+{
+    if (m_connected)
+        return true;
+    pel::HourGlass hourGlass;
+    int rc = CURLE_OK;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prepare(false);
+        m_curl->url = remoteUrl();
+        curl_easy_setopt(m_curl->easy, CURLOPT_NOBODY, 1L);
+        rc = perform(false);
+        if (rc == CURLE_USE_SSL_FAILED && !m_passive && !m_tlsRefused) {
+            m_tlsRefused = true;
+            resetHandle();
+            continue;
+        }
+        break;
+    }
+    if (rc != CURLE_OK) {
+        Disconnect();
+        return false;
+    }
+    m_connected = true;
+    return true;
+}
+
+bool TFTPDM::FTPListNames(QStringList &Names)
+{
+    Names.clear();
+    if (!connectQuietly())
+        return false;
+    pel::HourGlass hourGlass;
+    prepare(false);
+    QByteArray listing;
+    m_curl->sink = [&listing](const char *data, size_t n) {
+        listing.append(data, qsizetype(n));
+        return listing.size() < 64 * 1024 * 1024;
+    };
+    m_curl->url = remoteUrl();
+    curl_easy_setopt(m_curl->easy, CURLOPT_DIRLISTONLY, 1L);
+    const int rc = perform(false);
+    m_curl->sink = nullptr;
+    if (rc != CURLE_OK)
+        return false;
+    for (QByteArray raw : listing.split('\n')) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        // Some servers list with the folder in front.
+        const qsizetype slash = raw.lastIndexOf('/');
+        if (slash >= 0)
+            raw = raw.mid(slash + 1);
+        if (raw.isEmpty() || raw == "." || raw == "..")
+            continue;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString name = utf8(raw);
+        if (utf8.hasError())
+            name = pel::fromCodePage(raw, 1250);
+        m_listedNames.insert(name, raw);
+        Names << name;
+    }
+    return true;
+}
+
+bool TFTPDM::FTPMakeDirectory(const QString &Name)
+{
+    const QByteArray raw = remoteNameBytes(Name);
+    if (!saneRemoteName(raw) || raw.contains('/') || !connectQuietly())
+        return false;
+    pel::HourGlass hourGlass;
+    prepare(false);
+    m_curl->quote = "MKD " + raw;
+    m_curl->postQuote = curl_slist_append(nullptr, m_curl->quote.constData());
+    curl_easy_setopt(m_curl->easy, CURLOPT_POSTQUOTE, m_curl->postQuote);
+    curl_easy_setopt(m_curl->easy, CURLOPT_NOBODY, 1L);
+    m_curl->url = remoteUrl();
+    return perform(false) == CURLE_OK;
+}
+
+bool TFTPDM::FTPStoreData(const QByteArray &Content, const QString &RemoteName, TFTPTransferType Type)
+{
+    const QByteArray raw = RemoteName.toUtf8();
+    if (!saneRemoteName(raw) || raw.contains('/') || !connectQuietly())
+        return false;
+    pel::HourGlass hourGlass;
+    const TFTPTransferType previous = m_transferType;
+    m_transferType = Type;
+    prepare(true);
+    m_transferType = previous;
+    QBuffer buffer;
+    buffer.setData(Content);
+    buffer.open(QIODevice::ReadOnly);
+    m_curl->source = &buffer;
+    curl_easy_setopt(m_curl->easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(Content.size()));
+    m_listedNames.remove(RemoteName);
+    m_curl->url = remoteUrl(RemoteName);
+    const int rc = perform(false);
+    m_curl->source = nullptr;
+    return rc == CURLE_OK;
 }

@@ -52,6 +52,19 @@ public:
     // Size in bytes of a local file; -1 when it does not exist.
     static qint64 GetLocalFileSize(const QString &FileName);
 
+    // Quiet operations for callers that report failures themselves (publishing lists the files
+    // that did not go up): no dialog, no message box, false on any failure. They connect on
+    // demand, also without a message.
+    // Moves to another remote folder ('/'-separated) and keeps the connection.
+    void SetDirectory(const QString &Directory);
+    QString Directory() const { return m_directory; }
+    // The names in the remote folder.
+    bool FTPListNames(QStringList &Names);
+    // Makes a folder in the remote folder.
+    bool FTPMakeDirectory(const QString &Name);
+    // Stores Content in the remote folder under RemoteName, replacing a file of that name.
+    bool FTPStoreData(const QByteArray &Content, const QString &RemoteName, TFTPTransferType Type);
+
     // Runs the prepared transfer under the progress dialog.
     void ProgressDialog(TFTPTransferDirection Direction);
     // The transfers themselves (the dialog's work routines); they set the success flag.
@@ -89,6 +102,7 @@ private:
     enum class SizeResult { Known, Unknown, Failed };
 
     bool connectOnDemand();
+    bool connectQuietly();
     // The frame of an upload or a download: connects on demand, shows Status while Transfer runs
     // under the hour glass, and shows Failure when it returns false.
     void runTransfer(const QString &Status, const QString &Failure, const std::function<bool()> &Transfer);

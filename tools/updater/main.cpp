@@ -1,9 +1,15 @@
 #include <QApplication>
-#include <QMessageBox>
+#include <QLocale>
+
+#include "MainForm.h"
+#include "UpdaterSettings.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("torvaneupd"));
-    return 0;
+    QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+    TMainForm form(TMainForm::OffersPublishing(QApplication::arguments()), upd::ProgramFolder());
+    form.show();
+    return app.exec();
 }
