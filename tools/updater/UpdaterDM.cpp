@@ -58,7 +58,8 @@ xmlDoc *parse(const QByteArray &bytes)
     if (doc)
         return doc;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8(bytes);
+    const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
     if (!utf8.hasError())
         return nullptr;
     const QByteArray converted = pel::fromCodePage(bytes, 1250).toUtf8();
@@ -74,6 +75,9 @@ QByteArray itemStart(const TUpdateItem &item, bool withHash)
 {
     QByteArray out = "<item itemtype=\"" + escaped(item.itemtype) + "\" name=\"" + escaped(item.name)
         + "\" version=\"" + escaped(item.version) + '"';
+    // No publisher here writes an item's prompt; one that a manifest carries is kept.
+    if (!item.prompt.isEmpty())
+        out += " prompt=\"" + escaped(item.prompt) + '"';
     if (withHash)
         out += " sha256=\"" + escaped(item.sha256) + '"';
     return out + '>';
