@@ -699,7 +699,9 @@ bool TXmlStatementProvider::Load(const QString &FileName)
                 if (qstrcmp(f.name, check.field) != 0)
                     continue;
                 const QString value = data.statement.at(i).toString();
-                const QString element = QString::fromLatin1(f.element ? f.element : f.name);
+                QString element = QString::fromLatin1(f.element ? f.element : f.name);
+                if (f.parent)
+                    element = QString::fromLatin1(f.parent) + QLatin1Char('/') + element;
                 if (value.isEmpty()) {
                     if (check.required)
                         throw pel::Error(fileError(FileName, QStringLiteral("izvod nema datum (element \"%1\").").arg(element)));

@@ -112,34 +112,38 @@ QString halcomNew(const QString &amount = QStringLiteral("1234,56"))
 
 TEST(HalcomNewReaderTest, ReadsStatementAndNamesTheCounterparty)
 {
-    Folder folder;
-    // Held by reference count: asking for the partner interface adds and drops references.
-    pel::IntfPtr<THalcomNewProvider> holder(new THalcomNewProvider);
-    THalcomNewProvider &reader = *holder;
-    ASSERT_TRUE(reader.Load(folder.write("izvod.txt", halcomNew()))) << reader.GetLoadError().toStdString();
-    EXPECT_EQ(reader.GetAccount(), QStringLiteral("1601234567"));
-    EXPECT_EQ(reader.GetCurrency(), QStringLiteral("RSD"));
-    EXPECT_EQ(reader.GetStatementNumber(), QStringLiteral("12"));
-    EXPECT_EQ(reader.GetStatementDate(), QDate(2024, 3, 5));
-    EXPECT_EQ(reader.GetPreviousDate(), QDate(2024, 3, 5));
-    EXPECT_DOUBLE_EQ(reader.GetPreviousBalance(), 1000.00);
-    EXPECT_DOUBLE_EQ(reader.GetNewBalance(), 2234.56);
+    // As the program writes it, and saved again in UTF-8 with a declaration of its own.
+    for (const QByteArray &bytes : {pel::toCodePage(halcomNew(), 1250),
+                                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + halcomNew().toUtf8()}) {
+        Folder folder;
+        // Held by reference count: asking for the partner interface adds and drops references.
+        pel::IntfPtr<THalcomNewProvider> holder(new THalcomNewProvider);
+        THalcomNewProvider &reader = *holder;
+        ASSERT_TRUE(reader.Load(folder.writeBytes("izvod.txt", bytes))) << reader.GetLoadError().toStdString();
+        EXPECT_EQ(reader.GetAccount(), QStringLiteral("1601234567"));
+        EXPECT_EQ(reader.GetCurrency(), QStringLiteral("RSD"));
+        EXPECT_EQ(reader.GetStatementNumber(), QStringLiteral("12"));
+        EXPECT_EQ(reader.GetStatementDate(), QDate(2024, 3, 5));
+        EXPECT_EQ(reader.GetPreviousDate(), QDate(2024, 3, 5));
+        EXPECT_DOUBLE_EQ(reader.GetPreviousBalance(), 1000.00);
+        EXPECT_DOUBLE_EQ(reader.GetNewBalance(), 2234.56);
 
-    // Commas are decimal separators in amounts only: a purpose keeps its comma, and an '&' the
-    // program did not escape stays an '&'.
-    const QList<ItemSeen> expected{
-        {1234.56, 0, "Faktura 1,2 i 3", "97 1234", "205000000000098765", "Kupac & sin", "Kupac & sin"},
-        {0, 10.5, "Porez", "97 55", "840000000000045678", "Mi doo", "Mi doo"},
-    };
-    EXPECT_EQ(readItems(reader), expected);
+        // Commas are decimal separators in amounts only: a purpose keeps its comma, and an '&' the
+        // program did not escape stays an '&'.
+        const QList<ItemSeen> expected{
+            {1234.56, 0, "Faktura 1,2 i 3", "97 1234", "205000000000098765", "Kupac & sin", "Kupac & sin"},
+            {0, 10.5, "Porez", "97 55", "840000000000045678", "Mi doo", "Mi doo"},
+        };
+        EXPECT_EQ(readItems(reader), expected);
 
-    pel::IntfPtr<IStatementItemReadPartner> partner = pel::query<IStatementItemReadPartner>(&reader);
-    ASSERT_TRUE(partner);
-    pel::DataSet *items = reader.GetItems();
-    items->first();
-    EXPECT_EQ(partner->ReadPartner(), QStringLiteral("Kupac & sin"));
-    items->next();
-    EXPECT_EQ(partner->ReadPartner(), QStringLiteral("Poreska uprava & trezor"));
+        pel::IntfPtr<IStatementItemReadPartner> partner = pel::query<IStatementItemReadPartner>(&reader);
+        ASSERT_TRUE(partner);
+        pel::DataSet *items = reader.GetItems();
+        items->first();
+        EXPECT_EQ(partner->ReadPartner(), QStringLiteral("Kupac & sin"));
+        items->next();
+        EXPECT_EQ(partner->ReadPartner(), QStringLiteral("Poreska uprava & trezor"));
+    }
 }
 
 QString sogeStatement(const QString &root, const QString &declaration)
