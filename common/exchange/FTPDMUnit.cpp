@@ -637,6 +637,7 @@ void TFTPDM::ProgressDialog(TFTPTransferDirection Direction)
     } guard;
 
     qint64 size = -1;
+    m_expectedKnown = false;
     if (Direction == tdUpload) {
         dialog->setWork([this](QObject *sender) { PerformUpload(sender); });
         size = GetLocalFileSize(m_fileName);
@@ -645,7 +646,10 @@ void TFTPDM::ProgressDialog(TFTPTransferDirection Direction)
         // A size the server cannot tell only costs the percentage: the bar then just runs.
         qint64 known = -1;
         switch (querySize(m_fileName, known)) {
-        case SizeResult::Known: size = known; break;
+        case SizeResult::Known:
+            size = known;
+            m_expectedKnown = true;
+            break;
         case SizeResult::Unknown: size = 0; break;
         case SizeResult::Failed:
             if (m_connected)
@@ -722,13 +726,20 @@ void TFTPDM::PerformDownload(QObject *Sender)
         if (!file.open(QIODevice::WriteOnly))
             return false;
         prepare(true);
-        m_curl->sink = [&file](const char *data, size_t n) {
+        qint64 received = 0;
+        m_curl->sink = [&file, &received](const char *data, size_t n) {
+            received += qint64(n);
             return file.write(data, qint64(n)) == qint64(n);
         };
         m_curl->url = remoteUrl(m_fileName);
         const int rc = perform(true);
         m_curl->sink = nullptr;
-        if (rc != CURLE_OK) {
+        // A server may end the data connection early and still answer "226": the size it told
+        // before is the check. In ASCII type the server may turn LF into CR LF, so the file can
+        // only come out longer there, never shorter.
+        const bool complete = !m_expectedKnown
+                              || (m_transferType == ttASCII ? received >= m_expectedSize : received == m_expectedSize);
+        if (rc != CURLE_OK || !complete) {
             file.cancelWriting();
             return false;
         }

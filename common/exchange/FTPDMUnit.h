@@ -45,7 +45,8 @@ public:
     bool FTPFileSize(const QString &FileName, qint64 &Size);
     // Fetches the remote FileName into LocalFolder under its base name. An empty LocalFolder, or
     // the program's folder, means DefaultDownloadFolder(); LocalFileName() tells the path. The
-    // earlier local file is replaced only by a complete download.
+    // earlier local file is replaced only by a complete download: when the server told the size,
+    // a download that brings other than that many bytes fails.
     bool FTPDownload(const QString &LocalFolder, const QString &FileName);
     // Sends LocalFile into the remote folder under its own name.
     bool FTPUpload(const QString &LocalFile);
@@ -135,5 +136,6 @@ private:
     QString m_localFolder;
     QString m_localPath;
     qint64 m_expectedSize = -1;
+    bool m_expectedKnown = false; // the server told the size of the file being downloaded
     QHash<QString, QByteArray> m_listedNames; // names as shown -> the server's own bytes
 };

@@ -475,6 +475,52 @@ TEST_F(FtpTransferTest, CancelStopsTheDownloadAndKeepsTheEarlierFile)
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
 }
 
+// The server told the size before the transfer; a file cut short on the server (it then sends
+// what is left and answers "226") or one that grew meanwhile brings other than that many bytes,
+// and such a download fails and keeps the earlier local file.
+TEST_F(FtpTransferTest, DownloadOfOtherThanTheToldSizeFails)
+{
+    const qint64 told = 24 * 1024 * 1024;
+    const struct {
+        const char *what;
+        qint64 changedTo;
+    } cases[] = {{"cut short", told / 2}, {"grown", told + 4096}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialogs.clear();
+        const QString remote = remotePath(QStringLiteral("changing.bin"));
+        writeFile(remote, QByteArray(told, 'c'));
+        writeFile(localPath(QStringLiteral("changing.bin")), "earlier");
+        configure(m_host, true, ttBinary, m_dir);
+        m_dm.SetSpeedLimit(8 * 1024 * 1024); // slow enough that the server is still reading the file
+        bool changed = false;
+        auto *poll = new QTimer;
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            TFTPProgressDialog *d = TFTPProgressDialog::current();
+            if (d && d->isVisible() && d->running() && d->position() > 1) {
+                poll->stop();
+                poll->deleteLater();
+                QFile f(remote);
+                changed = f.resize(c.changedTo);
+            }
+        });
+        poll->start();
+        EXPECT_FALSE(m_dm.FTPDownload(m_local.path(), QStringLiteral("changing.bin")));
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("Greška pri preuzimanju datoteke.")});
+        EXPECT_TRUE(readAll(localPath(QStringLiteral("changing.bin"))) == "earlier");
+        EXPECT_EQ(QDir(m_local.path()).entryList(QDir::Files), QStringList{QStringLiteral("changing.bin")});
+    }
+    // A file that stays as told still comes whole.
+    m_dialogs.clear();
+    m_dm.SetSpeedLimit(0);
+    writeFile(remotePath(QStringLiteral("steady.bin")), QByteArray(100000, 's'));
+    EXPECT_TRUE(m_dm.FTPDownload(m_local.path(), QStringLiteral("steady.bin")));
+    EXPECT_EQ(readAll(localPath(QStringLiteral("steady.bin"))).size(), 100000);
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
+}
+
 TEST_F(FtpTransferTest, CancelDuringUploadShowsTheUploadMessage)
 {
     writeFile(localPath(QStringLiteral("up.bin")), QByteArray(16 * 1024 * 1024, 'u'));
