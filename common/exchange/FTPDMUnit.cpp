@@ -16,7 +16,6 @@
 
 #include <memory>
 
-#include "exchange/FTPDialogUnit.h"
 #include "exchange/FTPPBAR.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -471,11 +470,11 @@ bool TFTPDM::connectOnDemand()
     return m_connected || FTPConnect();
 }
 
-bool TFTPDM::FTPBrowse(QString &FileName, const QString &Mask)
+bool TFTPDM::FTPList(const QString &Mask, QStringList &Names)
 {
+    Names.clear();
     if (!connectOnDemand())
         return false;
-    QStringList names;
     int rc = CURLE_OK;
     {
         pel::HourGlass hourGlass;
@@ -504,7 +503,7 @@ bool TFTPDM::FTPBrowse(QString &FileName, const QString &Mask)
                 if (!MatchesMask(name, Mask))
                     continue;
                 m_listedNames.insert(name, raw);
-                names << name;
+                Names << name;
             }
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -513,12 +512,7 @@ bool TFTPDM::FTPBrowse(QString &FileName, const QString &Mask)
         errorBox(kDownloadError);
         return false;
     }
-    try {
-        return FTPBrowseDialog(FileName, names, this);
-    } catch (...) {
-        errorBox(kDownloadError);
-        return false;
-    }
+    return true;
 }
 
 bool TFTPDM::FTPDelete(const QString &FileName)

@@ -39,7 +39,11 @@ public:
     // connection again and is reported, so nothing later lands in a half-walked folder.
     bool FTPConnect();
     // Lets the user pick one of the remote names that match Mask; true with FileName set.
+    // Defined with the browse dialog (FTPDialogUnit.cpp): the transfer code shows no windows.
     bool FTPBrowse(QString &FileName, const QString &Mask);
+    // The remote names of the folder that match Mask; false (and the download error shown) when
+    // the server would not list them.
+    bool FTPList(const QString &Mask, QStringList &Names);
     bool FTPDelete(const QString &FileName);
     // Size of a remote file, asked in binary mode; false when the server cannot tell.
     bool FTPFileSize(const QString &FileName, qint64 &Size);

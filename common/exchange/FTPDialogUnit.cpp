@@ -105,3 +105,16 @@ bool FTPBrowseDialog(QString &FileName, const QStringList &Items, TFTPDM *FTPDM)
     FileName = chosen;
     return true;
 }
+
+bool TFTPDM::FTPBrowse(QString &FileName, const QString &Mask)
+{
+    QStringList names;
+    if (!FTPList(Mask, names))
+        return false;
+    try {
+        return FTPBrowseDialog(FileName, names, this);
+    } catch (...) {
+        pel::MessageDlg(QStringLiteral("Greška pri preuzimanju datoteke."), pel::MessageKind::Error, pel::Ok);
+        return false;
+    }
+}

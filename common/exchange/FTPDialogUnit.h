@@ -1,5 +1,6 @@
 #pragma once
-// The browse dialog of the FTP service: the remote names to choose from, with delete.
+// The browse dialog of the FTP service: the remote names to choose from, with delete. It sits
+// above the transfer code (FTPDMUnit), which never includes it; TFTPDM::FTPBrowse is defined here.
 
 #include <QDialog>
 #include <QString>
