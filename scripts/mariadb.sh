@@ -18,10 +18,16 @@ sbin=/usr/sbin
 case "$cmd" in
 start)
   mkdir -p "$datadir"
-  if [ ! -d "$datadir/mysql" ]; then
+  # The system tables are made under a mark: an initialisation that was interrupted left no data
+  # of anyone's, so it is made again from nothing.
+  incomplete="$datadir/install.incomplete"
+  if [ -e "$incomplete" ] || [ ! -d "$datadir/mysql" ]; then
+    [ -e "$incomplete" ] && find "$datadir" -mindepth 1 -delete
+    : > "$incomplete"
     mariadb-install-db --no-defaults --datadir="$datadir" "${userarg[@]}" \
       --auth-root-authentication-method="${TORVANE_ROOT_AUTH:-socket}" --skip-test-db >"$datadir/install.log" 2>&1 \
       || { cat "$datadir/install.log" >&2; exit 1; }
+    rm -f "$incomplete"
   fi
   net=(--skip-networking)
   [ -n "$port" ] && net=(--bind-address=127.0.0.1 --port="$port")
@@ -36,11 +42,14 @@ start)
     "${userarg[@]}" "${net[@]}" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     --log-error="$datadir/error.log" --skip-log-bin --sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION \
     "${extra[@]}" >/dev/null 2>&1 &
+  server=$!
   for _ in $(seq 1 300); do
     # ping answers 0 whenever the server runs, even when it refuses the account.
     if [ -S "$sock" ] && mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
       exit 0
     fi
+    # A server that gave up (a taken port, a damaged data folder) is not waited for.
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.1
   done
   echo "MariaDB did not start; see $datadir/error.log" >&2

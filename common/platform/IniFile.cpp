@@ -401,9 +401,12 @@ QString localSettingsPath(const QString &fileName)
     const QFileInfo fileInfo(besideProgram);
     if (!programDir.isEmpty() && dirInfo.isWritable() && (!fileInfo.exists() || fileInfo.isWritable()))
         return besideProgram;
-    QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // The suite's own folder of the user's config home, whatever the application's display name:
+    // the run command writes the connection settings there for a program folder it cannot write.
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config/torvane");
+        config = QDir::homePath() + QStringLiteral("/.config");
+    config += QStringLiteral("/torvane");
     QDir().mkpath(config);
     const QString perUser = config + QLatin1Char('/') + fileName;
     // The first run of a read-only installation starts from the shipped file.
