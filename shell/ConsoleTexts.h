@@ -17,9 +17,15 @@ inline const QString MOD_SECURITY_NAME = QStringLiteral("Sigurnost");
 
 inline const QString LOCALE_WARNING_CAPTION = QStringLiteral("Upozorenje");
 inline const QString LOCALE_WARNING =
-    QStringLiteral("Morate promeniti podrazumevani jezik na Srpski(Latinica) u windows control panel-u da biste "
-                   "ispravno videli sva slova.");
-inline const QString LOCALE_ERROR_CODE = QStringLiteral("Šifra greške: %1 - %2 - %3");
+    QStringLiteral("Na ovom računaru nedostaje nešto što je programu potrebno za srpsku latinicu:");
+inline const QString LOCALE_NO_COLLATION =
+    QStringLiteral("- pravila azbučnog redosleda srpske latinice (podaci biblioteke ICU), pa spiskovi neće biti "
+                   "poređani kako treba. Instalirajte ih komandom: sudo apt-get install --reinstall libicu72");
+inline const QString LOCALE_NO_LETTERS =
+    QStringLiteral("- font sa slovima č, ć, đ, š i ž, pa ta slova neće biti prikazana. Instalirajte ga komandom: "
+                   "sudo apt-get install fonts-dejavu-core");
+// The letters a font must draw.
+inline const QString SERBIAN_LETTERS = QStringLiteral("čćđšžČĆĐŠŽ");
 
 inline const QString UPDATER_TITLE = QStringLiteral("Vendrel Torvane Updater");
 inline const QString UPDATER_BALLOON = QStringLiteral("Kliknite ovde da biste ažurirali program Vendrel Torvane.");

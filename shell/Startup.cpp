@@ -1,87 +1,91 @@
 #include "Startup.h"
 
+#include <QApplication>
+#include <QCollator>
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include "ConsoleTexts.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTexts.h"
 
 namespace shell {
 
-int LanguageIdOf(const QLocale &Locale)
+namespace {
+
+const QLocale &serbianLatin()
 {
-    struct Entry
-    {
-        QLocale::Language language;
-        QLocale::Script script;
-        QLocale::Territory territory;
-        int id;
-    };
-    static const Entry table[] = {
-        {QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia, AlternativeLanguageId},
-        {QLocale::Serbian, QLocale::LatinScript, QLocale::AnyTerritory, PreferredLanguageId},
-        {QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia, 10266},
-        {QLocale::Serbian, QLocale::CyrillicScript, QLocale::AnyTerritory, 3098},
-        {QLocale::Serbian, QLocale::LatinScript, QLocale::Montenegro, 11290},
-        {QLocale::Serbian, QLocale::LatinScript, QLocale::BosniaAndHerzegowina, 6170},
-        {QLocale::Croatian, QLocale::AnyScript, QLocale::AnyTerritory, 1050},
-        {QLocale::Bosnian, QLocale::AnyScript, QLocale::AnyTerritory, 5146},
-        {QLocale::Slovenian, QLocale::AnyScript, QLocale::AnyTerritory, 1060},
-        {QLocale::Macedonian, QLocale::AnyScript, QLocale::AnyTerritory, 1071},
-        {QLocale::English, QLocale::AnyScript, QLocale::UnitedKingdom, 2057},
-        {QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory, 1033},
-        {QLocale::German, QLocale::AnyScript, QLocale::AnyTerritory, 1031},
-        {QLocale::French, QLocale::AnyScript, QLocale::AnyTerritory, 1036},
-        {QLocale::Italian, QLocale::AnyScript, QLocale::AnyTerritory, 1040},
-        {QLocale::Russian, QLocale::AnyScript, QLocale::AnyTerritory, 1049},
-        {QLocale::Hungarian, QLocale::AnyScript, QLocale::AnyTerritory, 1038},
-    };
-    // Serbian without a script named is written in Cyrillic unless the locale says Latin.
-    QLocale::Script script = Locale.script();
-    for (const Entry &e : table) {
-        if (e.language != Locale.language())
-            continue;
-        if (e.script != QLocale::AnyScript && e.script != script)
-            continue;
-        if (e.territory != QLocale::AnyTerritory && e.territory != Locale.territory())
-            continue;
-        return e.id;
+    static const QLocale locale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    return locale;
+}
+
+} // namespace
+
+bool OrdersSerbianLatin(const QLocale &Locale)
+{
+    QCollator collator(Locale);
+    // Č is a letter of its own after C, and DŽ one after D: a generic order would put "čaj"
+    // before "cvet" and "džak" before "dvor".
+    return collator.compare(QStringLiteral("cvet"), QStringLiteral("čaj")) < 0
+        && collator.compare(QStringLiteral("čaj"), QStringLiteral("ćup")) < 0
+        && collator.compare(QStringLiteral("dvor"), QStringLiteral("džak")) < 0
+        && collator.compare(QStringLiteral("džak"), QStringLiteral("đak")) < 0;
+}
+
+bool DrawsAllOf(const QFont &Font, const QString &Text)
+{
+    QTextLayout layout(Text, Font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (const quint32 index : run.glyphIndexes()) {
+            // Glyph 0 is the empty box a font draws for a character it lacks.
+            if (index == 0)
+                return false;
+            ++glyphs;
+        }
     }
-    return 0;
+    return glyphs > 0;
 }
 
-QLocale LocaleFromName(const QString &PosixName, const QLocale &Parsed)
+SerbianSupport CheckSerbianSupport()
 {
-    if (PosixName.contains(QStringLiteral("@latin"), Qt::CaseInsensitive))
-        return QLocale(Parsed.language(), QLocale::LatinScript, Parsed.territory());
-    if (PosixName.contains(QStringLiteral("@cyrillic"), Qt::CaseInsensitive))
-        return QLocale(Parsed.language(), QLocale::CyrillicScript, Parsed.territory());
-    return Parsed;
+    SerbianSupport support;
+    support.collation = OrdersSerbianLatin(serbianLatin());
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        support.letters = DrawsAllOf(QApplication::font(), SERBIAN_LETTERS);
+    return support;
 }
 
-QLocale SystemLocale()
+QString LocaleWarningText(const SerbianSupport &Support)
 {
-    QString name;
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        name = qEnvironmentVariable(variable);
-        if (!name.isEmpty())
-            break;
-    }
-    return LocaleFromName(name, QLocale::system());
+    if (Support.complete())
+        return {};
+    QString text = LOCALE_WARNING;
+    if (!Support.collation)
+        text += QLatin1Char('\n') + LOCALE_NO_COLLATION;
+    if (!Support.letters)
+        text += QLatin1Char('\n') + LOCALE_NO_LETTERS;
+    return text;
 }
 
-QString LocaleWarningText(int SystemLanguageId)
+bool SetupLocale()
 {
-    return LOCALE_WARNING + QLatin1Char('\n')
-        + LOCALE_ERROR_CODE.arg(SystemLanguageId).arg(PreferredLanguageId).arg(AlternativeLanguageId);
+    if (QLocale() != serbianLatin())
+        QLocale::setDefault(serbianLatin());
+    return SetupLocale(CheckSerbianSupport());
 }
 
-bool SetupLocale(const QLocale &System)
+bool SetupLocale(const SerbianSupport &Support)
 {
-    const QLocale preferred(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
-    if (QLocale() != preferred)
-        QLocale::setDefault(preferred);
-    const int id = LanguageIdOf(System);
-    if (id == PreferredLanguageId || id == AlternativeLanguageId)
+    if (QLocale() != serbianLatin())
+        QLocale::setDefault(serbianLatin());
+    pel::installSerbianQtTexts();
+    if (Support.complete())
         return false;
-    pel::MessageDlg(LOCALE_WARNING_CAPTION, LocaleWarningText(id), pel::MessageKind::Warning, pel::Ok);
+    pel::MessageDlg(LOCALE_WARNING_CAPTION, LocaleWarningText(Support), pel::MessageKind::Warning, pel::Ok);
     return true;
 }
 

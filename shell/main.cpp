@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    shell::SetupLocale(shell::SystemLocale());
+    shell::SetupLocale();
 
     auto *splash = new shell::TIntroForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);

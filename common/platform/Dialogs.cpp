@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/QtTexts.h"
+
 namespace pel {
 
 namespace {
@@ -114,6 +116,7 @@ DialogProvider::~DialogProvider() = default;
 
 int QtDialogProvider::messageBox(MessageKind kind, const QString &text, Buttons buttons, const QString &caption)
 {
+    installSerbianQtTexts();
     QMessageBox box(parentWidget());
     switch (kind) {
     case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -145,6 +148,7 @@ int QtDialogProvider::messageBox(MessageKind kind, const QString &text, Buttons 
 
 bool QtDialogProvider::inputQuery(const QString &caption, const QString &prompt, QString &value)
 {
+    installSerbianQtTexts();
     QInputDialog dlg(parentWidget());
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
@@ -157,24 +161,48 @@ bool QtDialogProvider::inputQuery(const QString &caption, const QString &prompt,
     return true;
 }
 
+namespace {
+
+// One file or folder dialog of the suite's own (see prepareFileDialog); the chosen paths, none
+// when cancelled. selectedFilter: in, the entry shown first; out, the entry chosen.
+QStringList runFileDialog(QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode, const QString &caption,
+                          const QString &dir, const QString &filter, QString *selectedFilter = nullptr)
+{
+    QFileDialog dialog(parentWidget(), caption, dir, filter);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    prepareFileDialog(dialog);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
 QString QtDialogProvider::getOpenFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), caption, dir, qtFileFilter(filter));
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, caption, dir, qtFileFilter(filter)).value(0);
 }
 
 QStringList QtDialogProvider::getOpenFileNames(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parentWidget(), caption, dir, qtFileFilter(filter));
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, caption, dir, qtFileFilter(filter));
 }
 
 QString QtDialogProvider::getSaveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parentWidget(), caption, dir, qtFileFilter(filter));
+    return runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, caption, dir, qtFileFilter(filter)).value(0);
 }
 
 QString QtDialogProvider::getExistingDirectory(const QString &caption, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(parentWidget(), caption, dir);
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::Directory, caption, dir, QString()).value(0);
 }
 
 QString QtDialogProvider::getSaveFileAndFilter(const QString &caption, const QString &dir, const QString &filter,
@@ -183,7 +211,7 @@ QString QtDialogProvider::getSaveFileAndFilter(const QString &caption, const QSt
     const QString qtFilter = qtFileFilter(filter);
     const QStringList entries = qtFilter.split(QStringLiteral(";;"));
     QString selected = entries.value(filterIndex - 1);
-    const QString name = QFileDialog::getSaveFileName(parentWidget(), caption, dir, qtFilter, &selected);
+    const QString name = runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, caption, dir, qtFilter, &selected).value(0);
     if (!name.isEmpty()) {
         const qsizetype chosen = entries.indexOf(selected);
         if (chosen >= 0)

@@ -36,12 +36,28 @@ public:
         return m_code == 2006 || m_code == 2013 || m_code == 2002 || m_code == 2003 || m_code == 2055 || m_code == 1927 || m_code == 4031;
     }
 
-    // Builds an error from what the Qt driver reports (server number and the server's text).
+    // True for a refused login: a wrong user or password, or a locked account (the server tells
+    // these apart; the user is told the same for both).
+    bool isLoginRefused() const { return m_code == 1045 || m_code == 1698 || m_code == 4151; }
+    // The server's own words, in English, as the driver reported them (message() is the Serbian
+    // text with these words as its detail).
+    QString serverText() const { return m_serverText.isNull() ? message() : m_serverText; }
+
+    // Builds an error from what the Qt driver reports: message() is the Serbian text for the
+    // server's error number with the server's own words below it.
     static DbError fromSqlError(const QSqlError &error, const QString &sql = {});
 
 private:
     int m_code = 0;
     QString m_sql;
+    QString m_serverText;
 };
+
+// The Serbian text for a server or client error number; empty for a number without its own text.
+// Every server error the user sees is told with this text, so that lost connections, refused
+// logins and missing rights read the same wherever they happen.
+PELCOMMON_EXPORT QString serverErrorText(int code);
+// The text shown for a server error: the Serbian text, then the server's own words as the detail.
+PELCOMMON_EXPORT QString serverErrorMessage(int code, const QString &serverText);
 
 } // namespace pel

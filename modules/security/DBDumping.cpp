@@ -151,11 +151,14 @@ QString ClientTool()
     return findTool("mariadb", "mysql");
 }
 
-bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QString *error)
+bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QString *error, qint64 *dumpSize)
 {
     QString dummy;
     QString &err = error ? *error : dummy;
     err.clear();
+    qint64 dumped = 0;
+    if (dumpSize)
+        *dumpSize = 0;
     if (params.database.isEmpty() || params.database.startsWith(QLatin1Char('-'))) {
         err = QStringLiteral("Neispravno ime baze podataka.");
         return false;
@@ -200,6 +203,7 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
     for (;;) {
         const bool more = p.waitForReadyRead(-1);
         const QByteArray chunk = p.readAllStandardOutput();
+        dumped += chunk.size();
         if (writeOk && !chunk.isEmpty() && !deflater.write(chunk.constData(), chunk.size()))
             writeOk = false;
         if (!more) {
@@ -211,6 +215,7 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
     }
     p.waitForFinished(-1);
     const QByteArray rest = p.readAllStandardOutput();
+    dumped += rest.size();
     if (writeOk && !rest.isEmpty() && !deflater.write(rest.constData(), rest.size()))
         writeOk = false;
 
@@ -224,7 +229,11 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
         err = deflater.error().isEmpty() ? out.errorString() : deflater.error();
         return false;
     }
-    return pel::commitSaveFile(out, &err);
+    if (!pel::commitSaveFile(out, &err))
+        return false;
+    if (dumpSize)
+        *dumpSize = dumped;
+    return true;
 }
 
 bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params, QString *error)

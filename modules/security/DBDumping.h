@@ -28,7 +28,9 @@ QString ClientTool();
 // Dumps the database of params, compressed, into target. The file appears (or replaces the old
 // one) only when the dump tool ended with success and the compressed file was written; in any
 // other case the old file stays untouched and *error holds the tool's or the file's message.
-bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QString *error = nullptr);
+// *dumpSize: the size of the dump the new file holds, uncompressed (0 when none was written).
+bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QString *error = nullptr,
+                  qint64 *dumpSize = nullptr);
 // Inflates the backup into a private work file, then feeds it to the client tool. A damaged
 // file is refused before the database is touched; the client's exit code decides the result.
 bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params, QString *error = nullptr);

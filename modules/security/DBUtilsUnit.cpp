@@ -1,5 +1,7 @@
 #include "DBUtilsUnit.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -51,7 +53,7 @@ TTableReportForm::TTableReportForm(TSecurityDM &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("TableReportForm"));
-    setWindowTitle(QStringLiteral("Table report"));
+    setWindowTitle(QStringLiteral("Izveštaj o tabelama"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QVBoxLayout(this);
     DBG = new pel::DataGrid(this);
@@ -62,12 +64,16 @@ TTableReportForm::TTableReportForm(TSecurityDM &dm, QWidget *parent)
     DBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Designed widths at the least; wider where a table name or a message needs it, and the
+    // message takes the room that is left.
     const std::pair<const char *, int> widths[] = {{"Table", 100}, {"Msg_type", 60}, {"Msg_text", 220}};
+    DBG->resizeColumnsToContents();
     for (const auto &[name, width] : widths) {
         const int column = DBG->dataSetModel()->columnOfField(QLatin1String(name));
         if (column >= 0)
-            DBG->setColumnWidth(column, width);
+            DBG->setColumnWidth(column, std::max(width, DBG->columnWidth(column)));
     }
+    DBG->horizontalHeader()->setStretchLastSection(true);
     DBG->horizontalHeader()->setSectionsClickable(true);
     connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, pel::Command([this](int column) { SortBy(column); }));
     DBG->viewport()->installEventFilter(this);
@@ -200,12 +206,14 @@ void TDBUtilsForm::BackupButtonClick()
         target += QStringLiteral(".pelbkp");
     QString error;
     bool ok;
+    qint64 dumpSize = 0;
     {
         pel::HourGlass wait;
-        ok = CreateBackup(target, m_dm.ToolParams(), &error);
+        ok = CreateBackup(target, m_dm.ToolParams(), &error, &dumpSize);
     }
-    const QFileInfo info(target);
-    const qint64 kb = info.exists() ? info.size() / 1024 : 0;
+    // The file is compressed: a sound backup of a small company is smaller than the warning's
+    // limit, so the dump it holds is what is judged.
+    const qint64 kb = dumpSize / 1024;
     pel::MessageDlg(pel::Format(text(BKP_SIZE_WRN), {kb}), pel::MessageKind::Warning, pel::Ok);
     if (ok)
         pel::MessageDlg(text(BKP_CREATED_SUCC), pel::MessageKind::Information, pel::Ok);

@@ -172,10 +172,10 @@ bool TSecurityDM::Login()
             } catch (const pel::DbError &e) {
                 m_password.clear();
                 const int code = e.code();
-                if (code == 1045)
+                if (e.isLoginRefused())
                     pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
                 else if (code == 2002 || code == 2003)
-                    pel::MessageDlg(pel::Format(text(SRV_DISC_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
+                    pel::MessageDlg(pel::Format(text(SRV_DISC_ERR_FMT), {e.serverText()}), pel::MessageKind::Error, pel::Ok);
                 else
                     pel::MessageDlg(pel::Format(text(UNKNOWN_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
             }
@@ -209,6 +209,9 @@ bool TSecurityDM::Login()
 bool TSecurityDM::Logout()
 {
     if (Connected()) {
+        // The rows were read under the account that leaves: nobody logged in sees them.
+        if (UserZQ->isActive())
+            UserZQ->close();
         m_zc->close();
         m_password.clear();
     }

@@ -46,6 +46,8 @@ TSecurityViewerForm *TSecurityViewer::Form() const
 void TSecurityViewer::Show()
 {
     TCustomViewer::Show();
+    if (Form())
+        Form()->UpdateConnectionState();
     if (FConsole && Form())
         FConsole->SetActiveGrid(Form()->DBG);
 }
@@ -149,9 +151,14 @@ TSecuritySnapin::TSecuritySnapin(const pel::IntfPtr<IConsole> &Console, TSecurit
                                            bar->panel(Console->GetUserPanelIndex()));
     }
     QPointer<TStatusPainter> painter = m_painter;
-    m_dm.StateChanged = [painter] {
+    QPointer<TSecurityViewerForm> list;
+    if (auto *viewer = dynamic_cast<TSecurityViewer *>(FViewer.get()))
+        list = viewer->Form();
+    m_dm.StateChanged = [painter, list] {
         if (painter)
             painter->Repaint();
+        if (list)
+            list->UpdateConnectionState();
     };
     m_dm.CaptionChanged = [](const QString &text) {
         if (GlobalConsole)

@@ -127,6 +127,15 @@ TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
         }, Qt::QueuedConnection);
     });
     FormCreate();
+    UpdateConnectionState();
+}
+
+void TSecurityViewerForm::UpdateConnectionState()
+{
+    // Login follows only the frame's own show and hide, so it tells whether commands are on.
+    const bool on = m_dm.Connected() && UserLogin->isEnabled();
+    for (QAction *a : {UserAdd, UserEdit, UserDelete})
+        a->setEnabled(on);
 }
 
 void TSecurityViewerForm::DBGDblClick()

@@ -29,6 +29,9 @@ public:
 
     // A double click on a data row: the card, or what a picker puts in its place.
     void DBGDblClick() override;
+    // The list and its data commands follow the login: logged out, the commands that work on the
+    // list are off (they come back with the login while the frame's commands are on).
+    void UpdateConnectionState();
     std::function<void()> RowDoubleClicked;
 
     QAction *UserAdd = nullptr;

@@ -64,3 +64,13 @@ TEST(Licence, ShowsLicenceRtfFromTheProgramFolder)
     EXPECT_EQ(form.LicenceText->toPlainText(), QStringLiteral("Ugovor\nDrugi red"));
     shell::setProgramFolder({});
 }
+
+TEST(Licence, TheShippedLicenceIsShown)
+{
+    shell::setProgramFolder({});
+    shell::TLicenceForm form;
+    const QString text = form.LicenceText->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ugovor o korišćenju programa Vendrel Torvane\n"))) << text.left(80).toStdString();
+    for (const char *part : {"Bez garancije.", "Vaši podaci.", "Delovi drugih autora."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}

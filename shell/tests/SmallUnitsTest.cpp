@@ -1,5 +1,6 @@
 // The console's small pieces: the protected password, the licence text, the locale step and
 // the report description's header memos.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -53,29 +54,51 @@ TEST(LicenceText, RtfBecomesPlainText)
     EXPECT_EQ(shell::RtfToPlainText(rtf), QStringLiteral("Ugovor o korišćenju\nPrvi red\tkolona\ndrugi {red}\nČovek"));
 }
 
-TEST(Startup, LocaleWarningOnlyForOtherLanguages)
+TEST(Startup, SerbianLatinWhateverTheDesktopsLanguageAndAWarningOnlyForWhatIsMissing)
 {
-    EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)), 9242);
-    EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::English, QLocale::UnitedStates)), 1033);
-    EXPECT_EQ(shell::LanguageIdOf(QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia)), 10266);
-    // Qt reads "sr_RS.UTF-8@latin" as Cyrillic; the modifier decides.
-    const QLocale latin = shell::LocaleFromName(QStringLiteral("sr_RS.UTF-8@latin"), QLocale(QStringLiteral("sr_RS")));
-    EXPECT_EQ(shell::LanguageIdOf(latin), 9242);
-    EXPECT_EQ(shell::LanguageIdOf(shell::LocaleFromName(QStringLiteral("sr_RS.UTF-8"), QLocale(QStringLiteral("sr_RS")))),
-              10266);
     shelltest::ShellEnvironment env;
-    EXPECT_FALSE(shell::SetupLocale(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // A machine with the ICU data and the fonts says nothing.
+    EXPECT_TRUE(shell::CheckSerbianSupport().complete());
+    EXPECT_FALSE(shell::SetupLocale());
     EXPECT_TRUE(env.dialogs.calls().isEmpty());
-    // The program's locale is Serbian Latin either way.
     EXPECT_EQ(QLocale().language(), QLocale::Serbian);
     EXPECT_EQ(QLocale().script(), QLocale::LatinScript);
-    EXPECT_TRUE(shell::SetupLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
-    ASSERT_EQ(env.dialogs.calls().size(), 1);
-    EXPECT_EQ(env.dialogs.calls()[0].caption, QStringLiteral("Upozorenje"));
-    EXPECT_EQ(env.dialogs.calls()[0].kind, pel::MessageKind::Warning);
-    EXPECT_EQ(env.dialogs.calls()[0].text,
-              QStringLiteral("Morate promeniti podrazumevani jezik na Srpski(Latinica) u windows control panel-u da biste "
-                             "ispravno videli sva slova.\nŠifra greške: 1033 - 2074 - 9242"));
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+    // Qt's own dialogs speak Serbian too.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Potraži u:"));
+
+    // The checks tell a Serbian order and missing letters from the real thing.
+    EXPECT_TRUE(shell::OrdersSerbianLatin(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)));
+    EXPECT_FALSE(shell::OrdersSerbianLatin(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_TRUE(shell::DrawsAllOf(QApplication::font(), QStringLiteral("čćđšžČĆĐŠŽ")));
+    EXPECT_FALSE(shell::DrawsAllOf(QApplication::font(), QString(QChar(0x0378))));
+
+    struct Case
+    {
+        bool collation;
+        bool letters;
+        QStringList mentions;
+    };
+    const Case cases[] = {
+        {false, true, {QStringLiteral("ICU"), QStringLiteral("sudo apt-get install --reinstall libicu72")}},
+        {true, false, {QStringLiteral("č, ć, đ, š i ž"), QStringLiteral("sudo apt-get install fonts-dejavu-core")}},
+        {false, false, {QStringLiteral("libicu72"), QStringLiteral("fonts-dejavu-core")}},
+    };
+    for (const Case &c : cases) {
+        env.dialogs.clear();
+        shell::SerbianSupport support;
+        support.collation = c.collation;
+        support.letters = c.letters;
+        EXPECT_TRUE(shell::SetupLocale(support));
+        ASSERT_EQ(env.dialogs.calls().size(), 1);
+        EXPECT_EQ(env.dialogs.calls()[0].caption, QStringLiteral("Upozorenje"));
+        EXPECT_EQ(env.dialogs.calls()[0].kind, pel::MessageKind::Warning);
+        const QString text = env.dialogs.calls()[0].text;
+        EXPECT_FALSE(text.contains(QStringLiteral("windows"), Qt::CaseInsensitive));
+        for (const QString &m : c.mentions)
+            EXPECT_TRUE(text.contains(m)) << text.toStdString();
+    }
     QLocale::setDefault(QLocale::c());
 }
 

@@ -1,4 +1,7 @@
 // The tools dialog "DB Alati" and the login dialog, driven as a user would.
+#include <algorithm>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QWheelEvent>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "DBDumping.h"
+#include "DataProcUnit.h"
 #include "DBUtilsUnit.h"
 #include "LoginUnit.h"
 #include "SecurityFixture.h"
@@ -107,7 +111,14 @@ TEST_F(DBUtilsTest, BackupShowsTheSizeThenTheOutcome)
     ASSERT_EQ(dialogs.calls().size(), 3);
     EXPECT_EQ(dialogs.calls()[0].type, pel::ScriptedDialogs::CallType::SaveFile);
     EXPECT_TRUE(dialogs.calls()[0].value.endsWith(ProposedBackupName(db().name(), QDate::currentDate())));
-    const qint64 kb = QFileInfo(target + QStringLiteral(".pelbkp")).size() / 1024;
+    // The size told is the dump's, not the compressed file's.
+    QFile backup(target + QStringLiteral(".pelbkp"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    QBuffer dump;
+    dump.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(DecompressStream(backup, dump));
+    const qint64 kb = dump.size() / 1024;
+    EXPECT_GT(kb, backup.size() / 1024);
     EXPECT_EQ(dialogs.calls()[1].text, pel::Format(QString::fromUtf8(BKP_SIZE_WRN), {kb}));
     EXPECT_EQ(dialogs.calls()[1].kind, pel::MessageKind::Warning);
     EXPECT_EQ(dialogs.calls()[2].text, QString::fromUtf8(BKP_CREATED_SUCC));
@@ -162,7 +173,14 @@ TEST_F(DBUtilsTest, MaintenanceReportAndErrorLog)
         if (auto *r = qobject_cast<TTableReportForm *>(&d)) {
             rows = r->DBG->model()->rowCount();
             EXPECT_EQ(r->DBG->model()->columnCount(), 3); // Table, Msg_type, Msg_text
+            EXPECT_EQ(r->windowTitle(), QStringLiteral("Izveštaj o tabelama"));
             const int tableColumn = r->DBG->dataSetModel()->columnOfField(QStringLiteral("Table"));
+            // Every table name fits its column.
+            const QFontMetrics metrics(r->DBG->font());
+            int widest = 0;
+            for (int row = 0; row < r->DBG->model()->rowCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(r->DBG->model()->index(row, tableColumn).data().toString()));
+            EXPECT_GE(r->DBG->columnWidth(tableColumn), widest);
             r->DBG->horizontalHeader()->sectionClicked(tableColumn);
             const QString first = r->DBG->model()->index(0, tableColumn).data().toString();
             r->DBG->horizontalHeader()->sectionClicked(tableColumn);

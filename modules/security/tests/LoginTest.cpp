@@ -61,6 +61,16 @@ TEST_F(LoginTest, WrongPasswordWarnsAndAsksAgainThenLogsIn)
     EXPECT_EQ(offered, QStringList{name});
 }
 
+TEST_F(LoginTest, LockedAccountReadsAsWrongUserOrPassword)
+{
+    const QString name = uniqueName("lk");
+    makeUser(name, QStringLiteral("pw1234"));
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(name)));
+    scriptLogins({{name, QStringLiteral("pw1234")}});
+    EXPECT_FALSE(dm->Login());
+    EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(USER_LOGON_FAIL)});
+}
+
 TEST_F(LoginTest, ServerErrorsMapToTheirMessages)
 {
     struct Case

@@ -235,6 +235,30 @@ TEST_F(SnapinTest, ListViewCommands)
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 
+TEST_F(SnapinTest, LogoutEmptiesTheListAndTurnsItsCommandsOff)
+{
+    auto viewer = pel::query<IViewer>(snapinObject);
+    TSecurityViewerForm *form = viewerForm();
+    loginAsRoot();
+    viewer->Show();
+    search(QString(), QString());
+    ASSERT_GT(form->DBG->model()->rowCount(), 0);
+    EXPECT_TRUE(form->UserAdd->isEnabled());
+    EXPECT_TRUE(form->UserEdit->isEnabled());
+    security()->Logout();
+    EXPECT_EQ(form->DBG->model()->rowCount(), 0);
+    for (QAction *a : {form->UserAdd, form->UserEdit, form->UserDelete})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(form->UserLogin->isEnabled());
+    // Showing the list again keeps them off while nobody is logged in; the login turns them on.
+    viewer->Hide();
+    viewer->Show();
+    EXPECT_FALSE(form->UserAdd->isEnabled());
+    loginAsRoot();
+    EXPECT_TRUE(form->UserAdd->isEnabled());
+    viewer->Hide();
+}
+
 TEST_F(SnapinTest, SearchPanelFiltersAndSorts)
 {
     loginAsRoot();
