@@ -2,13 +2,22 @@
 // buttons and returns the button pressed.
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "platform/Dialogs.h"
+#include "platform/QtTexts.h"
 
 using namespace pel;
 
@@ -114,6 +123,70 @@ TEST(DialogsTest, WindowsFileFiltersBecomeQtFilters)
               QStringLiteral("Torvane backup datoteka (*.pelbkp);;Sve datoteke (*)"));
     EXPECT_EQ(qtFileFilter(QStringLiteral("Slike|*.bmp;*.jpg")), QStringLiteral("Slike (*.bmp *.jpg)"));
     EXPECT_EQ(qtFileFilter(QStringLiteral("PDF (*.pdf)")), QStringLiteral("PDF (*.pdf)"));
+}
+
+TEST(DialogsTest, FileDialogSpeaksSerbianAndItsColumnsFitTheirText)
+{
+    QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("izveštaj.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20000, 'a'));
+    file.close();
+    QtDialogProvider provider;
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QStringList labels;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QStringLiteral("Potraži u:"))) << labels.join('|').toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("Ime datoteke:")));
+        EXPECT_TRUE(labels.contains(QStringLiteral("Vrsta datoteka:")));
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        QAbstractItemModel *model = tree->model();
+        QStringList titles;
+        for (int c = 0; c < 4; ++c)
+            titles << model->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Ime"), QStringLiteral("Veličina"), QStringLiteral("Vrsta"),
+                                       QStringLiteral("Datum izmene")}));
+        // The folder is read in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(tree->rootIndex()) > 0; }, 5000));
+        const QModelIndex name = model->index(0, 0, tree->rootIndex());
+        EXPECT_EQ(name.data().toString(), QStringLiteral("izveštaj.txt"));
+        const QString size = name.siblingAtColumn(1).data().toString();
+        const QString type = name.siblingAtColumn(2).data().toString();
+        const QString date = name.siblingAtColumn(3).data().toString();
+        EXPECT_TRUE(size.startsWith(QStringLiteral("19,5"))) << size.toStdString();
+        EXPECT_FALSE(type.isEmpty());
+        for (const QChar c : type)
+            EXPECT_FALSE(c.script() == QChar::Script_Cyrillic) << type.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
+            << date.toStdString();
+        // Columns as wide as their text.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (int c = 1; c < 4; ++c) {
+                const QString text = name.siblingAtColumn(c).data().toString();
+                if (tree->columnWidth(c) < tree->fontMetrics().horizontalAdvance(text))
+                    return false;
+            }
+            return true;
+        }, 2000));
+        dialog->reject();
+    });
+    EXPECT_TRUE(provider.getOpenFileName(QStringLiteral("Otvori"), dir.path(), QStringLiteral("Tekst|*.txt")).isEmpty());
+    EXPECT_TRUE(inspected);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(DialogsTest, SerbianCyrillicIsWrittenInLatin)
+{
+    EXPECT_EQ(latinFromCyrillic(QStringLiteral("Џеп, Љиљана, њива, ђак, ћуп, ЧАШ, PDF документ")),
+              QStringLiteral("Džep, Ljiljana, njiva, đak, ćup, ČAŠ, PDF dokument"));
 }
 
 } // namespace
