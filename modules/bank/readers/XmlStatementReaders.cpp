@@ -603,6 +603,32 @@ QString escapeBareAmpersands(const QString &text)
     return out;
 }
 
+// True when the prolog declares a document type. It is looked for before parsing, so that no
+// entity of a refused file is ever parsed; a document type can stand nowhere else.
+bool declaresDocumentType(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const QStringView rest = text.sliced(i);
+        if (rest.startsWith(QLatin1String("<!DOCTYPE")))
+            return true;
+        qsizetype end = -1;
+        if (rest.startsWith(QLatin1String("<?")))
+            end = rest.indexOf(QLatin1String("?>"));
+        else if (rest.startsWith(QLatin1String("<!--")))
+            end = rest.indexOf(QLatin1String("-->"));
+        if (end < 0)
+            return false; // the root element (or what the parser will refuse anyway)
+        i += end + 2;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decodeXmlText(const QByteArray &bytes, const QString &fileName)
@@ -636,6 +662,11 @@ XmlStatementData parseStatementXml(const QString &text, const XmlStatementFormat
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > kMaxStatementFileSize * 2)
         throw pel::Error(fileError(fileName, QStringLiteral("datoteka je prevelika za izvod.")));
+    // A document type could declare entities that blow up on expansion or read local files:
+    // none is allowed.
+    const QString noDocumentType = QStringLiteral("izvod ne sme imati deklaraciju tipa dokumenta (DOCTYPE).");
+    if (declaresDocumentType(text))
+        throw pel::Error(fileError(fileName, noDocumentType));
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt)
         throw pel::Error(fileError(fileName, QStringLiteral("datoteku nije moguće obraditi.")));
@@ -646,9 +677,8 @@ XmlStatementData parseStatementXml(const QString &text, const XmlStatementFormat
         xmlCtxtReadMemory(ctxt.get(), utf8.constData(), static_cast<int>(utf8.size()), "statement.xml", "UTF-8", options));
     if (!doc || !ctxt->wellFormed)
         throw pel::Error(xmlFailure(xmlCtxtGetLastError(ctxt.get()), fileName, lineOffset));
-    // A document type could declare entities that blow up on expansion: none is allowed.
     if (xmlGetIntSubset(doc.get()) || doc->extSubset)
-        throw pel::Error(fileError(fileName, QStringLiteral("izvod ne sme imati deklaraciju tipa dokumenta (DOCTYPE).")));
+        throw pel::Error(fileError(fileName, noDocumentType));
     const xmlNode *root = xmlDocGetRootElement(doc.get());
     const xmlNode *statement = findElement(root, QByteArray(format.statementElement));
     if (!statement)

@@ -295,12 +295,13 @@ TEST(XmlReadersTest, EntitiesAreNeverExpandedAndSizeIsBounded)
                       .arg(QChar(char16_t(u'a' + i - 1)));
     laughs += QStringLiteral("]>\n<stmtrs><name>&j;</name><availbal><dtasof>2024-03-05T00:00:00</dtasof></availbal></stmtrs>");
     // An external entity would read a local file.
-    const QString external = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE stmtrs [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+    const QString external = QStringLiteral("<?xml version=\"1.0\"?>\n<!-- izvod -->\n<!DOCTYPE stmtrs [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
                                             "<stmtrs><acctid>&x;</acctid><availbal><dtasof>2024-03-05T00:00:00</dtasof></availbal></stmtrs>");
     for (const QString &text : {laughs, external}) {
         TFXProvider reader;
         EXPECT_FALSE(reader.Load(folder.writeBytes("e.xml", text.toUtf8())));
-        EXPECT_FALSE(reader.GetLoadError().isEmpty());
+        EXPECT_EQ(reader.GetLoadError(),
+                  QStringLiteral("Datoteka \"e.xml\": izvod ne sme imati deklaraciju tipa dokumenta (DOCTYPE)."));
         EXPECT_EQ(reader.GetAccount(), QString());
     }
 
