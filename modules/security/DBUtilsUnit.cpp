@@ -190,7 +190,7 @@ void TDBUtilsForm::Execute(TSecurityDM &dm, QWidget *parent)
         return;
     }
     TDBUtilsForm form(dm, parent);
-    ShowModal(form);
+    form.exec();
 }
 
 void TDBUtilsForm::BackupButtonClick()
@@ -257,7 +257,7 @@ void TDBUtilsForm::RunMaintenance(const QString &word)
             m_dm.TablesExecute(word, tables);
         }
         TTableReportForm report(m_dm, this);
-        ShowModal(report);
+        report.exec();
     } catch (const pel::Error &e) {
         pel::MessageDlg(e.message(), pel::MessageKind::Error, pel::Ok);
     }
@@ -274,7 +274,7 @@ void OpenErrorLogFile(TSecurityDM &dm, QWidget *owner)
     switch (log.status) {
     case ErrLogLocation::Found: {
         TErrorLogForm form(log.path, owner);
-        TDBUtilsForm::ShowModal(form);
+        form.exec();
         return;
     }
     case ErrLogLocation::ToConsole:

@@ -70,9 +70,6 @@ public:
     QPushButton *RestoreButton = nullptr;
     QPushButton *CloseButton = nullptr;
 
-    // Modal sub-forms are shown through this (tests look at them instead).
-    static inline std::function<void(QDialog &)> ShowModal = [](QDialog &d) { d.exec(); };
-
 private:
     TSecurityDM &m_dm;
 };

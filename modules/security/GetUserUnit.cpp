@@ -18,8 +18,6 @@
 
 namespace security {
 
-std::function<int(TGetUserForm &)> TGetUserForm::ShowModal = [](TGetUserForm &f) { return f.exec(); };
-
 TGetUserForm::TGetUserForm(TSecurityDM &dm, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -67,7 +65,7 @@ void TGetUserForm::OKButtonClick()
 bool TGetUserForm::Execute(TSecurityDM &dm, TUserDesc &User, QWidget *parent)
 {
     TGetUserForm form(dm, parent);
-    if (ShowModal(form) != QDialog::Accepted)
+    if (form.exec() != QDialog::Accepted)
         return false;
     pel::Query &q = *dm.UserZQ;
     if (!q.isActive() || q.isEmpty())

@@ -33,9 +33,6 @@ public:
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
-    // How the picker is run (tests drive it instead).
-    static std::function<int(TGetUserForm &)> ShowModal;
-
 private:
     TSecurityDM &m_dm;
 };

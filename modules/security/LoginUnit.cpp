@@ -13,8 +13,6 @@
 
 namespace security {
 
-std::function<int(TLoginForm &)> TLoginForm::ShowModal = [](TLoginForm &f) { return f.exec(); };
-
 TLoginForm::TLoginForm(QWidget *parent)
     : QDialog(parent)
 {
@@ -48,7 +46,7 @@ bool TLoginForm::Execute(QString &Username, QString &Password, QWidget *parent)
         form.PasswordE->setFocus();
     else
         form.UsernameE->setFocus();
-    if (ShowModal(form) != QDialog::Accepted)
+    if (form.exec() != QDialog::Accepted)
         return false;
     Username = form.UsernameE->text();
     Password = form.PasswordE->text();

@@ -24,9 +24,6 @@ public:
     QLineEdit *PasswordE = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
-
-    // How the dialog is run (tests fill it in and confirm instead).
-    static std::function<int(TLoginForm &)> ShowModal;
 };
 
 } // namespace security

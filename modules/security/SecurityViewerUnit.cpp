@@ -29,8 +29,6 @@
 
 namespace security {
 
-std::function<int(QDialog &)> TSecurityViewerForm::ShowModal = [](QDialog &d) { return d.exec(); };
-
 namespace {
 
 pel::IntfPtr<ISecurity> findSecurity()
@@ -162,7 +160,7 @@ void TSecurityViewerForm::UserEditExecute()
     if (!q.isActive() || (q.isEmpty() && q.state() != pel::DataSetState::Insert))
         return;
     auto *card = new TSecurityDetailForm(m_dm, window());
-    ShowModal(*card);
+    card->exec();
 }
 
 void TSecurityViewerForm::UserDeleteExecute()
@@ -194,7 +192,7 @@ void TSecurityViewerForm::UserPasswordExecute()
 void TSecurityViewerForm::SecurityOptionsExecute()
 {
     auto *form = new TOptionsForm(m_dm, window());
-    ShowModal(*form);
+    form->exec();
 }
 
 void TSecurityViewerForm::DBUtilsExecute()

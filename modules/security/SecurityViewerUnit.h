@@ -44,9 +44,6 @@ public:
     QAction *DBUtils = nullptr;
     QAction *MySQLErrorLog = nullptr;
 
-    // Modal forms are shown through this (tests look at them instead).
-    static std::function<int(QDialog &)> ShowModal;
-
 private:
     TSecurityDM &m_dm;
     bool m_designWidthsDone = false;

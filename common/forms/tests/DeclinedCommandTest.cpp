@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "Modal.h"
+#include "ModalDialogs.h"
 #include "platform/Connection.h" // CustomDMUnit.h keeps a QPointer to it
 #include "core/CustomDMUnit.h"
 #include "forms/CustomDetailUnit.h"

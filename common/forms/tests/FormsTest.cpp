@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modal.h"
+#include "ModalDialogs.h"
 #include "forms/CustomDetailUnit.h"
 #include "forms/CustomNavigatorUnit.h"
 #include "forms/CustomWizardUnit.h"

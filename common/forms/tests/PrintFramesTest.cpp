@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modal.h"
+#include "ModalDialogs.h"
 #include "forms/ColumnsUnit.h"
 #include "forms/RowsUnit.h"
 

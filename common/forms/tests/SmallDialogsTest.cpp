@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modal.h"
+#include "ModalDialogs.h"
 #include "forms/ChangePassUnit.h"
 #include "forms/CodeBarcodeUnit.h"
 #include "forms/GetDateUnit.h"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modal.h"
+#include "ModalDialogs.h"
 #include "forms/CustomViewerUnit.h"
 #include "forms/FilterUnit.h"
 #include "forms/FormSettings.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../forms/tests/Modal.h"
+#include "ModalDialogs.h"
 #include "FakeConsole.h"
 #include "forms/CustomNavigatorUnit.h"
 #include "forms/CustomViewerUnit.h"

@@ -14,6 +14,7 @@
 
 #include "DBDumping.h"
 #include "DataProcUnit.h"
+#include "ModalDialogs.h"
 #include "DBUtilsUnit.h"
 #include "LoginUnit.h"
 #include "SecurityFixture.h"
@@ -29,11 +30,12 @@ protected:
     {
         SecurityTest::SetUp();
         shown.clear();
-        TDBUtilsForm::ShowModal = [this](QDialog &d) { onShow(d); };
+        // Every dialog the tools open goes to onShow and is closed after it.
+        watcher = std::make_unique<ModalDialogWatcher>([this](QDialog &d) { onShow(d); });
     }
     void TearDown() override
     {
-        TDBUtilsForm::ShowModal = [](QDialog &d) { d.exec(); };
+        watcher.reset();
         SecurityTest::TearDown();
     }
     void loginAsRoot()
@@ -48,31 +50,30 @@ protected:
     std::function<void(QDialog &)> onShow = [this](QDialog &d) { shown << d.objectName(); };
     QStringList shown;
     QTemporaryDir files;
+    std::unique_ptr<ModalDialogWatcher> watcher;
 };
 
 TEST_F(DBUtilsTest, LoginDialogHandsBackWhatWasTyped)
 {
-    TLoginForm::ShowModal = [](TLoginForm &f) {
+    watcher.reset(); // this test answers the login dialog itself
+    whenModal<TLoginForm>([](TLoginForm &f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Prijava"));
         EXPECT_EQ(f.UsernameE->text(), QStringLiteral("ana"));
         EXPECT_EQ(f.PasswordE->echoMode(), QLineEdit::Password);
         f.PasswordE->setText(QStringLiteral("tajna"));
         f.OKButton->click();
-        return f.result();
-    };
+    });
     QString u = QStringLiteral("ana"), p;
     EXPECT_TRUE(TLoginForm::Execute(u, p));
     EXPECT_EQ(p, QStringLiteral("tajna"));
 
-    TLoginForm::ShowModal = [](TLoginForm &f) {
+    whenModal<TLoginForm>([](TLoginForm &f) {
         f.PasswordE->setText(QStringLiteral("x"));
         f.CancelButton->click();
-        return f.result();
-    };
+    });
     QString u2 = QStringLiteral("ana"), p2 = QStringLiteral("before");
     EXPECT_FALSE(TLoginForm::Execute(u2, p2));
     EXPECT_EQ(p2, QStringLiteral("before"));
-    TLoginForm::ShowModal = [](TLoginForm &f) { return f.exec(); };
 }
 
 TEST_F(DBUtilsTest, OnlyALoggedAdministratorOpensTheTools)

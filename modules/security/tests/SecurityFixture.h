@@ -143,7 +143,4 @@ private:
     static inline QStringList s_accounts;
 };
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QtPrinters.h"

@@ -1,6 +1,7 @@
 // The package as the console uses it: the factory entry, the snap-in and its service, the list
 // view with its commands, the search panel, the user card and the picker.
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
+#include "ModalDialogs.h"
 #include "SecurityFixture.h"
 
 #include "GetUserUnit.h"
@@ -56,8 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        TSecurityViewerForm::ShowModal = [](QDialog &d) { return d.exec(); };
-        TGetUserForm::ShowModal = [](TGetUserForm &f) { return f.exec(); };
+        // Cards closed in a dialog's own loop are deleted later: before their data module goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         console->modules.clear();
         snapinObject.reset();
         factory->DestroyInstance();
@@ -287,10 +289,10 @@ TEST_F(SnapinTest, UserMadeInTheCardLogsInWithExactlyTheTickedRights)
     const QString name = uniqueName("ui");
     remember(name, QStringLiteral("%"));
     bool seen = false;
-    TSecurityViewerForm::ShowModal = [&](QDialog &d) {
-        auto *card = qobject_cast<TSecurityDetailForm *>(&d);
+    whenModal([&](QWidget *w) {
+        auto *card = qobject_cast<TSecurityDetailForm *>(w);
         if (!card)
-            return 0;
+            return;
         seen = true;
         EXPECT_EQ(card->windowTitle(), QStringLiteral("Detalji o sigurnosti"));
         EXPECT_FALSE(card->PasswordButton->isVisibleTo(card));
@@ -310,8 +312,7 @@ TEST_F(SnapinTest, UserMadeInTheCardLogsInWithExactlyTheTickedRights)
         EXPECT_TRUE(card->GrantsChanged);
         passwords << QStringLiteral("Mila123");
         card->OKButton->click();
-        return 1;
-    };
+    });
     form->UserAdd->setEnabled(true);
     form->UserAdd->trigger();
     ASSERT_TRUE(seen);
@@ -383,7 +384,7 @@ TEST_F(SnapinTest, PickerConfirmsOnlyARow)
     const QString name = uniqueName("pk");
     makeUser(name, QStringLiteral("pw1234"));
     TUserDesc user;
-    TGetUserForm::ShowModal = [&](TGetUserForm &f) {
+    whenModal<TGetUserForm>([&](TGetUserForm &f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Izaberite korisnika"));
         EXPECT_TRUE(f.ViewerFrame->UserAdd->isEnabled());
         f.NavigatorFrame->SearchVLE->setValue(QStringLiteral("Korisničko ime"), QStringLiteral("nobody-like-this"));
@@ -393,17 +394,13 @@ TEST_F(SnapinTest, PickerConfirmsOnlyARow)
         f.NavigatorFrame->SearchVLE->setValue(QStringLiteral("Korisničko ime"), name);
         f.NavigatorFrame->FindButton->click();
         f.ViewerFrame->DBGDblClick();
-        return f.result();
-    };
+    });
     ASSERT_TRUE(security()->ChooseUser(user));
     EXPECT_EQ(user.Username, name);
     EXPECT_EQ(user.FirstName, QStringLiteral("Ime"));
     EXPECT_GT(user.UserID, 0);
 
-    TGetUserForm::ShowModal = [](TGetUserForm &f) {
-        f.CancelButton->click();
-        return f.result();
-    };
+    whenModal<TGetUserForm>([](TGetUserForm &f) { f.CancelButton->click(); });
     TUserDesc none;
     EXPECT_FALSE(security()->ChooseUser(none));
     EXPECT_TRUE(none.Username.isEmpty());
