@@ -266,6 +266,14 @@ const QHash<QByteArray, QString> &textTable()
     return table;
 }
 
+// "512 B", "1,8 KB", "23,4 MB": the locale's own word for bytes does not agree with the number.
+QString fileSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
 // Sizes, types and dates in Serbian, whatever the desktop's language: the file system model
 // writes them in the system's.
 class SerbianFileModel : public QIdentityProxyModel
@@ -280,7 +288,7 @@ public:
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
         case 1:
-            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source), 1);
+            return files->isDir(source) ? QString() : fileSizeText(files->size(source));
         case 2:
             return latinFromCyrillic(files->type(source));
         case 3:

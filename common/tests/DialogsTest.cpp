@@ -161,7 +161,7 @@ TEST(DialogsTest, FileDialogSpeaksSerbianAndItsColumnsFitTheirText)
         const QString size = name.siblingAtColumn(1).data().toString();
         const QString type = name.siblingAtColumn(2).data().toString();
         const QString date = name.siblingAtColumn(3).data().toString();
-        EXPECT_TRUE(size.startsWith(QStringLiteral("19,5"))) << size.toStdString();
+        EXPECT_EQ(size, QStringLiteral("19,5 kB"));
         EXPECT_FALSE(type.isEmpty());
         for (const QChar c : type)
             EXPECT_FALSE(c.script() == QChar::Script_Cyrillic) << type.toStdString();
