@@ -19,6 +19,10 @@ TCustomDM::TCustomDM(QObject *parent) : QObject(parent)
 {
 }
 
+TCustomDM::TCustomDM(pel::Connection &Connection, QObject *parent) : QObject(parent), m_connection(&Connection)
+{
+}
+
 TCustomDM::~TCustomDM()
 {
     m_connection = nullptr;
@@ -30,6 +34,9 @@ void TCustomDM::DataModuleCreate()
     CreateFieldValidations();
     RelationalIntegrity = std::make_unique<TRelationalIntegrity>(m_connection, Relations);
     Validator = std::make_unique<TValidator>(FieldValidations);
+    // Queries made before this point get the connection the data module was given.
+    if (m_connection)
+        SetZConnection(m_connection);
 }
 
 void TCustomDM::CreateRelations()
@@ -48,22 +55,15 @@ void TCustomDM::SetZConnection(pel::Connection *Connection)
 
 pel::Connection &TCustomDM::connection() const
 {
-    pel::Connection *c = m_connection ? m_connection.data() : pel::Connection::defaultConnection();
-    if (!c)
+    if (!m_connection)
         throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
-    return *c;
+    return *m_connection;
 }
 
 void TCustomDM::CommonBeforePost(pel::DataSet &DataSet)
 {
     if (Validator)
         Validator->Validate(DataSet);
-}
-
-void TCustomDM::useDefaultConnectionIfUnset()
-{
-    if (!m_connection && pel::Connection::defaultConnection())
-        RelationalIntegrity->setConnection(pel::Connection::defaultConnection());
 }
 
 void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
@@ -74,7 +74,6 @@ void TCustomDM::CommonBeforeDelete(pel::DataSet &DataSet)
     if (!RelationalIntegrity)
         return;
     const QVariant id = DataSet.fieldByName(table + QStringLiteral("id")).value();
-    useDefaultConnectionIfUnset();
 
     auto *query = qobject_cast<pel::Query *>(&DataSet);
     if (query && query->cachedUpdates()) {
@@ -106,7 +105,6 @@ void TCustomDM::CommonBeforeApplyDelete(pel::Query &Query, const QVector<QVarian
     const QVariant id = Values.value(key.index());
     if (id.isNull() || !id.isValid())
         return;
-    useDefaultConnectionIfUnset();
     // The cascades must share the apply's transaction, so they run on the query's connection
     // even when the relation check was pointed elsewhere.
     pel::Connection *previous = RelationalIntegrity->connection();
@@ -287,8 +285,6 @@ bool TestUnique(pel::Field &Field, const QString &Table, const QString &FieldNam
     pel::Connection *c = nullptr;
     if (auto *query = qobject_cast<pel::Query *>(&dataSet))
         c = query->connection();
-    if (!c)
-        c = pel::Connection::defaultConnection();
     if (!c)
         throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
 

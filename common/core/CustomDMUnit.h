@@ -1,5 +1,5 @@
 #pragma once
-// The base of every module's data module: binds its queries to the one shared connection,
+// The base of every module's data module: binds its queries to the connection it was given,
 // validates fields before a post, checks a delete against the table of references between
 // tables (deleting the cascading rows with it) and offers a few query helpers.
 //
@@ -42,11 +42,14 @@ class PELCOMMON_EXPORT TCustomDM : public QObject
     Q_OBJECT
 
 public:
+    // The connection comes with the module (from ISecurity.GetConnection, lent); a data module
+    // that opens its own connection (the security module's) binds it with SetZConnection.
     explicit TCustomDM(QObject *parent = nullptr);
+    explicit TCustomDM(pel::Connection &Connection, QObject *parent = nullptr);
     ~TCustomDM() override;
 
-    // CreateRelations, CreateFieldValidations, then the relational-integrity object (over the
-    // connection, which may still be unset) and the validator over the validations.
+    // CreateRelations, CreateFieldValidations, then the relational-integrity object and the
+    // validator over the validations; binds the module's queries to its connection.
     void DataModuleCreate();
 
     pel::Connection *ZConnection() const { return m_connection; }
@@ -109,7 +112,6 @@ private:
     // Takes the query's apply-time delete hook; throws when other code already holds it.
     void installApplyDeleteHook(pel::Query &Query);
     QList<QPointer<pel::Query>> m_applyDeleteHooked;
-    void useDefaultConnectionIfUnset();
     QPointer<pel::Connection> m_connection;
 };
 

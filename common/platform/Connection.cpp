@@ -20,7 +20,6 @@ namespace pel {
 namespace {
 
 QAtomicInt g_connectionSerial;
-Connection *g_default = nullptr;
 
 QString cleanIdentifier(const QString &name)
 {
@@ -151,8 +150,6 @@ Connection::Connection(const QSqlDatabase &db, QObject *parent)
 
 Connection::~Connection()
 {
-    if (g_default == this)
-        g_default = nullptr;
     if (m_ownsConnection)
         close();
 }
@@ -160,16 +157,6 @@ Connection::~Connection()
 std::unique_ptr<Connection> Connection::fromDatabase(const QSqlDatabase &db)
 {
     return std::make_unique<Connection>(db);
-}
-
-Connection *Connection::defaultConnection()
-{
-    return g_default;
-}
-
-void Connection::setDefaultConnection(Connection *connection)
-{
-    g_default = connection;
 }
 
 void Connection::open(const ConnectionParams &params)

@@ -132,10 +132,6 @@ public:
 
     static std::unique_ptr<Connection> fromDatabase(const QSqlDatabase &db);
 
-    // The connection datasets use when none was set on them (the shell sets it after log-in).
-    static Connection *defaultConnection();
-    static void setDefaultConnection(Connection *connection);
-
     // Opens the connection; throws DbError with the server's number and text on failure.
     void open(const ConnectionParams &params);
     void close();

@@ -126,7 +126,7 @@ Query::~Query() = default;
 
 Connection *Query::connection() const
 {
-    return m_connection ? m_connection : Connection::defaultConnection();
+    return m_connection;
 }
 
 Connection &Query::requireConnection() const

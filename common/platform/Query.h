@@ -52,7 +52,8 @@ public:
     explicit Query(Connection *connection, QObject *parent = nullptr);
     ~Query() override;
 
-    // Without a connection of its own the query uses Connection::defaultConnection().
+    // The connection the query runs on (lent); its data module binds it. Without one, opening
+    // or writing fails with "Veza sa bazom podataka nije otvorena.".
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const;
 

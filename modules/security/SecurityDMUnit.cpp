@@ -79,9 +79,6 @@ TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
 
     DataModuleCreate();
     SetZConnection(m_zc.get());
-    // Datasets that nobody bound still reach the one connection of the suite.
-    if (!pel::Connection::defaultConnection())
-        pel::Connection::setDefaultConnection(m_zc.get());
     LoadOptions();
 }
 

@@ -1,39 +1,33 @@
 #include "SecurityRegistration.h"
 
-#include <memory>
-
 #include "SecurityDMUnit.h"
 #include "SecuritySnapinUnit.h"
 
 namespace security {
 
-IConsole *GlobalConsole = nullptr;
-
-namespace {
-
-std::unique_ptr<TSecurityDM> g_ownDM;
-TSecurityDM *g_testDM = nullptr;
-
-} // namespace
-
-TSecurityDM &SecurityDM()
+TSecuritySnapinFactory::TSecuritySnapinFactory(TSecurityDM *dm) : m_lent(dm)
 {
-    if (g_testDM)
-        return *g_testDM;
-    if (!g_ownDM)
-        g_ownDM = std::make_unique<TSecurityDM>();
-    return *g_ownDM;
 }
 
-void SetSecurityDM(TSecurityDM *dm)
+TSecuritySnapinFactory::~TSecuritySnapinFactory()
 {
-    g_testDM = dm;
+    // The snap-in (with its forms over the data module) goes before the data module does.
+    FSnapin.reset();
+    FConsole.reset();
+}
+
+TSecurityDM &TSecuritySnapinFactory::dataModule()
+{
+    if (m_lent)
+        return *m_lent;
+    if (!m_own)
+        m_own = std::make_unique<TSecurityDM>();
+    return *m_own;
 }
 
 pel::IntfPtr<IInterface> TSecuritySnapinFactory::CreateSnapin(const pel::IntfPtr<IConsole> &Console)
 {
-    GlobalConsole = Console.get();
-    pel::IntfPtr<ISnapin> snapin(new TSecuritySnapin(Console, SecurityDM()));
+    pel::IntfPtr<ISnapin> snapin(new TSecuritySnapin(Console, dataModule()));
     return pel::query<IInterface>(snapin);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// What the package holds while it is loaded: its one data module, its one factory and the
-// console its snap-in was created with.
+// The package's factory. It holds the package's one data module (made with the first snap-in,
+// kept while the package is loaded, so a logged-in session survives the snap-in's re-creation);
+// the console reaches the snap-in through CreateInstance, never through a package global.
+
+#include <memory>
 
 #include "plugin/IConsole.h"
 #include "plugin/PelBaseSnapin.h"
@@ -9,20 +12,21 @@ namespace security {
 
 class TSecurityDM;
 
-// The console the snap-in was created with (lent: the snap-in holds the reference); through it
-// the module's forms reach the console. Cleared when the snap-in goes.
-extern IConsole *GlobalConsole;
-
-// The package's data module, made on first use and freed when the package is unloaded.
-TSecurityDM &SecurityDM();
-// Tests put their own data module (settings file, server socket) in place; nullptr restores
-// the package's own.
-void SetSecurityDM(TSecurityDM *dm);
-
 class TSecuritySnapinFactory : public TCustomSnapinFactory
 {
+public:
+    // Without a data module the factory makes its own (settings beside the program); tests lend
+    // theirs (a private settings file and server socket).
+    explicit TSecuritySnapinFactory(TSecurityDM *dm = nullptr);
+    ~TSecuritySnapinFactory() override;
+
 protected:
     pel::IntfPtr<IInterface> CreateSnapin(const pel::IntfPtr<IConsole> &Console) override;
+
+private:
+    TSecurityDM &dataModule();
+    TSecurityDM *m_lent = nullptr;
+    std::unique_ptr<TSecurityDM> m_own;
 };
 
 } // namespace security

@@ -15,7 +15,6 @@
 #include "SecurityImages.h"
 #include "SecurityNavigatorUnit.h"
 #include "SecurityOptionsUnit.h"
-#include "SecurityRegistration.h"
 #include "SecurityResourceStrings.h"
 #include "SecurityViewerUnit.h"
 
@@ -61,14 +60,9 @@ void TSecurityViewer::Hide()
 
 void TSecurityViewer::Load(const pel::IntfPtr<ISnapin> &)
 {
-    if (m_dm.Connected())
-        return;
-    pel::IntfPtr<ISecurity> security;
-    if (FConsole && FConsole->FindModule(security))
-        security->Login();
-    else
-        pel::MessageDlg(pel::Format(QString::fromUtf8(CMN_NO_MODULE), {QString::fromUtf8(CMN_MOD_SECURITY_NAME)}),
-                        pel::MessageKind::Error, pel::Ok);
+    // The viewer belongs to the security module itself: it logs in through its own data module.
+    if (!m_dm.Connected())
+        m_dm.Login();
 }
 
 TSecurityNavigator::TSecurityNavigator(const pel::IntfPtr<IConsole> &Console, TSecurityDM &dm)
@@ -160,9 +154,9 @@ TSecuritySnapin::TSecuritySnapin(const pel::IntfPtr<IConsole> &Console, TSecurit
         if (list)
             list->UpdateConnectionState();
     };
-    m_dm.CaptionChanged = [](const QString &text) {
-        if (GlobalConsole)
-            GlobalConsole->SetConsoleCaption(text);
+    m_dm.CaptionChanged = [this](const QString &text) {
+        if (FConsole)
+            FConsole->SetConsoleCaption(text);
     };
 }
 
@@ -174,8 +168,6 @@ TSecuritySnapin::~TSecuritySnapin()
     delete m_optionsFrame.data();
     m_dm.StateChanged = nullptr;
     m_dm.CaptionChanged = nullptr;
-    if (GlobalConsole == FConsole.get())
-        GlobalConsole = nullptr;
     delete m_painter.data();
 }
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
+#include <QToolBar>
 
 #include "core/CommonResourceStringUnit.h"
 #include "core/CustomDMUnit.h"
@@ -24,23 +25,10 @@
 #include "SecurityDMUnit.h"
 #include "SecurityDetailUnit.h"
 #include "SecurityOptionsUnit.h"
-#include "SecurityRegistration.h"
 #include "SecurityResourceStrings.h"
 
 namespace security {
 
-namespace {
-
-pel::IntfPtr<ISecurity> findSecurity()
-{
-    pel::IntfPtr<ISecurity> security;
-    if (!GlobalConsole || !GlobalConsole->FindModule(security))
-        pel::MessageDlg(pel::Format(QString::fromUtf8(CMN_NO_MODULE), {QString::fromUtf8(CMN_MOD_SECURITY_NAME)}),
-                        pel::MessageKind::Error, pel::Ok);
-    return security;
-}
-
-} // namespace
 
 TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
     : TCustomViewerForm(parent)
@@ -170,14 +158,12 @@ void TSecurityViewerForm::UserDeleteExecute()
 
 void TSecurityViewerForm::UserLoginExecute()
 {
-    if (auto security = findSecurity())
-        security->Login();
+    m_dm.Login();
 }
 
 void TSecurityViewerForm::UserLogoutExecute()
 {
-    if (auto security = findSecurity())
-        security->Logout();
+    m_dm.Logout();
 }
 
 void TSecurityViewerForm::UserPasswordExecute()

@@ -37,12 +37,8 @@ protected:
     void SetUp() override
     {
         SecurityTest::SetUp();
-        SetSecurityDM(dm.get());
         console = pel::IntfPtr<FakeConsole>(new FakeConsole);
-        ISnapinFactory *raw = nullptr;
-        GetSnapinFactory(&raw);
-        ASSERT_NE(raw, nullptr);
-        factory = pel::IntfPtr<ISnapinFactory>::adopt(raw);
+        factory = pel::IntfPtr<ISnapinFactory>(new TSecuritySnapinFactory(dm.get()));
         snapinObject = factory->CreateInstance(pel::IntfPtr<IConsole>(console.get()));
         ASSERT_TRUE(snapinObject);
         console->modules.append(snapinObject);
@@ -65,7 +61,6 @@ protected:
         factory->DestroyInstance();
         factory.reset();
         console.reset();
-        SetSecurityDM(nullptr);
         SecurityTest::TearDown();
     }
 
@@ -404,4 +399,18 @@ TEST_F(SnapinTest, PickerConfirmsOnlyARow)
     TUserDesc none;
     EXPECT_FALSE(security()->ChooseUser(none));
     EXPECT_TRUE(none.Username.isEmpty());
+}
+
+// The package's entry hands out its one factory, with a reference for the caller each time.
+TEST(SecurityPackage, EntryHandsOutThePackagesFactory)
+{
+    ISnapinFactory *first = nullptr;
+    ISnapinFactory *second = nullptr;
+    GetSnapinFactory(&first);
+    GetSnapinFactory(&second);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    auto a = pel::IntfPtr<ISnapinFactory>::adopt(first);
+    auto b = pel::IntfPtr<ISnapinFactory>::adopt(second);
+    EXPECT_TRUE(pel::query<ISnapinFactory>(a));
 }
