@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "ConsoleForm.h"
 #include "ConsoleSettings.h"
 #include "ConsoleTexts.h"
 #include "HelpManager.h"
@@ -16,7 +15,7 @@
 
 namespace shell {
 
-TConsole::TConsole() : m_helpManager(new THelpManager) {}
+TConsole::TConsole() : m_signals(std::make_unique<TConsoleSignals>()), m_helpManager(new THelpManager) {}
 
 TConsole::~TConsole() = default;
 
@@ -27,15 +26,18 @@ bool TConsole::QueryInterface(const TGUID &IID, void **Obj)
     return TInterfacedObject::QueryInterface(IID, Obj);
 }
 
-void TConsole::SetConsoleForm(TConsoleForm *Form)
+void TConsole::AttachWindow(const TConsoleWindowParts &Parts)
 {
-    m_form = Form;
-    m_helpManager->SetWindow(Form);
+    m_parts = Parts;
+    m_helpManager->SetWindow(Parts.Window);
 }
 
-TConsoleForm *TConsole::ConsoleForm() const
+void TConsole::DetachWindow(const QWidget *Window)
 {
-    return m_form.data();
+    if (m_parts.Window != Window)
+        return;
+    m_parts = {};
+    m_helpManager->SetWindow(nullptr);
 }
 
 int TConsole::SnapinCount() const
@@ -88,12 +90,12 @@ void TConsole::CreateSnapins()
         m_registry[i].Snapin = pel::query<ISnapin>(object);
         m_registry[i].Viewer = pel::query<IViewer>(object);
         const Record &r = m_registry.at(i);
-        if (r.Snapin && m_form)
-            m_form->AddNavigationButton(r.Snapin->GetName(), r.Snapin->GetDescription(), r.Snapin->GetImage(),
-                                        r.Visible);
+        if (r.Snapin && HasWindow())
+            Q_EMIT m_signals->NavigationButtonAdded(r.Snapin->GetName(), r.Snapin->GetDescription(), r.Snapin->GetImage(),
+                                                    r.Visible);
     }
-    if (m_form)
-        m_form->LayoutButtons();
+    if (HasWindow())
+        Q_EMIT m_signals->NavigationButtonsComplete();
 }
 
 void TConsole::ReleaseSnapins()
@@ -135,16 +137,16 @@ void TConsole::ActivateSnapin(int Index)
         return;
 
     if (m_currentViewer) {
-        if (m_form)
-            m_form->ClearSnapinMenu();
+        if (HasWindow())
+            Q_EMIT m_signals->SnapinMenuCleared();
         m_currentViewer->Hide();
     }
     if (m_currentNavigator)
         m_currentNavigator->HideNavigator();
 
     m_currentSnapin = snapin;
-    if (m_form) {
-        m_form->SetHeaderText(snapin->GetName() + QStringLiteral(" - ") + snapin->GetDescription());
+    if (HasWindow()) {
+        Q_EMIT m_signals->HeaderTextChanged(snapin->GetName() + QStringLiteral(" - ") + snapin->GetDescription());
         if (pel::StatusBar *bar = GetStatusBar())
             bar->setPanelText(GetRecordCountPanelIndex(), QString());
     }
@@ -160,15 +162,15 @@ void TConsole::ActivateSnapin(int Index)
     if (!viewer) {
         // The previous viewer is hidden already; nothing is current any more.
         m_currentViewer.reset();
-        if (m_form)
-            m_form->SetViewerToolBar(nullptr);
+        if (HasWindow())
+            Q_EMIT m_signals->ViewerToolBarChanged(nullptr);
         throw pel::Error(ERR_NO_VIEWER);
     }
 
     m_currentViewer = viewer;
-    if (m_form) {
-        m_form->MergeSnapinActions(viewer->GetActionList());
-        m_form->SetViewerToolBar(viewer->GetToolBar());
+    if (HasWindow()) {
+        Q_EMIT m_signals->SnapinActionsMerged(viewer->GetActionList());
+        Q_EMIT m_signals->ViewerToolBarChanged(viewer->GetToolBar());
     }
     viewer->Load(snapin);
     viewer->Show();
@@ -202,11 +204,11 @@ void TConsole::RunWizardFromMenu(const QString &Caption)
 
 void TConsole::BuildWizardMenu()
 {
-    if (!m_form)
+    if (!HasWindow())
         return;
     pel::IniFile ini(settingsFilePath());
     for (const QString &key : ini.readSection(QStringLiteral("Wizard")))
-        m_form->AddWizardEntry(key);
+        Q_EMIT m_signals->WizardEntryAdded(key);
 }
 
 bool TConsole::FindModule(const TGUID &IID, void **Intf)
@@ -234,29 +236,29 @@ void TConsole::GetOptionTabs(QList<pel::IntfPtr<IOptionTab>> &List)
 
 QWidget *TConsole::GetApplicationHandle()
 {
-    return m_form.data();
+    return m_parts.Window.data();
 }
 
 QWidget *TConsole::GetNavigatorPanel()
 {
-    return m_form ? m_form->NavigatorPanel : nullptr;
+    return HasWindow() ? m_parts.NavigatorPanel.data() : nullptr;
 }
 
 QWidget *TConsole::GetRightPanel()
 {
-    return m_form ? m_form->RightPanel : nullptr;
+    return HasWindow() ? m_parts.RightPanel.data() : nullptr;
 }
 
 pel::StatusBar *TConsole::GetStatusBar()
 {
-    return m_form ? m_form->StatusBar : nullptr;
+    return HasWindow() ? m_parts.StatusBar.data() : nullptr;
 }
 
 void TConsole::SetConsoleCaption(const QString &Text)
 {
-    if (!m_form)
+    if (!HasWindow())
         return;
-    m_form->setWindowTitle(Text.isEmpty() ? APP_TITLE : CAPTION_FMT.arg(Text));
+    Q_EMIT m_signals->CaptionChanged(Text.isEmpty() ? APP_TITLE : CAPTION_FMT.arg(Text));
 }
 
 } // namespace shell

@@ -1,11 +1,16 @@
 #pragma once
 // The one console of the process: the registry of the loaded snap-in packages, module
 // activation, module lookup for every package, wizard start, and the bridge to the console
-// window's panels, menus and status bar.
+// window's panels, menus and status bar. The window calls the console; the console tells the
+// window through the signals of TConsoleSignals and knows no window class.
 
 #include <QList>
+#include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QTableView>
+
+#include <memory>
 
 #include "plugin/IConsole.h"
 #include "plugin/INavigable.h"
@@ -13,10 +18,41 @@
 #include "plugin/ISnapinFactory.h"
 #include "plugin/IViewer.h"
 
+class QAction;
+class QToolBar;
+
+namespace pel {
+class StatusBar;
+}
+
 namespace shell {
 
-class TConsoleForm;
 class THelpManager;
+
+// The parts of the window the console lends to modules (IConsole's panels and status bar).
+struct TConsoleWindowParts
+{
+    QPointer<QWidget> Window;
+    QPointer<QWidget> NavigatorPanel;
+    QPointer<QWidget> RightPanel;
+    QPointer<pel::StatusBar> StatusBar;
+};
+
+// What the console tells its window; the window connects to these when it attaches.
+class TConsoleSignals : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void NavigationButtonAdded(const QString &Caption, const QString &Hint, const QPixmap &Glyph, bool Visible);
+    void NavigationButtonsComplete();
+    void SnapinMenuCleared();
+    void SnapinActionsMerged(const QList<QAction *> &Actions);
+    void ViewerToolBarChanged(QToolBar *ToolBar);
+    void HeaderTextChanged(const QString &Text);
+    void WizardEntryAdded(const QString &Caption);
+    // The window's title: the application's name, or the caption format over the text.
+    void CaptionChanged(const QString &Caption);
+};
 
 class TConsole : public TInterfacedObject, public IConsole
 {
@@ -64,9 +100,12 @@ public:
     void GetOptionTabs(QList<pel::IntfPtr<IOptionTab>> &List) override;
     void SetConsoleCaption(const QString &Text) override;
 
-    // The console window; set by the window when it is created and cleared when it closes.
-    void SetConsoleForm(TConsoleForm *Form);
-    TConsoleForm *ConsoleForm() const;
+    // The window attaches its parts when it is created and detaches them when it closes; while
+    // none is attached the console lends no panels and signals nobody.
+    void AttachWindow(const TConsoleWindowParts &Parts);
+    void DetachWindow(const QWidget *Window);
+    bool HasWindow() const { return !m_parts.Window.isNull(); }
+    TConsoleSignals *Signals() const { return m_signals.get(); }
     THelpManager *HelpManager() const { return m_helpManager.get(); }
     const QList<Record> &Registry() const { return m_registry; }
     // The number of registered snap-ins (records that have one).
@@ -86,7 +125,8 @@ private:
     pel::IntfPtr<IViewer> m_currentViewer;
     pel::IntfPtr<INavigable> m_currentNavigator;
     QString m_stringProperty1, m_stringProperty2, m_stringProperty3;
-    QPointer<TConsoleForm> m_form;
+    TConsoleWindowParts m_parts;
+    std::unique_ptr<TConsoleSignals> m_signals;
     pel::IntfPtr<THelpManager> m_helpManager;
 };
 

@@ -200,9 +200,9 @@ TConsoleForm::TConsoleForm(TConsole *Console, QWidget *Parent) : QMainWindow(Par
 {
     setObjectName(QStringLiteral("ConsoleForm"));
     setWindowTitle(APP_TITLE);
-    m_console->SetConsoleForm(this);
     CreateActions();
     CreateWidgets();
+    AttachToConsole();
     {
         pel::IniFile ini(settingsFilePath());
         RestoreLayout(ini);
@@ -213,6 +213,28 @@ TConsoleForm::TConsoleForm(TConsole *Console, QWidget *Parent) : QMainWindow(Par
     qApp->installEventFilter(this);
 }
 
+void TConsoleForm::AttachToConsole()
+{
+    TConsoleSignals *s = m_console->Signals();
+    connect(s, &TConsoleSignals::NavigationButtonAdded, this, &TConsoleForm::AddNavigationButton);
+    connect(s, &TConsoleSignals::NavigationButtonsComplete, this, &TConsoleForm::LayoutButtons);
+    connect(s, &TConsoleSignals::SnapinMenuCleared, this, &TConsoleForm::ClearSnapinMenu);
+    connect(s, &TConsoleSignals::SnapinActionsMerged, this, &TConsoleForm::MergeSnapinActions);
+    connect(s, &TConsoleSignals::ViewerToolBarChanged, this, &TConsoleForm::SetViewerToolBar);
+    connect(s, &TConsoleSignals::HeaderTextChanged, this, &TConsoleForm::SetHeaderText);
+    connect(s, &TConsoleSignals::WizardEntryAdded, this, &TConsoleForm::AddWizardEntry);
+    connect(s, &TConsoleSignals::CaptionChanged, this, &QWidget::setWindowTitle);
+    m_console->AttachWindow({this, NavigatorPanel, RightPanel, StatusBar});
+}
+
+void TConsoleForm::DetachFromConsole()
+{
+    if (!m_console)
+        return;
+    disconnect(m_console->Signals(), nullptr, this, nullptr);
+    m_console->DetachWindow(this);
+}
+
 TConsoleForm::~TConsoleForm()
 {
     qApp->removeEventFilter(this);
@@ -221,8 +243,7 @@ TConsoleForm::~TConsoleForm()
     ClearSnapinMenu();
     if (m_console) {
         m_console->ReleaseSnapins();
-        if (m_console->ConsoleForm() == this)
-            m_console->SetConsoleForm(nullptr);
+        DetachFromConsole();
     }
     qDeleteAll(Buttons);
     Buttons.clear();
@@ -661,8 +682,7 @@ void TConsoleForm::closeEvent(QCloseEvent *Event)
         SaveLayout();
         m_closed = true;
         // From now on the console changes no caption.
-        if (m_console && m_console->ConsoleForm() == this)
-            m_console->SetConsoleForm(nullptr);
+        DetachFromConsole();
     }
     QMainWindow::closeEvent(Event);
 }

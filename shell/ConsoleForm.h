@@ -81,7 +81,7 @@ public:
     explicit TConsoleForm(TConsole *Console, QWidget *Parent = nullptr);
     ~TConsoleForm() override;
 
-    // The console's side of the window.
+    // What the console's signals do in the window.
     void AddNavigationButton(const QString &Caption, const QString &Hint, const QPixmap &Glyph, bool Visible);
     void LayoutButtons();
     void ClearSnapinMenu();
@@ -145,6 +145,9 @@ protected:
 private:
     void CreateWidgets();
     void CreateActions();
+    // Connects to the console's signals and lends it the panels; undone when the window closes.
+    void AttachToConsole();
+    void DetachFromConsole();
     void RestoreLayout(pel::IniFile &Ini);
     void RestoreBands(pel::IniFile &Ini);
     void SaveLayout();

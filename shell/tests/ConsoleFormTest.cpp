@@ -349,3 +349,29 @@ TEST_F(ConsoleFormTest, ModuleToolBarHasItsOwnRowUntilTheSettingsSayOtherwise)
 }
 
 } // namespace
+
+// The console knows no window class: it lends the parts a window attached and tells it through
+// signals; once the window detached, it lends nothing and tells nobody.
+TEST(TConsole, TellsAnAttachedWindowThroughSignalsOnly)
+{
+    pel::IntfPtr<shell::TConsole> console(new shell::TConsole);
+    QWidget window;
+    auto *right = new QWidget(&window);
+    QStringList captions;
+    QObject::connect(console->Signals(), &shell::TConsoleSignals::CaptionChanged, &window,
+                     [&](const QString &c) { captions << c; });
+    console->SetConsoleCaption(QStringLiteral("nobody"));
+    EXPECT_TRUE(captions.isEmpty());
+
+    console->AttachWindow({&window, nullptr, right, nullptr});
+    EXPECT_EQ(console->GetRightPanel(), right);
+    EXPECT_EQ(console->GetApplicationHandle(), &window);
+    console->SetConsoleCaption(QStringLiteral("pellora@localhost"));
+    console->SetConsoleCaption(QString());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Vendrel Torvane - pellora@localhost"), QStringLiteral("Vendrel Torvane")}));
+
+    console->DetachWindow(&window);
+    EXPECT_EQ(console->GetRightPanel(), nullptr);
+    console->SetConsoleCaption(QStringLiteral("posle"));
+    EXPECT_EQ(captions.size(), 2);
+}
