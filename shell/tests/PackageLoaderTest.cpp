@@ -4,6 +4,8 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "Console.h"
@@ -11,6 +13,9 @@
 #include "PackageLoader.h"
 #include "ShellTestSupport.h"
 #include "platform/Errors.h"
+#include "plugin/ISnapinFactory.h"
+#include "plugin/IWizard.h"
+#include "plugin/PackageEntries.h"
 
 using shelltest::ShellEnvironment;
 
@@ -165,4 +170,37 @@ TEST(PackageLoader, WizardRunsWithItsParameterAndThePackageIsUnloaded)
     shelltest::log().clear();
     console->RunWizardFromMenu(QStringLiteral("Š&tampanje tabele"));
     EXPECT_EQ(shelltest::log().value(0), QStringLiteral("Carobnjak:Activate "));
+}
+
+// Every shipped package answers through the contract's own entry type: the out parameter is
+// written (nothing, for a module not built yet), never left as the caller set it.
+TEST(PackageLoader, EmptyPackagesAnswerThroughTheContractsEntry)
+{
+    const QDir bin(qEnvironmentVariable("TORVANE_BIN_DIR"));
+    const char *snapins[] = {"product.so", "partner.so", "document.so", "bank.so", "vat.so", "crm.so", "help.so"};
+    const char *wizards[] = {"debtwizard.so", "tillwizard.so", "salesbookwizard.so", "itemwizard.so",
+                             "querywizard.so", "loadwizard.so", "outputwizard.so", "restockwizard.so"};
+    const auto sentinel = reinterpret_cast<void *>(std::uintptr_t{0x1});
+    for (const char *file : snapins) {
+        QLibrary library(bin.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(library.load()) << file << ": " << library.errorString().toStdString();
+        auto entry = reinterpret_cast<TGetSnapinFactory>(library.resolve(GetSnapinFactoryEntryName));
+        ASSERT_NE(entry, nullptr) << file;
+        auto *factory = static_cast<ISnapinFactory *>(sentinel);
+        entry(&factory);
+        EXPECT_NE(static_cast<void *>(factory), sentinel) << file;
+        if (factory != sentinel && factory)
+            pel::IntfPtr<ISnapinFactory>::adopt(factory);
+    }
+    for (const char *file : wizards) {
+        QLibrary library(bin.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(library.load()) << file << ": " << library.errorString().toStdString();
+        auto entry = reinterpret_cast<TGetWizard>(library.resolve(GetWizardEntryName));
+        ASSERT_NE(entry, nullptr) << file;
+        auto *wizard = static_cast<IWizard *>(sentinel);
+        entry(&wizard);
+        EXPECT_NE(static_cast<void *>(wizard), sentinel) << file;
+        if (wizard != sentinel && wizard)
+            pel::IntfPtr<IWizard>::adopt(wizard);
+    }
 }
