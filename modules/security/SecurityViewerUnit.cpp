@@ -29,7 +29,6 @@
 
 namespace security {
 
-
 TSecurityViewerForm::TSecurityViewerForm(TSecurityDM &dm, QWidget *parent)
     : TCustomViewerForm(parent)
     , m_dm(dm)
