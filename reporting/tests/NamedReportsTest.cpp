@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <map>
 
 #include "LayoutSamples.h"
+#include "NamedReportTable.h"
 #include "PrintPreviewUnit.h"
 #include "ReportEngine.h"
 #include "TestDatabase.h"
@@ -448,4 +450,30 @@ TEST_F(NamedReportsTest, InvoicePrintsSerialNumbersUnderTheItemNameOnlyWhenPasse
         EXPECT_EQ(memos, serials ? names : 0);
         EXPECT_EQ(p.texts().filter(QRegularExpression("^SN[0-9]")).size(), serials ? names : 0);
     }
+}
+
+// The table behind the named-report methods: a misspelt connection or parameter would only show
+// when that report is printed, and most entries serve modules whose layouts come later.
+TEST(NamedReportTable, EveryEntryFeedsKnownConnectionsAndNamesItsTexts)
+{
+    const QStringList known = TReportEngine::dataConnectionNames();
+    const QStringList common{NamedText::Title, NamedText::Date, NamedText::SecondDate, NamedText::ThirdDate,
+                             NamedText::MailTo, NamedText::FileName};
+    QSet<QString> reports;
+    for (const NamedReportEntry &e : namedReportTable()) {
+        SCOPED_TRACE(e.report.toStdString());
+        EXPECT_FALSE(reports.contains(e.report)) << "twice in the table";
+        reports.insert(e.report);
+        EXPECT_EQ(findNamedReport(e.report), &e);
+        ASSERT_FALSE(e.dataConnections.isEmpty());
+        for (const QString &c : e.dataConnections)
+            EXPECT_TRUE(c.isEmpty() || known.contains(c)) << c.toStdString();
+        EXPECT_FALSE(e.dataConnections.value(0).isEmpty()) << "the first dataset feeds the report";
+        EXPECT_TRUE(e.connectionFrom >= 0 && e.connectionFrom < e.dataConnections.size());
+        EXPECT_TRUE(e.exportFrom >= 0 && e.exportFrom < e.dataConnections.size());
+        for (const QString &t : e.texts)
+            EXPECT_TRUE(t.isEmpty() || common.contains(t) || (t.endsWith("Par") && !t.startsWith('@')))
+                << t.toStdString();
+    }
+    EXPECT_EQ(findNamedReport("NoSuchReport"), nullptr);
 }
