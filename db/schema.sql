@@ -993,6 +993,33 @@ CREATE TABLE `precepttype` (
   `precepttypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- owner: financial
+CREATE TABLE `accountframe` (
+  `accountframeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `code` VARCHAR(20) DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `type` VARCHAR(50) DEFAULT NULL,
+  KEY `accountframe_code` (`code`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `accountframenew` (
+  `accountframenewid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `code` VARCHAR(20) DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `type` VARCHAR(50) DEFAULT NULL,
+  KEY `accountframenew_code` (`code`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: financial
+CREATE TABLE `financialini` (
+  `financialiniid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `section` VARCHAR(64) NOT NULL DEFAULT '',
+  `ident` VARCHAR(100) NOT NULL DEFAULT '',
+  `value` MEDIUMTEXT,
+  UNIQUE KEY `financialini_section_ident` (`section`, `ident`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- owner: hresources
 CREATE TABLE `employee` (
   `employeeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -1019,6 +1046,31 @@ CREATE TABLE `employeetransportzone` (
   `employeetransportzoneid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `employeeid` INT DEFAULT NULL,
   KEY `employeetransportzone_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `binarydata` (
+  `binarydataid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `data` LONGBLOB,
+  KEY `binarydata_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `employeepreviousaveragevalue` (
+  `employeepreviousaveragevalueid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  `month` DATE DEFAULT NULL,
+  `value` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `employeepreviousaveragevalue_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: hresources
+CREATE TABLE `workingstate` (
+  `workingstateid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `code` VARCHAR(20) DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: ledger
@@ -1063,6 +1115,14 @@ CREATE TABLE `parkingdocumentitem` (
   KEY `parkingdocumentitem_parkingdocumentid` (`parkingdocumentid`),
   KEY `parkingdocumentitem_productid` (`productid`),
   KEY `parkingdocumentitem_taxid` (`taxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: parking
+CREATE TABLE `parkingzoneframe` (
+  `parkingzoneframeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `productid` INT DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  KEY `parkingzoneframe_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: pos
@@ -1131,6 +1191,104 @@ CREATE TABLE `kasatableitem` (
   `productid` INT DEFAULT NULL,
   KEY `kasatableitem_kasatableid` (`kasatableid`),
   KEY `kasatableitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasadeleteditem` (
+  `kasadeleteditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasadocumentid` INT DEFAULT NULL,
+  `productid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `deleted` DATETIME DEFAULT NULL,
+  KEY `kasadeleteditem_kasadocumentid` (`kasadocumentid`),
+  KEY `kasadeleteditem_productid` (`productid`),
+  KEY `kasadeleteditem_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaemployee` (
+  `kasaemployeeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT DEFAULT NULL,
+  `warehouseid` INT DEFAULT NULL,
+  `name` VARCHAR(100) DEFAULT NULL,
+  KEY `kasaemployee_employeeid` (`employeeid`),
+  KEY `kasaemployee_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaloggeditem` (
+  `kasaloggeditemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasadocumentid` INT DEFAULT NULL,
+  `productid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  `logged` DATETIME DEFAULT NULL,
+  KEY `kasaloggeditem_kasadocumentid` (`kasadocumentid`),
+  KEY `kasaloggeditem_productid` (`productid`),
+  KEY `kasaloggeditem_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaorder` (
+  `kasaorderid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasatableid` INT DEFAULT NULL,
+  `kasaemployeeid` INT DEFAULT NULL,
+  `warehouseid` INT DEFAULT NULL,
+  `orderdate` DATETIME DEFAULT NULL,
+  KEY `kasaorder_kasatableid` (`kasatableid`),
+  KEY `kasaorder_kasaemployeeid` (`kasaemployeeid`),
+  KEY `kasaorder_warehouseid` (`warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaorderitem` (
+  `kasaorderitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasaorderid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `kasaorderitem_kasaorderid` (`kasaorderid`),
+  KEY `kasaorderitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasaorderitemaddon` (
+  `kasaorderitemaddonid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasaorderitemid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `kasaorderitemaddon_kasaorderitemid` (`kasaorderitemid`),
+  KEY `kasaorderitemaddon_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasapump` (
+  `kasapumpid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `warehouseid` INT DEFAULT NULL,
+  `productid` INT DEFAULT NULL,
+  `name` VARCHAR(50) DEFAULT NULL,
+  KEY `kasapump_warehouseid` (`warehouseid`),
+  KEY `kasapump_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasatableitemaddon` (
+  `kasatableitemaddonid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasatableitemid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `kasatableitemaddon_kasatableitemid` (`kasatableitemid`),
+  KEY `kasatableitemaddon_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: pos
+CREATE TABLE `kasatableoutcomeitem` (
+  `kasatableoutcomeitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `kasatableid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `kasatableoutcomeitem_kasatableid` (`kasatableid`),
+  KEY `kasatableoutcomeitem_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: production
@@ -1288,6 +1446,63 @@ CREATE TABLE `salarytax` (
   `salarytaxid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- owner: salary
+CREATE TABLE `salarycredititem` (
+  `salarycredititemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salarycreditid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT DEFAULT NULL,
+  `amount` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  KEY `salarycredititem_salarycreditid` (`salarycreditid`),
+  KEY `salarycredititem_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salarycredititemframe` (
+  `salarycredititemframeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salarycredititemid` INT NOT NULL DEFAULT 0,
+  `salaryid` INT DEFAULT NULL,
+  `amount` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  KEY `salarycredititemframe_salarycredititemid` (`salarycredititemid`),
+  KEY `salarycredititemframe_salaryid` (`salaryid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryreportregisteremployee` (
+  `salaryreportregisteremployeeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  KEY `salaryreportregisteremployee_salaryid` (`salaryid`),
+  KEY `salaryreportregisteremployee_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryreportregisterincome` (
+  `salaryreportregisterincomeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  `amount` DECIMAL(18,2) NOT NULL DEFAULT 0,
+  KEY `salaryreportregisterincome_salaryid` (`salaryid`),
+  KEY `salaryreportregisterincome_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryreportunifiedcollection` (
+  `salaryreportunifiedcollectionid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  KEY `salaryreportunifiedcollection_salaryid` (`salaryid`),
+  KEY `salaryreportunifiedcollection_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salarytaxitem` (
+  `salarytaxitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salarytaxid` INT NOT NULL DEFAULT 0,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `rate` DECIMAL(9,4) NOT NULL DEFAULT 0,
+  KEY `salarytaxitem_salarytaxid` (`salarytaxid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- owner: service
 CREATE TABLE `servicedocument` (
   `servicedocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -1333,6 +1548,15 @@ CREATE TABLE `serviceobjectdocument` (
   `documentid` INT NOT NULL DEFAULT 0,
   UNIQUE KEY `serviceobjectdocument_serviceobjectid_documentid` (`serviceobjectid`, `documentid`),
   KEY `serviceobjectdocument_documentid` (`documentid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: service
+CREATE TABLE `serviceobjectdimension` (
+  `serviceobjectdimensionid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `serviceobjectid` INT NOT NULL DEFAULT 0,
+  `name` VARCHAR(50) DEFAULT NULL,
+  `value` VARCHAR(50) DEFAULT NULL,
+  KEY `serviceobjectdimension_serviceobjectid` (`serviceobjectid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: spa
@@ -1385,6 +1609,68 @@ CREATE TABLE `employeeeventtype` (
   `employeeeventtypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- owner: timer
+CREATE TABLE `employeecard` (
+  `employeecardid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  `cardnumber` VARCHAR(50) DEFAULT NULL,
+  KEY `employeecard_employeeid` (`employeeid`),
+  KEY `employeecard_cardnumber` (`cardnumber`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `employeeeventraw` (
+  `employeeeventrawid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeecardid` INT DEFAULT NULL,
+  `timeraccesspointid` INT DEFAULT NULL,
+  `eventtime` DATETIME DEFAULT NULL,
+  `cardnumber` VARCHAR(50) DEFAULT NULL,
+  KEY `employeeeventraw_employeecardid` (`employeecardid`),
+  KEY `employeeeventraw_timeraccesspointid` (`timeraccesspointid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `timeraccesspoint` (
+  `timeraccesspointid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(100) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `timeraccessticket` (
+  `timeraccessticketid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `timerguestid` INT DEFAULT NULL,
+  `timeraccesspointid` INT DEFAULT NULL,
+  `validfrom` DATETIME DEFAULT NULL,
+  `validto` DATETIME DEFAULT NULL,
+  KEY `timeraccessticket_timerguestid` (`timerguestid`),
+  KEY `timeraccessticket_timeraccesspointid` (`timeraccesspointid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `timerattendance` (
+  `timerattendanceid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `employeeid` INT NOT NULL DEFAULT 0,
+  `attendancedate` DATE DEFAULT NULL,
+  `minutes` INT NOT NULL DEFAULT 0,
+  KEY `timerattendance_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `timerguest` (
+  `timerguestid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(100) DEFAULT NULL,
+  `cardnumber` VARCHAR(50) DEFAULT NULL,
+  KEY `timerguest_cardnumber` (`cardnumber`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: timer
+CREATE TABLE `timerworkcalendar` (
+  `timerworkcalendarid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `workdate` DATE DEFAULT NULL,
+  `workingday` CHAR(1) NOT NULL DEFAULT 'y',
+  KEY `timerworkcalendar_workdate` (`workdate`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- owner: transport
 CREATE TABLE `transporterrand` (
   `transporterrandid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -1424,4 +1710,62 @@ CREATE TABLE `vehicle` (
   `tonnage` INT NOT NULL DEFAULT 0,
   KEY `vehicle_registration` (`registrationarea`, `registrationnumber`),
   KEY `vehicle_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: transport
+CREATE TABLE `vehiclelogin` (
+  `vehicleloginid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `vehicleid` INT NOT NULL DEFAULT 0,
+  `employeeid` INT DEFAULT NULL,
+  `logintime` DATETIME DEFAULT NULL,
+  KEY `vehiclelogin_vehicleid` (`vehicleid`),
+  KEY `vehiclelogin_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salesheet
+CREATE TABLE `salesheet` (
+  `salesheetid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `partnerid` INT DEFAULT NULL,
+  `userid` INT DEFAULT NULL,
+  `salesheetdate` DATE DEFAULT NULL,
+  KEY `salesheet_partnerid` (`partnerid`),
+  KEY `salesheet_userid` (`userid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salesheet
+CREATE TABLE `salesheetitem` (
+  `salesheetitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salesheetid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `salesheetitem_salesheetid` (`salesheetid`),
+  KEY `salesheetitem_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salesheet
+CREATE TABLE `salesheetitemconstraint` (
+  `salesheetitemconstraintid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salesheetitemid` INT NOT NULL DEFAULT 0,
+  `name` VARCHAR(100) DEFAULT NULL,
+  KEY `salesheetitemconstraint_salesheetitemid` (`salesheetitemid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salesheet
+CREATE TABLE `salesheetitemmaterial` (
+  `salesheetitemmaterialid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salesheetitemid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `salesheetitemmaterial_salesheetitemid` (`salesheetitemid`),
+  KEY `salesheetitemmaterial_productid` (`productid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salesheet
+CREATE TABLE `salesheetsubitem` (
+  `salesheetsubitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salesheetitemid` INT NOT NULL DEFAULT 0,
+  `productid` INT DEFAULT NULL,
+  `quantity` DECIMAL(18,4) NOT NULL DEFAULT 0,
+  KEY `salesheetsubitem_salesheetitemid` (`salesheetitemid`),
+  KEY `salesheetsubitem_productid` (`productid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

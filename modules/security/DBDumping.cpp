@@ -1,14 +1,26 @@
 #include "DBDumping.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
+#include "core/PelUtils.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include "DBDumpingCheck.h"
 #include "DataProcUnit.h"
 #include "platform/AtomicFile.h"
 
@@ -137,6 +149,10 @@ QStringList RestoreArguments(const pel::ConnectionParams &params, const QString 
 {
     QStringList args{QStringLiteral("--defaults-extra-file=") + optionFile};
     args << connectionArguments(params);
+    // No client commands (shell, files), no local files sent to the server, no silent
+    // reconnect that would go on after a lost statement.
+    args << QStringLiteral("--sandbox") << QStringLiteral("--local-infile=0") << QStringLiteral("--disable-reconnect")
+         << QStringLiteral("--batch") << QStringLiteral("--default-character-set=utf8mb4");
     args << QStringLiteral("--database=") + params.database;
     return args;
 }
@@ -236,62 +252,454 @@ bool CreateBackup(const QString &target, const pel::ConnectionParams &params, QS
     return true;
 }
 
-bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params, QString *error)
+namespace {
+
+QString quotedText(const QString &value)
 {
-    QString dummy;
-    QString &err = error ? *error : dummy;
-    err.clear();
-    const QString tool = ClientTool();
-    if (tool.isEmpty()) {
-        err = QStringLiteral("Program mariadb nije pronađen.");
+    return QLatin1Char('\'') + AddSlashes(value) + QLatin1Char('\'');
+}
+
+QString identifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString shortHash(const QString &value)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+// A password no one needs to know: letters, digits and a sign, so password rules of the server
+// are met.
+QString throwawayPassword()
+{
+    static const char letters[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString pw;
+    for (int i = 0; i < 28; ++i)
+        pw += QLatin1Char(letters[QRandomGenerator::system()->bounded(static_cast<int>(sizeof letters - 1))]);
+    return pw + QStringLiteral("aZ7-");
+}
+
+// Table names of one database, from the server's own catalogue.
+QStringList tablesOf(pel::Connection &c, const QString &database, const QString &condition = {})
+{
+    const QString json = c.scalar(QStringLiteral("SELECT JSON_ARRAYAGG(TABLE_NAME) FROM information_schema.TABLES "
+                                                 "WHERE TABLE_SCHEMA = %1%2")
+                                      .arg(quotedText(database), condition))
+                             .toString();
+    QStringList out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array())
+        out << v.toString();
+    return out;
+}
+
+bool containsTable(const QStringList &tables, const QString &name)
+{
+    return tables.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TBackupRestore::TBackupRestore(pel::ConnectionParams params)
+    : m_params(std::move(params))
+    , m_database(m_params.database)
+{
+}
+
+TBackupRestore::~TBackupRestore()
+{
+    m_params.password.fill(QLatin1Char(' '));
+}
+
+QString TBackupRestore::LockName(const QString &database)
+{
+    // The server takes lock names of up to 64 characters.
+    const QString name = QStringLiteral("torvane.restore.") + database;
+    return name.size() <= 64 ? name : QStringLiteral("torvane.restore.") + shortHash(database);
+}
+
+QString TBackupRestore::StagingDatabase(const QString &database)
+{
+    return database.left(40) + QStringLiteral("_rst_") + shortHash(database);
+}
+
+QString TBackupRestore::PreviousDatabase(const QString &database, const QDateTime &when)
+{
+    return database.left(40) + QStringLiteral("_pre_") + when.toString(QStringLiteral("yyMMddHHmmss"));
+}
+
+QString TBackupRestore::RestoreAccountName(const QString &database)
+{
+    return QStringLiteral("torvane_rst_") + shortHash(database);
+}
+
+qint64 TBackupRestore::InflateLimit(qint64 compressedSize, qint64 freeBytes)
+{
+    const qint64 byRatio = std::max(MinInflateAllowance, compressedSize * MaxInflateRatio);
+    const qint64 bySpace = std::max<qint64>(0, freeBytes - FreeSpaceReserve);
+    return std::min(byRatio, bySpace);
+}
+
+bool TBackupRestore::connect()
+{
+    try {
+        m_conn = std::make_unique<pel::Connection>();
+        pel::ConnectionParams p = m_params;
+        // The job's own session: its lock and its statements are not mixed with the program's.
+        m_conn->open(p);
+        return true;
+    } catch (const pel::Error &e) {
+        m_conn.reset();
+        m_error = e.message();
         return false;
     }
-    PrivateWorkDir work;
-    if (!work.isValid()) {
-        err = QStringLiteral("Privremeni folder nije moguće napraviti.");
-        return false;
-    }
+}
+
+bool TBackupRestore::inflate(const QString &fileName, const QString &workFile, QStringList *tables)
+{
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly)) {
-        err = in.errorString();
+        m_error = in.errorString();
         return false;
     }
-    const QString workFile = work.file(QStringLiteral("dump.sql"));
-    {
-        QFile sql(workFile);
-        if (!sql.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-            err = sql.errorString();
-            return false;
-        }
-        // The whole file is inflated before the server sees a statement: a damaged backup
-        // leaves the database as it was.
-        if (!DecompressStream(in, sql, &err))
-            return false;
-    }
-    // The text goes to the server as it was dumped: the old engine and timestamp rewrites were
-    // for servers that no longer exist and would change the tables (or fail) on this one.
-    const QString optionFile = work.file(QStringLiteral("client.cnf"));
-    const QString errFile = work.file(QStringLiteral("restore.err"));
-    if (!writeOptionFile(optionFile, params, &err))
+    QFile sql(workFile);
+    if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = sql.errorString();
         return false;
+    }
+    const QStorageInfo storage(QFileInfo(workFile).absolutePath());
+    const qint64 freeBytes = storage.isValid() ? storage.bytesAvailable() : 0;
+    const qint64 byRatio = std::max(MinInflateAllowance, in.size() * MaxInflateRatio);
+    const qint64 limit = InflateLimit(in.size(), freeBytes);
+    DumpChecker checker;
+    qint64 written = 0;
+    QString refusal;
+    QString reason;
+    const bool ok = InflateStream(
+        in,
+        [&](const char *data, qint64 size) {
+            written += size;
+            if (written > limit) {
+                refusal = limit < byRatio ? pel::Format(text(BKP_NO_SPACE), {freeBytes / (1024 * 1024)})
+                                          : pel::Format(text(BKP_INFLATES_TOO_MUCH), {limit / (1024 * 1024)});
+                return false;
+            }
+            // The text is checked as it comes: a refused file stops at its first bad statement.
+            if (!checker.feed(data, size)) {
+                refusal = checker.error();
+                return false;
+            }
+            if (sql.write(data, size) != size) {
+                refusal = sql.errorString();
+                return false;
+            }
+            return true;
+        },
+        &reason);
+    if (!ok) {
+        m_error = refusal.isEmpty() ? reason : refusal;
+        return false;
+    }
+    if (!checker.finish()) {
+        m_error = checker.error();
+        return false;
+    }
+    if (!sql.flush()) {
+        m_error = sql.errorString();
+        return false;
+    }
+    sql.close();
+    *tables = checker.createdTables();
+    // What the suite cannot work without: its users and its settings.
+    if (!containsTable(*tables, QStringLiteral("user")) || !containsTable(*tables, QStringLiteral("ini"))) {
+        m_error = text(BKP_NOT_SUITE_DUMP);
+        return false;
+    }
+    return true;
+}
 
+QString TBackupRestore::charsetClause()
+{
+    const QString cs = m_conn->scalar(QStringLiteral("SELECT CONCAT(DEFAULT_CHARACTER_SET_NAME, ' COLLATE ', DEFAULT_COLLATION_NAME) "
+                                                     "FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = %1")
+                                          .arg(quotedText(m_database)))
+                           .toString();
+    return cs.isEmpty() ? QStringLiteral(" CHARACTER SET utf8mb4") : QStringLiteral(" CHARACTER SET ") + cs;
+}
+
+bool TBackupRestore::prepareStaging(QString *account, QString *password)
+{
+    try {
+        // A staging database or account left by a restore that died is ours: we hold the lock.
+        m_conn->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(identifier(m_staging)));
+        m_conn->exec(QStringLiteral("CREATE DATABASE %1%2").arg(identifier(m_staging), charsetClause()));
+    } catch (const pel::Error &e) {
+        m_error = e.message();
+        return false;
+    }
+    // The tool connects from where this session does: the account is bound to that host.
+    const QString user = m_conn->scalar(QStringLiteral("SELECT USER()")).toString();
+    const QString host = user.mid(user.lastIndexOf(QLatin1Char('@')) + 1);
+    const QString name = RestoreAccountName(m_database);
+    m_account = quotedText(name) + QLatin1Char('@') + quotedText(host);
+    *account = name;
+    *password = throwawayPassword();
+    try {
+        m_conn->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(m_account));
+        m_conn->exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(m_account, quotedText(*password)));
+        m_conn->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, LOCK TABLES ON %1.* TO %2")
+                         .arg(identifier(m_staging), m_account));
+    } catch (const pel::Error &e) {
+        m_error = pel::Format(text(BKP_RESTORE_ACCOUNT_ERR), {e.message()});
+        return false;
+    }
+    return true;
+}
+
+bool TBackupRestore::load(const QString &workFile, const QString &errFile)
+{
+    const QString tool = ClientTool();
     QProcess p;
     p.setProgram(tool);
-    p.setArguments(RestoreArguments(params, optionFile));
+    p.setArguments(m_toolArguments);
     p.setStandardInputFile(workFile);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(errFile);
     p.start();
     if (!p.waitForStarted(-1)) {
-        err = toolFailure(p, errFile);
+        m_error = toolFailure(p, errFile);
         return false;
     }
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        err = toolFailure(p, errFile);
+        m_error = toolFailure(p, errFile);
         return false;
     }
     return true;
+}
+
+bool TBackupRestore::checkStaging(const QStringList &tables)
+{
+    try {
+        const QStringList loaded = tablesOf(*m_conn, m_staging);
+        const QStringList others = tablesOf(*m_conn, m_staging, QStringLiteral(" AND TABLE_TYPE <> 'BASE TABLE'"));
+        const QVariant code = m_conn->scalar(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = %1) + "
+                           "(SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = %1) + "
+                           "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = %1)")
+                .arg(quotedText(m_staging)));
+        bool same = loaded.size() == QSet<QString>(tables.cbegin(), tables.cend()).size();
+        for (const QString &t : tables)
+            same = same && containsTable(loaded, t);
+        if (!same || !others.isEmpty() || code.toLongLong() != 0) {
+            m_error = text(BKP_NOT_SUITE_DUMP);
+            return false;
+        }
+        // Exactly these go in, whatever appears in the staging database later.
+        m_loaded = loaded;
+    } catch (const pel::Error &e) {
+        m_error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool TBackupRestore::prepareSwap()
+{
+    try {
+        const QStringList live = tablesOf(*m_conn, m_database);
+        m_previous = PreviousDatabase(m_database, QDateTime::currentDateTime());
+        m_conn->exec(QStringLiteral("CREATE DATABASE %1%2").arg(identifier(m_previous), charsetClause()));
+        // Waiting on a table a user holds open is bounded.
+        m_conn->exec(QStringLiteral("SET SESSION lock_wait_timeout = 60"));
+        QStringList moves;
+        for (const QString &t : m_loaded) {
+            for (const QString &have : live)
+                if (have.compare(t, Qt::CaseInsensitive) == 0)
+                    moves << QStringLiteral("%1.%2 TO %3.%2").arg(identifier(m_database), identifier(have), identifier(m_previous));
+            moves << QStringLiteral("%1.%2 TO %3.%2").arg(identifier(m_staging), identifier(t), identifier(m_database));
+        }
+        m_swapStatement = QStringLiteral("RENAME TABLE ") + moves.join(QStringLiteral(", "));
+        m_liveWasEmpty = live.isEmpty();
+    } catch (const pel::Error &e) {
+        m_error = pel::Format(text(BKP_SWAP_ERR), {e.message()});
+        return false;
+    }
+    return true;
+}
+
+bool TBackupRestore::relink()
+{
+    if (!connect())
+        return false;
+    try {
+        m_conn->scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(quotedText(LockName(m_database))));
+    } catch (const pel::Error &) {
+    }
+    return true;
+}
+
+bool TBackupRestore::swap()
+{
+    try {
+        // One statement: all tables change places, or none do.
+        m_conn->exec(m_swapStatement);
+    } catch (const pel::DbError &e) {
+        bool swapped = false;
+        if (e.isConnectionLost()) {
+            // The statement may or may not have run: look again from a new session.
+            bool known = relink();
+            if (known) {
+                try {
+                    swapped = !tablesOf(*m_conn, m_previous).isEmpty()
+                        || (m_liveWasEmpty && tablesOf(*m_conn, m_staging).isEmpty());
+                } catch (const pel::Error &) {
+                    known = false;
+                }
+            }
+            if (!known) {
+                m_keepStaging = true;
+                m_error = pel::Format(text(BKP_SWAP_UNKNOWN), {m_previous, m_staging, m_database});
+                return false;
+            }
+        }
+        if (!swapped) {
+            m_error = pel::Format(text(BKP_SWAP_ERR), {e.message()});
+            return false;
+        }
+    } catch (const pel::Error &e) {
+        m_error = pel::Format(text(BKP_SWAP_ERR), {e.message()});
+        return false;
+    }
+    try {
+        m_conn->exec(QStringLiteral("DROP DATABASE %1").arg(identifier(m_previous)));
+        m_previous.clear();
+    } catch (const pel::Error &) {
+        m_notice = pel::Format(text(BKP_PREVIOUS_KEPT), {m_previous});
+        m_previous.clear();
+    }
+    return true;
+}
+
+void TBackupRestore::cleanUp()
+{
+    if (!m_conn)
+        return;
+    // A session that died (the server restarted, a time-out) is replaced once for the clean-up.
+    try {
+        m_conn->scalar(QStringLiteral("SELECT 1"));
+    } catch (const pel::DbError &e) {
+        if (!e.isConnectionLost() || !relink())
+            return;
+    } catch (const pel::Error &) {
+        return;
+    }
+    const auto quietly = [this](const QString &sql) {
+        try {
+            m_conn->exec(sql);
+        } catch (const pel::Error &) {
+        }
+    };
+    if (!m_account.isEmpty())
+        quietly(QStringLiteral("DROP USER IF EXISTS %1").arg(m_account));
+    if (!m_keepStaging) {
+        if (!m_staging.isEmpty())
+            quietly(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(identifier(m_staging)));
+        // Made for a swap that did not happen: empty.
+        if (!m_previous.isEmpty())
+            quietly(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(identifier(m_previous)));
+    }
+    quietly(QStringLiteral("DO RELEASE_LOCK(%1)").arg(quotedText(LockName(m_database))));
+    m_conn->close();
+    m_conn.reset();
+}
+
+bool TBackupRestore::Run(const QString &fileName)
+{
+    m_error.clear();
+    m_notice.clear();
+    m_keepStaging = false;
+    m_account.clear();
+    m_staging.clear();
+    m_previous.clear();
+    if (m_database.isEmpty() || m_database.startsWith(QLatin1Char('-'))) {
+        m_error = QStringLiteral("Neispravno ime baze podataka.");
+        return false;
+    }
+    if (ClientTool().isEmpty()) {
+        m_error = QStringLiteral("Program mariadb nije pronađen.");
+        return false;
+    }
+    PrivateWorkDir work;
+    if (!work.isValid()) {
+        m_error = QStringLiteral("Privremeni folder nije moguće napraviti.");
+        return false;
+    }
+    if (!connect())
+        return false;
+    struct Guard
+    {
+        TBackupRestore *job;
+        ~Guard() { job->cleanUp(); }
+    } guard{this};
+    try {
+        // One restore of a database at a time; the server frees the lock when this session ends.
+        if (m_conn->scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(quotedText(LockName(m_database)))).toInt() != 1) {
+            m_error = text(BKP_RESTORE_BUSY);
+            return false;
+        }
+    } catch (const pel::Error &e) {
+        m_error = e.message();
+        return false;
+    }
+    const QString workFile = work.file(QStringLiteral("dump.sql"));
+    QStringList tables;
+    if (!inflate(fileName, workFile, &tables))
+        return false;
+
+    m_staging = StagingDatabase(m_database);
+    QString account, password;
+    if (!prepareStaging(&account, &password))
+        return false;
+    pel::ConnectionParams tool = m_params;
+    tool.user = account;
+    tool.password = password;
+    tool.database = m_staging;
+    const QString optionFile = work.file(QStringLiteral("client.cnf"));
+    if (!writeOptionFile(optionFile, tool, &m_error))
+        return false;
+    m_toolArguments = RestoreArguments(tool, optionFile);
+    if (!load(workFile, work.file(QStringLiteral("restore.err"))))
+        return false;
+    // The account has done its work; nothing may reach the staging tables from now on.
+    try {
+        m_conn->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(m_account));
+        m_account.clear();
+    } catch (const pel::Error &) {
+    }
+    if (!checkStaging(tables) || !prepareSwap())
+        return false;
+    if (BeforeSwap)
+        BeforeSwap(*m_conn, m_staging);
+    return swap();
+}
+
+bool RestoreBackup(const QString &fileName, const pel::ConnectionParams &params, QString *error, QString *notice)
+{
+    TBackupRestore job(params);
+    const bool ok = job.Run(fileName);
+    if (error)
+        *error = job.Error();
+    if (notice)
+        *notice = job.Notice();
+    return ok;
 }
 
 } // namespace security

@@ -233,17 +233,20 @@ void TDBUtilsForm::RestoreButtonClick()
         return;
     }
     QString error;
+    QString notice;
     bool ok;
     {
         pel::HourGlass wait;
-        ok = RestoreBackup(file, m_dm.ToolParams(), &error);
+        ok = RestoreBackup(file, m_dm.ToolParams(), &error, &notice);
     }
     // The tables were made anew: what the connection knows of their columns is stale.
     if (m_dm.SecurityZC()->isOpen())
         m_dm.SecurityZC()->clearTableInfo();
-    if (ok)
+    if (ok) {
         pel::MessageDlg(text(BKP_RESTORED_SUCC), pel::MessageKind::Information, pel::Ok);
-    else
+        if (!notice.isEmpty())
+            pel::MessageDlg(notice, pel::MessageKind::Warning, pel::Ok);
+    } else
         pel::MessageDlg(withToolError(BKP_RESTORE_ERR, error), pel::MessageKind::Error, pel::Ok);
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <functional>
+
 #include <zlib.h>
 
 namespace security {
@@ -110,10 +112,9 @@ bool CompressStream(QIODevice &source, QIODevice &target, QString *error)
     return ok;
 }
 
-bool DecompressStream(QIODevice &source, QIODevice &target, QString *error)
+bool InflateStream(QIODevice &source, const std::function<bool(const char *, qint64)> &sink, QString *error)
 {
     source.seek(0);
-    target.seek(0);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         if (error)
@@ -124,6 +125,7 @@ bool DecompressStream(QIODevice &source, QIODevice &target, QString *error)
     QByteArray out(Chunk, Qt::Uninitialized);
     bool ok = true;
     bool ended = false;
+    bool refused = false;
     QString reason;
     while (ok && !ended) {
         const qint64 n = source.read(in.data(), Chunk);
@@ -147,9 +149,9 @@ bool DecompressStream(QIODevice &source, QIODevice &target, QString *error)
                 break;
             }
             const qint64 produced = Chunk - z.avail_out;
-            if (produced > 0 && target.write(out.constData(), produced) != produced) {
+            if (produced > 0 && !sink(out.constData(), produced)) {
                 ok = false;
-                reason = target.errorString();
+                refused = true;
                 break;
             }
         } while (z.avail_out == 0 && rc != Z_STREAM_END);
@@ -161,6 +163,24 @@ bool DecompressStream(QIODevice &source, QIODevice &target, QString *error)
         ok = false;
         reason = QStringLiteral("neočekivan kraj datoteke");
     }
+    if (!ok && !refused && error)
+        *error = reason;
+    return ok;
+}
+
+bool DecompressStream(QIODevice &source, QIODevice &target, QString *error)
+{
+    target.seek(0);
+    QString reason;
+    const bool ok = InflateStream(
+        source,
+        [&target, &reason](const char *data, qint64 size) {
+            if (target.write(data, size) == size)
+                return true;
+            reason = target.errorString();
+            return false;
+        },
+        &reason);
     target.seek(0);
     if (!ok && error)
         *error = reason;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace security {
@@ -13,6 +15,10 @@ bool CompressStream(QIODevice &source, QIODevice &target, QString *error = nullp
 // Rewinds both and inflates the source into the target; the target is rewound at the end, also
 // after a failure. A damaged, truncated or foreign source gives false.
 bool DecompressStream(QIODevice &source, QIODevice &target, QString *error = nullptr);
+// Rewinds the source and hands its inflated text to sink piece by piece. False when the data is
+// damaged or truncated (the reason in *error) or when sink answers false (then *error is left
+// to sink's owner).
+bool InflateStream(QIODevice &source, const std::function<bool(const char *, qint64)> &sink, QString *error = nullptr);
 
 // Incremental level-1 deflate into a device, for data that arrives in pieces (a dump's output).
 class Deflater

@@ -103,6 +103,9 @@ TEST(DataProc, ProposedNameAndToolArguments)
     EXPECT_EQ(restore.first(), QStringLiteral("--defaults-extra-file=f"));
     EXPECT_TRUE(restore.contains(QStringLiteral("--database=pellora")));
     EXPECT_TRUE(restore.contains(QStringLiteral("--protocol=TCP")));
+    // The client runs table data only: no shell or file commands, no local files.
+    for (const char *o : {"--sandbox", "--local-infile=0", "--disable-reconnect"})
+        EXPECT_TRUE(restore.contains(QLatin1String(o))) << o;
 }
 
 TEST(DataProc, OptionFileQuotesEveryValue)
