@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -290,14 +288,9 @@ QString throwawayPassword()
 // Table names of one database, from the server's own catalogue.
 QStringList tablesOf(pel::Connection &c, const QString &database, const QString &condition = {})
 {
-    const QString json = c.scalar(QStringLiteral("SELECT JSON_ARRAYAGG(TABLE_NAME) FROM information_schema.TABLES "
-                                                 "WHERE TABLE_SCHEMA = %1%2")
-                                      .arg(quotedText(database), condition))
-                             .toString();
-    QStringList out;
-    for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array())
-        out << v.toString();
-    return out;
+    return c.select(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = :db") + condition,
+                    {{QStringLiteral("db"), database}})
+        .stringColumn();
 }
 
 bool containsTable(const QStringList &tables, const QString &name)
@@ -428,8 +421,8 @@ bool TBackupRestore::inflate(const QString &fileName, const QString &workFile, Q
 QString TBackupRestore::charsetClause()
 {
     const QString cs = m_conn->scalar(QStringLiteral("SELECT CONCAT(DEFAULT_CHARACTER_SET_NAME, ' COLLATE ', DEFAULT_COLLATION_NAME) "
-                                                     "FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = %1")
-                                          .arg(quotedText(m_database)))
+                                                     "FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :db"),
+                                      {{QStringLiteral("db"), m_database}})
                            .toString();
     return cs.isEmpty() ? QStringLiteral(" CHARACTER SET utf8mb4") : QStringLiteral(" CHARACTER SET ") + cs;
 }
@@ -491,10 +484,10 @@ bool TBackupRestore::checkStaging(const QStringList &tables)
         const QStringList loaded = tablesOf(*m_conn, m_staging);
         const QStringList others = tablesOf(*m_conn, m_staging, QStringLiteral(" AND TABLE_TYPE <> 'BASE TABLE'"));
         const QVariant code = m_conn->scalar(
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = %1) + "
-                           "(SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = %1) + "
-                           "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = %1)")
-                .arg(quotedText(m_staging)));
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = :db) + "
+                           "(SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = :db) + "
+                           "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = :db)"),
+            {{QStringLiteral("db"), m_staging}});
         bool same = loaded.size() == QSet<QString>(tables.cbegin(), tables.cend()).size();
         for (const QString &t : tables)
             same = same && containsTable(loaded, t);
@@ -540,7 +533,7 @@ bool TBackupRestore::relink()
     if (!connect())
         return false;
     try {
-        m_conn->scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(quotedText(LockName(m_database))));
+        m_conn->scalar(QStringLiteral("SELECT GET_LOCK(:lock, 0)"), {{QStringLiteral("lock"), LockName(m_database)}});
     } catch (const pel::Error &) {
     }
     return true;
@@ -651,7 +644,7 @@ bool TBackupRestore::Run(const QString &fileName)
     } guard{this};
     try {
         // One restore of a database at a time; the server frees the lock when this session ends.
-        if (m_conn->scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(quotedText(LockName(m_database)))).toInt() != 1) {
+        if (m_conn->scalar(QStringLiteral("SELECT GET_LOCK(:lock, 0)"), {{QStringLiteral("lock"), LockName(m_database)}}).toInt() != 1) {
             m_error = text(BKP_RESTORE_BUSY);
             return false;
         }

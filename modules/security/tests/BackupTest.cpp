@@ -90,12 +90,10 @@ protected:
     {
         QStringList out;
         const QString like = QString(db().name()).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        QSqlQuery q(db().connection());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '%1\\_rst\\_%' "
-                                          "OR SCHEMA_NAME LIKE '%1\\_pre\\_%'")
-                               .arg(like)));
-        while (q.next())
-            out << q.value(0).toString();
+        out << rootSelect(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '%1\\_rst\\_%' "
+                                         "OR SCHEMA_NAME LIKE '%1\\_pre\\_%'")
+                              .arg(like))
+                   .stringColumn();
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = '%1'")
                             .arg(TBackupRestore::RestoreAccountName(db().name())))
                 .toInt()
@@ -324,28 +322,27 @@ TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
     const QString database = db().name();
     const QString staging = TBackupRestore::StagingDatabase(database);
     std::thread killer([&] {
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("backup_killer"));
-            c.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(torvane::test::server().socket));
-            c.setUserName(torvane::test::server().user);
-            c.setPassword(torvane::test::server().password);
-            if (c.open()) {
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!killed && !stop && std::chrono::steady_clock::now() < until) {
-                    QSqlQuery q(c);
-                    if (q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                                              "AND DB IN ('%1', '%2') AND INFO LIKE 'INSERT INTO `partner`%'")
-                                   .arg(database, staging))
-                        && q.next()) {
-                        QSqlQuery(c).exec(QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong()));
-                        killed = true;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pel::Connection c;
+        pel::ConnectionParams p;
+        p.socket = torvane::test::server().socket;
+        p.user = torvane::test::server().user;
+        p.password = torvane::test::server().password;
+        try {
+            c.open(p);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!killed && !stop && std::chrono::steady_clock::now() < until) {
+                const QVariant id = c.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                                            "AND DB IN (:db, :staging) AND INFO LIKE 'INSERT INTO `partner`%'"),
+                                             {{QStringLiteral("db"), database}, {QStringLiteral("staging"), staging}});
+                if (id.isValid()) {
+                    c.exec(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
+                    killed = true;
                 }
-                c.close();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+        } catch (const pel::Error &) {
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("backup_killer"));
+        c.close();
     });
     const bool ok = RestoreBackup(file, adminParams(), &error);
     stop = true;
