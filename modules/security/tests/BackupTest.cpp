@@ -42,6 +42,19 @@ protected:
         return out;
     }
 
+    // Tables whose contents differ between two checksum maps (or that only one has).
+    static QStringList changedTables(const QMap<QString, QString> &a, const QMap<QString, QString> &b)
+    {
+        QStringList out;
+        QSet<QString> names(a.keyBegin(), a.keyEnd());
+        names.unite(QSet<QString>(b.keyBegin(), b.keyEnd()));
+        for (const QString &t : names)
+            if (a.value(t, QStringLiteral("-")) != b.value(t, QStringLiteral("-")))
+                out << t;
+        out.sort();
+        return out;
+    }
+
     // A suite administrator made the way the user card makes one: restores run as such.
     pel::ConnectionParams adminParams()
     {
@@ -164,7 +177,7 @@ TEST_F(BackupTest, RestoredBackupEqualsTheOriginalTableByTable)
     QMap<QString, QString> back = checksums(db().name());
     EXPECT_TRUE(back.contains(QStringLiteral("newer_table")));
     back.remove(QStringLiteral("newer_table"));
-    EXPECT_EQ(back, original);
+    EXPECT_EQ(changedTables(back, original), QStringList());
     EXPECT_NE(changed.value(QStringLiteral("partner")), back.value(QStringLiteral("partner")));
     ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE newer_table")));
     EXPECT_EQ(leftovers(), QStringList());
@@ -233,7 +246,7 @@ TEST_F(BackupTest, RestoreReportsTheClientsFailure)
     QString error;
     EXPECT_FALSE(RestoreBackup(file, rootParams(db().name()), &error));
     EXPECT_TRUE(error.contains(QLatin1String("no_such_table"))) << error.toStdString();
-    EXPECT_EQ(checksums(db().name()), before);
+    EXPECT_EQ(changedTables(checksums(db().name()), before), QStringList());
     EXPECT_EQ(leftovers(), QStringList());
 }
 
@@ -277,7 +290,7 @@ TEST_F(BackupTest, HostileBackupChangesNothingAndIsRefused)
         EXPECT_FALSE(QFileInfo::exists(marker));
         EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`.kept").arg(other)).isValid());
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = '%1'").arg(evil)).toInt(), 0);
-        EXPECT_EQ(checksums(db().name()), before);
+        EXPECT_EQ(changedTables(checksums(db().name()), before), QStringList());
         EXPECT_EQ(leftovers(), QStringList());
     }
     ASSERT_TRUE(db().exec(QStringLiteral("DROP DATABASE `%1`").arg(other)));
@@ -310,6 +323,7 @@ TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
     // way a server crash ends it.
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO partner (name, address) SELECT CONCAT('Partner ', seq), 'Adresa 1' "
                                          "FROM seq_1_to_150000")));
+    const pel::ConnectionParams admin = adminParams();
     const QString file = smallBackup("big.pelbkp");
     QString error;
     // Changes after the backup, in a table the dump comes to before the partners.
@@ -344,13 +358,13 @@ TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
         }
         c.close();
     });
-    const bool ok = RestoreBackup(file, adminParams(), &error);
+    const bool ok = RestoreBackup(file, admin, &error);
     stop = true;
     killer.join();
     ASSERT_TRUE(killed);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(checksums(db().name()), before);
+    EXPECT_EQ(changedTables(checksums(db().name()), before), QStringList());
     EXPECT_EQ(leftovers(), QStringList());
 }
 
@@ -385,7 +399,7 @@ TEST_F(BackupTest, SwapThatCannotFinishLeavesTheDatabaseOrNamesWhereTheTablesAre
         TBackupRestore job(admin);
         job.BeforeSwap = [&](pel::Connection &connection, const QString &) { c.breakIt(connection); };
         EXPECT_FALSE(job.Run(file)) << c.what;
-        EXPECT_EQ(checksums(db().name()), before) << c.what;
+        EXPECT_EQ(changedTables(checksums(db().name()), before), QStringList()) << c.what;
         if (c.known) {
             EXPECT_TRUE(job.Error().startsWith(swapErr.left(swapErr.indexOf(QLatin1Char('%'))))) << job.Error().toStdString();
             EXPECT_TRUE(job.Error().endsWith(QStringLiteral("Baza podataka je ostala nepromenjena."))) << job.Error().toStdString();
