@@ -7,7 +7,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/Errors.h"
@@ -128,6 +131,184 @@ int collateValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     return compareValuesBy(a, b, caseInsensitive, true);
 }
 
+namespace detail {
+
+void RowOrder::clear()
+{
+    m_buf.clear();
+    m_gapStart = m_gapLen = 0;
+    ++m_version;
+}
+
+void RowOrder::reserve(qsizetype n)
+{
+    if (n <= static_cast<qsizetype>(m_buf.size()))
+        return;
+    moveGap(size());
+    m_gapLen += n - static_cast<qsizetype>(m_buf.size());
+    m_buf.resize(static_cast<size_t>(n));
+}
+
+void RowOrder::moveGap(qsizetype pos) const
+{
+    if (m_gapLen > 0 && pos != m_gapStart) {
+        int *d = m_buf.data();
+        if (pos < m_gapStart)
+            std::memmove(d + pos + m_gapLen, d + pos, static_cast<size_t>(m_gapStart - pos) * sizeof(int));
+        else
+            std::memmove(d + m_gapStart, d + m_gapStart + m_gapLen, static_cast<size_t>(pos - m_gapStart) * sizeof(int));
+    }
+    m_gapStart = pos;
+}
+
+void RowOrder::insert(qsizetype pos, int row)
+{
+    moveGap(pos);
+    if (m_gapLen == 0) {
+        const qsizetype extra = std::max<qsizetype>(16, size() / 2);
+        m_buf.insert(m_buf.begin() + m_gapStart, static_cast<size_t>(extra), 0);
+        m_gapLen = extra;
+    }
+    m_buf[static_cast<size_t>(m_gapStart++)] = row;
+    --m_gapLen;
+    ++m_version;
+}
+
+void RowOrder::removeAt(qsizetype pos)
+{
+    moveGap(pos);
+    ++m_gapLen;
+    ++m_version;
+}
+
+qsizetype RowOrder::indexOf(int row) const
+{
+    const qsizetype n = size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (at(i) == row)
+            return i;
+    return -1;
+}
+
+int *RowOrder::begin()
+{
+    moveGap(size());
+    ++m_version; // the caller may reorder through the pointers
+    return m_buf.data();
+}
+
+const int *RowOrder::begin() const
+{
+    moveGap(size());
+    return m_buf.data();
+}
+
+} // namespace detail
+
+namespace {
+
+enum class KeyKind { Null, Number, Text, Date, Other };
+
+KeyKind keyKind(const QVariant &v)
+{
+    if (isNullValue(v))
+        return KeyKind::Null;
+    const int t = v.typeId();
+    if (isNumberType(t))
+        return KeyKind::Number;
+    if (t == QMetaType::QString)
+        return KeyKind::Text;
+    if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+        return KeyKind::Date;
+    return KeyKind::Other;
+}
+
+// Values that compareValues holds equal get the same key (numbers as doubles, dates as instants,
+// text as it stands or case-folded); the rows a key finds are still compared one by one.
+quint64 scalarKey(const QVariant &v, KeyKind kind)
+{
+    if (kind == KeyKind::Number) {
+        double d = v.toDouble();
+        if (d == 0)
+            d = 0; // -0 and 0 are equal
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits;
+    }
+    const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    return static_cast<quint64>(dt.toMSecsSinceEpoch());
+}
+
+} // namespace
+
+struct DataSet::LocateIndex
+{
+    int field = 0;
+    bool caseInsensitive = false;
+    KeyKind kind = KeyKind::Null; // the one kind of every non-null value; Other when they differ
+    QMultiHash<quint64, int> scalars;
+    QMultiHash<QString, int> texts;
+    QList<int> nulls;
+
+    QString textKey(const QVariant &v) const
+    {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        return caseInsensitive ? s.toCaseFolded() : s;
+    }
+    void add(const QVariant &v, int row)
+    {
+        const KeyKind k = keyKind(v);
+        if (k == KeyKind::Null) {
+            nulls.append(row);
+            return;
+        }
+        if (kind == KeyKind::Other)
+            return;
+        if (kind == KeyKind::Null)
+            kind = k;
+        if (k != kind || k == KeyKind::Other) {
+            // Values of mixed kinds compare by rules a hash cannot follow: locate scans.
+            kind = KeyKind::Other;
+            scalars.clear();
+            texts.clear();
+            return;
+        }
+        if (k == KeyKind::Text)
+            texts.insert(textKey(v), row);
+        else
+            scalars.insert(scalarKey(v, k), row);
+    }
+    void remove(const QVariant &v, int row)
+    {
+        const KeyKind k = keyKind(v);
+        if (k == KeyKind::Null)
+            nulls.removeOne(row);
+        else if (kind == KeyKind::Other || k != kind)
+            return;
+        else if (k == KeyKind::Text)
+            texts.remove(textKey(v), row);
+        else
+            scalars.remove(scalarKey(v, k), row);
+    }
+    // Can this index answer a search for want?
+    bool serves(const QVariant &want) const
+    {
+        if (kind == KeyKind::Other)
+            return false;
+        const KeyKind k = keyKind(want);
+        return k == KeyKind::Null || kind == KeyKind::Null || k == kind;
+    }
+    QList<int> find(const QVariant &want) const
+    {
+        const KeyKind k = keyKind(want);
+        if (k == KeyKind::Null)
+            return nulls;
+        if (k != kind)
+            return {};
+        return k == KeyKind::Text ? texts.values(textKey(want)) : scalars.values(scalarKey(want, k));
+    }
+};
+
 DataSet::DataSet(QObject *parent)
     : QObject(parent)
 {
@@ -155,7 +336,9 @@ void DataSet::open()
     if (beforeOpen)
         beforeOpen(*this);
     m_rows.clear();
+    m_deadRows = 0;
     m_view.clear();
+    invalidateLocateIndexes();
     m_cur = -1;
     try {
         doOpen();
@@ -197,7 +380,10 @@ void DataSet::close()
     doClose();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_deadRows = 0;
     m_view.clear();
+    invalidateLocateIndexes();
+    m_posOfRow = std::vector<int>();
     m_cur = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
@@ -218,7 +404,9 @@ void DataSet::refresh()
     const int pos = m_cur;
     m_state = DataSetState::Inactive;
     m_rows.clear();
+    m_deadRows = 0;
     m_view.clear();
+    invalidateLocateIndexes();
     try {
         doOpen();
     } catch (...) {
@@ -316,13 +504,17 @@ DataSet::Row &DataSet::appendRow(QVector<QVariant> &&values)
     if (values.size() < total)
         values.resize(total);
     m_rows.push_back(Row{std::move(values), ++m_serial, -1});
+    if (!m_locateIndexes.empty())
+        indexRowAdded(static_cast<int>(m_rows.size()) - 1);
     return m_rows.back();
 }
 
 void DataSet::clearRows()
 {
     m_rows.clear();
+    m_deadRows = 0;
     m_view.clear();
+    invalidateLocateIndexes();
     m_cur = -1;
     m_bof = m_eof = true;
 }
@@ -599,32 +791,17 @@ bool DataSet::locate(const QString &fieldList, const QVariantList &values, Locat
         idx << fieldByName(n.trimmed()).index();
     if (idx.size() != values.size())
         throw Error(QStringLiteral("Broj vrednosti ne odgovara broju polja za pretragu."));
-    const bool ci = options & CaseInsensitive;
-    const bool partial = options & PartialKey;
-    for (int pos = 0; pos < m_view.size(); ++pos) {
-        const Row &row = m_rows[static_cast<size_t>(m_view.at(pos))];
-        bool match = true;
-        for (int k = 0; k < idx.size() && match; ++k) {
-            const QVariant &v = row.values.at(idx.at(k));
-            const QVariant &want = values.at(k);
-            if (partial && want.typeId() == QMetaType::QString && !isNullValue(v)) {
-                match = v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            } else {
-                match = compareValues(v, want, ci) == 0;
-            }
-        }
-        if (match) {
-            if (pos != m_cur) {
-                if (beforeScroll)
-                    beforeScroll(*this);
-                m_cur = pos;
-                m_bof = m_eof = false;
-                afterMove();
-            }
-            return true;
-        }
+    const int pos = findFirst(idx, values, options);
+    if (pos < 0)
+        return false;
+    if (pos != m_cur) {
+        if (beforeScroll)
+            beforeScroll(*this);
+        m_cur = pos;
+        m_bof = m_eof = false;
+        afterMove();
     }
-    return false;
+    return true;
 }
 
 QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultField) const
@@ -635,15 +812,10 @@ QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues
     for (const QString &n : names)
         idx << fieldByName(n.trimmed()).index();
     const int result = fieldByName(resultField).index();
-    for (int pos : m_view) {
-        const Row &row = m_rows[static_cast<size_t>(pos)];
-        bool match = idx.size() == keyValues.size();
-        for (int k = 0; k < idx.size() && match; ++k)
-            match = compareValues(row.values.at(idx.at(k)), keyValues.at(k)) == 0;
-        if (match)
-            return row.values.at(result);
-    }
-    return {};
+    if (idx.size() != keyValues.size())
+        return {};
+    const int pos = findFirst(idx, keyValues, 0);
+    return pos < 0 ? QVariant() : m_rows[static_cast<size_t>(m_view.at(pos))].values.at(result);
 }
 
 void DataSet::edit()
@@ -729,6 +901,7 @@ void DataSet::post()
     Row &row = m_rows[static_cast<size_t>(rowIndex)];
     QVector<QVariant> values = m_buffer;
     doPost(row, inserting, values, m_changed);
+    const QVector<QVariant> before = m_locateIndexes.empty() ? QVector<QVariant>() : row.values;
     row.values = std::move(values);
     m_buffer.clear();
     m_changed.clear();
@@ -736,6 +909,8 @@ void DataSet::post()
     m_modified = false;
     setState(DataSetState::Browse);
     calculateRow(rowIndex);
+    if (!m_locateIndexes.empty())
+        indexRowChanged(rowIndex, before);
     if (m_filtered && (m_filter || m_filterExpr) && !rowPassesFilter(rowIndex)) {
         m_view.removeAt(m_cur);
         if (m_cur >= m_view.size())
@@ -764,7 +939,7 @@ void DataSet::cancel()
         m_changed.clear();
         m_modified = false;
         setState(DataSetState::Browse);
-        removeRowAt(r);
+        removeRowAt(r, m_cur);
         if (m_cur >= m_view.size())
             m_cur = static_cast<int>(m_view.size()) - 1;
         m_eof = m_view.isEmpty();
@@ -812,9 +987,11 @@ void DataSet::remove()
         throw Error(QStringLiteral("Skup podataka se ne može menjati (%1).").arg(objectName()));
     if (beforeDelete)
         beforeDelete(*this);
+    if (m_deadRows > 1024 && m_deadRows * 2 > static_cast<qsizetype>(m_rows.size()))
+        compactRows();
     const int r = m_view.at(m_cur);
     doDelete(m_rows[static_cast<size_t>(r)]);
-    removeRowAt(r);
+    removeRowAt(r, m_cur);
     // Deleting the last record leaves the cursor on the new last one with eof raised, so a
     // "while not eof: delete or next" loop ends.
     const bool wasLast = m_cur >= m_view.size();
@@ -829,24 +1006,148 @@ void DataSet::remove()
         afterScroll(*this);
 }
 
-void DataSet::removeRowAt(int rowIndex)
+void DataSet::removeRowAt(int rowIndex, int viewPos)
 {
-    rowRemoved(m_rows[static_cast<size_t>(rowIndex)]);
-    m_rows.erase(m_rows.begin() + rowIndex);
-    for (int i = static_cast<int>(m_view.size()) - 1; i >= 0; --i) {
-        int &v = m_view[i];
-        if (v == rowIndex)
-            m_view.removeAt(i);
-        else if (v > rowIndex)
-            --v;
+    Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    rowRemoved(row);
+    if (!m_locateIndexes.empty())
+        indexRowRemoved(rowIndex);
+    if (viewPos < 0 || viewPos >= m_view.size() || m_view.at(viewPos) != rowIndex)
+        viewPos = static_cast<int>(m_view.indexOf(rowIndex));
+    if (viewPos >= 0)
+        m_view.removeAt(viewPos);
+    // The slot stays empty, so no other row moves; empty slots are squeezed out in bulk later.
+    row = Row{};
+    row.id = 0;
+    ++m_deadRows;
+    while (!m_rows.empty() && isDeadRow(m_rows.back()) && static_cast<int>(m_rows.size()) - 1 != m_insertRow) {
+        m_rows.pop_back();
+        --m_deadRows;
     }
-    if (m_insertRow > rowIndex)
-        --m_insertRow;
+}
+
+void DataSet::compactRows()
+{
+    std::vector<int> newIndex(m_rows.size(), -1);
+    size_t out = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (isDeadRow(m_rows[r]))
+            continue;
+        newIndex[r] = static_cast<int>(out);
+        if (out != r)
+            m_rows[out] = std::move(m_rows[r]);
+        ++out;
+    }
+    m_rows.resize(out);
+    m_deadRows = 0;
+    for (int *p = m_view.begin(), *e = m_view.end(); p != e; ++p)
+        *p = newIndex[static_cast<size_t>(*p)];
+    if (m_insertRow >= 0)
+        m_insertRow = newIndex[static_cast<size_t>(m_insertRow)];
+    invalidateLocateIndexes();
 }
 
 void DataSet::restoreRow(Row &&row)
 {
     m_rows.push_back(std::move(row));
+    invalidateLocateIndexes();
+}
+
+void DataSet::invalidateLocateIndexes()
+{
+    m_locateIndexes.clear();
+}
+
+DataSet::LocateIndex *DataSet::locateIndex(int field, bool caseInsensitive) const
+{
+    for (const auto &ix : m_locateIndexes)
+        if (ix->field == field && ix->caseInsensitive == caseInsensitive)
+            return ix.get();
+    auto ix = std::make_unique<LocateIndex>();
+    ix->field = field;
+    ix->caseInsensitive = caseInsensitive;
+    ix->scalars.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+        const Row &row = m_rows[static_cast<size_t>(r)];
+        if (!isDeadRow(row))
+            ix->add(row.values.value(field), r);
+        if (ix->kind == KeyKind::Other)
+            break;
+    }
+    if (ix->kind != KeyKind::Number && ix->kind != KeyKind::Date)
+        ix->scalars.squeeze();
+    m_locateIndexes.push_back(std::move(ix));
+    return m_locateIndexes.back().get();
+}
+
+void DataSet::indexRowAdded(int rowIndex) const
+{
+    const Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    for (const auto &ix : m_locateIndexes)
+        ix->add(row.values.value(ix->field), rowIndex);
+}
+
+void DataSet::indexRowRemoved(int rowIndex) const
+{
+    const Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    for (const auto &ix : m_locateIndexes)
+        ix->remove(row.values.value(ix->field), rowIndex);
+}
+
+void DataSet::indexRowChanged(int rowIndex, const QVector<QVariant> &oldValues) const
+{
+    const Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    for (const auto &ix : m_locateIndexes) {
+        const QVariant &was = oldValues.value(ix->field);
+        const QVariant &now = row.values.value(ix->field);
+        if (was.typeId() == now.typeId() && was == now)
+            continue;
+        ix->remove(was, rowIndex);
+        ix->add(now, rowIndex);
+    }
+}
+
+int DataSet::findFirst(const QList<int> &fields, const QVariantList &values, LocateOptions options) const
+{
+    const bool ci = options & CaseInsensitive;
+    const bool partial = options & PartialKey;
+    auto matches = [&](const Row &row) {
+        for (int k = 0; k < fields.size(); ++k) {
+            const QVariant &v = row.values.at(fields.at(k));
+            const QVariant &want = values.at(k);
+            const bool ok = partial && want.typeId() == QMetaType::QString && !isNullValue(v)
+                ? v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                : compareValues(v, want, ci) == 0;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    const LocateIndex *ix = !partial && !fields.isEmpty() && m_view.size() > 16 ? locateIndex(fields.first(), ci) : nullptr;
+    if (ix && ix->serves(values.first())) {
+        const QList<int> candidates = ix->find(values.first());
+        if (candidates.isEmpty())
+            return -1;
+        if (m_posOfRowVersion != m_view.version() || m_posOfRow.size() != m_rows.size()) {
+            m_posOfRow.assign(m_rows.size(), -1);
+            for (qsizetype pos = 0, n = m_view.size(); pos < n; ++pos)
+                m_posOfRow[static_cast<size_t>(m_view.at(pos))] = static_cast<int>(pos);
+            m_posOfRowVersion = m_view.version();
+        }
+        int best = -1;
+        for (int r : candidates) {
+            const int pos = m_posOfRow[static_cast<size_t>(r)];
+            if (pos < 0 || (best >= 0 && pos >= best))
+                continue;
+            if (matches(m_rows[static_cast<size_t>(r)]))
+                best = pos;
+        }
+        return best;
+    }
+    for (qsizetype pos = 0, n = m_view.size(); pos < n; ++pos)
+        if (matches(m_rows[static_cast<size_t>(m_view.at(pos))]))
+            return static_cast<int>(pos);
+    return -1;
 }
 
 void DataSet::appendRecord(const QVariantList &values)
@@ -873,8 +1174,8 @@ Bookmark DataSet::bookmark() const
 
 bool DataSet::bookmarkValid(Bookmark bookmark) const
 {
-    for (int r : m_view)
-        if (m_rows[static_cast<size_t>(r)].id == bookmark)
+    for (qsizetype pos = 0, n = m_view.size(); pos < n; ++pos)
+        if (m_rows[static_cast<size_t>(m_view.at(pos))].id == bookmark)
             return true;
     return false;
 }
@@ -985,7 +1286,7 @@ void DataSet::rebuildView(bool keepCurrent)
         compileFilterText();
     const bool useFilter = m_filtered && (m_filter || m_filterExpr);
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
-        if (!useFilter || rowPassesFilter(r))
+        if (!isDeadRow(m_rows[static_cast<size_t>(r)]) && (!useFilter || rowPassesFilter(r)))
             m_view.append(r);
     if (!m_sortKeys.isEmpty())
         sortView();
@@ -1024,7 +1325,7 @@ void DataSet::sortView()
         const SortKey &key = m_sortKeys.at(k);
         const QCollator &collator = textCollator(key.caseInsensitive);
         auto &keys = textKeys[static_cast<size_t>(k)];
-        for (int r : std::as_const(m_view)) {
+        for (const int r : std::as_const(m_view)) {
             const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(key.field);
             if (v.typeId() != QMetaType::QString || isNullValue(v))
                 continue;
@@ -1114,7 +1415,9 @@ void DataSet::calculateAll()
     if (!onCalcFields || m_calcFields.empty())
         return;
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
-        calculateRow(r);
+        if (!isDeadRow(m_rows[static_cast<size_t>(r)]))
+            calculateRow(r);
+    invalidateLocateIndexes();
 }
 
 void DataSet::calculateRow(int rowIndex)

@@ -23,6 +23,41 @@ namespace pel {
 
 class FilterExpression;
 
+namespace detail {
+
+// The rows of a dataset in the order shown: positions into the row store, kept in a gap buffer
+// so that inserting or removing at the current record (a delete loop, an insert at the cursor)
+// costs the same however many rows the dataset holds.
+class PELCOMMON_EXPORT RowOrder
+{
+public:
+    qsizetype size() const { return static_cast<qsizetype>(m_buf.size()) - m_gapLen; }
+    bool isEmpty() const { return size() == 0; }
+    int at(qsizetype i) const { return m_buf[static_cast<size_t>(i < m_gapStart ? i : i + m_gapLen)]; }
+    void clear();
+    void reserve(qsizetype n);
+    void append(int row) { insert(size(), row); }
+    void insert(qsizetype pos, int row);
+    void removeAt(qsizetype pos);
+    qsizetype indexOf(int row) const;
+    // Contiguous access (moves the gap to the end).
+    int *begin();
+    int *end() { return begin() + size(); }
+    const int *begin() const;
+    const int *end() const { return begin() + size(); }
+    // Changes whenever an element moves, is added or removed.
+    quint64 version() const { return m_version; }
+
+private:
+    void moveGap(qsizetype pos) const;
+    mutable std::vector<int> m_buf;
+    mutable qsizetype m_gapStart = 0;
+    mutable qsizetype m_gapLen = 0;
+    quint64 m_version = 0;
+};
+
+} // namespace detail
+
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
 
 enum LocateOption : unsigned { CaseInsensitive = 1u, PartialKey = 2u };
@@ -244,8 +279,13 @@ protected:
     QList<SortKey> sortKeys() const { return m_sortKeys; }
     void calculateAll();
     void calculateRow(int rowIndex);
-    void removeRowAt(int rowIndex);
+    // Removes a row for good; viewPos is its position in the current order when known.
+    void removeRowAt(int rowIndex, int viewPos = -1);
     void restoreRow(Row &&row);
+    // Tells locate's hashes that rows() were changed directly.
+    void invalidateLocateIndexes();
+    // A removed row stays as an empty slot (id 0) until enough of them gather; skip these.
+    static bool isDeadRow(const Row &row) { return row.id == 0; }
     void notifyLayout();
     void notifyCurrent();
     void notifyData();
@@ -274,7 +314,20 @@ private:
     std::vector<Field *> m_fields;                    // data fields, then calculated fields
     int m_dataFieldCount = 0;
     std::vector<Row> m_rows;
-    QVector<int> m_view; // positions in m_rows in the current order
+    detail::RowOrder m_view; // positions in m_rows in the current order
+    qsizetype m_deadRows = 0;
+    void compactRows();
+    // Locating by value: one hash per field (and case rule), built on first use and kept up to
+    // date as records are posted and removed.
+    struct LocateIndex;
+    mutable std::vector<std::unique_ptr<LocateIndex>> m_locateIndexes;
+    LocateIndex *locateIndex(int field, bool caseInsensitive) const;
+    void indexRowAdded(int rowIndex) const;
+    void indexRowRemoved(int rowIndex) const;
+    void indexRowChanged(int rowIndex, const QVector<QVariant> &oldValues) const;
+    int findFirst(const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
+    mutable std::vector<int> m_posOfRow; // view position of each row, rebuilt when the order changes
+    mutable quint64 m_posOfRowVersion = ~quint64(0);
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;

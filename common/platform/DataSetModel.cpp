@@ -23,14 +23,15 @@ void DataSetModel::setDataSet(DataSet *dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     beginResetModel();
     m_dataSet = dataSet;
+    m_pendingReset = m_pendingCurrent = false;
     m_columns.clear();
     if (m_dataSet) {
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             if (m_dataSet->field(i).isVisible())
                 m_columns << i;
-        connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::reset);
+        connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::onLayoutSignal);
         connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::onDataChanged);
-        connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentChanged);
+        connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentSignal);
         connect(m_dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
     }
     endResetModel();
@@ -41,8 +42,52 @@ void DataSetModel::refreshColumns()
     reset();
 }
 
+void DataSetModel::onLayoutSignal()
+{
+    if (m_holding) {
+        m_pendingReset = true;
+        return;
+    }
+    reset();
+    holdUntilNextTurn();
+}
+
+void DataSetModel::onCurrentSignal()
+{
+    if (m_holding) {
+        m_pendingCurrent = true;
+        return;
+    }
+    onCurrentChanged();
+    holdUntilNextTurn();
+}
+
+void DataSetModel::holdUntilNextTurn()
+{
+    m_holding = true;
+    QMetaObject::invokeMethod(this, &DataSetModel::endHold, Qt::QueuedConnection);
+}
+
+void DataSetModel::endHold()
+{
+    m_holding = false;
+    flushPending();
+}
+
+void DataSetModel::flushPending()
+{
+    if (m_pendingReset) {
+        m_pendingReset = m_pendingCurrent = false;
+        reset();
+    } else if (m_pendingCurrent) {
+        m_pendingCurrent = false;
+        onCurrentChanged();
+    }
+}
+
 void DataSetModel::reset()
 {
+    m_pendingReset = m_pendingCurrent = false;
     beginResetModel();
     m_columns.clear();
     if (m_dataSet)
@@ -56,7 +101,7 @@ void DataSetModel::reset()
 
 void DataSetModel::onDataChanged()
 {
-    if (!m_dataSet || m_columns.isEmpty())
+    if (!m_dataSet || m_columns.isEmpty() || m_pendingReset)
         return;
     const int row = m_dataSet->recNo() - 1;
     if (row < 0 || row >= rowCount())
@@ -274,6 +319,35 @@ void DataGrid::followView(const QModelIndex &current)
         followDataSet(dataSet()->recNo() - 1);
 }
 
+namespace {
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress: case QEvent::ShortcutOverride: case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: case QEvent::FocusIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool DataGrid::event(QEvent *event)
+{
+    if (isInput(event->type()))
+        m_model->flushPending();
+    return QTableView::event(event);
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    if (isInput(event->type()))
+        m_model->flushPending();
+    return QTableView::viewportEvent(event);
+}
+
 void DataGrid::wheelEvent(QWheelEvent *event)
 {
     DataSet *ds = dataSet();
@@ -287,6 +361,8 @@ void DataGrid::wheelEvent(QWheelEvent *event)
         else
             ds->next();
     });
+    // Each notch shows at once, however quickly they come.
+    m_model->flushPending();
     event->accept();
 }
 

@@ -28,6 +28,10 @@ public:
     int columnOfField(const QString &name) const;
     // Re-reads the list of visible fields (after changing a field's visibility or label).
     void refreshColumns();
+    // The model follows the first change of the dataset at once and holds the ones after it
+    // until the event loop turns again, so a walk or a run of appends updates the view once
+    // (a user sees nothing in between anyway). This applies what is held now.
+    void flushPending();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,11 +48,18 @@ private:
     void reset();
     void onDataChanged();
     void onCurrentChanged();
+    void onLayoutSignal();
+    void onCurrentSignal();
+    void holdUntilNextTurn();
+    void endHold();
 
     QPointer<DataSet> m_dataSet;
     QVector<int> m_columns;
     bool m_editable = false;
     int m_lastRow = -1;
+    bool m_holding = false;
+    bool m_pendingReset = false;
+    bool m_pendingCurrent = false;
 };
 
 // A grid showing a dataset: selecting a row moves the dataset, moving the dataset selects the
@@ -75,6 +86,9 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    // Input meets the grid as the dataset stands: held updates are applied first.
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followDataSet(int row);

@@ -246,6 +246,7 @@ void Query::doOpen()
     finishFieldDefs();
     m_targetReady = false;
     m_changes.clear();
+    m_written.clear();
     const int total = fieldCount();
     if (q.size() > 0)
         reserveRows(q.size());
@@ -266,6 +267,7 @@ void Query::doOpen()
 void Query::doClose()
 {
     resetChanges();
+    m_written.clear();
     m_targetReady = false;
 }
 
@@ -391,7 +393,8 @@ QString Query::insertStatement(const UpdateTarget &t, const QVector<QVariant> &v
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteTable(t.table), cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
 }
 
-QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const
+QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key,
+                               const QVector<QVariant> *original, const QVector<int> &checked) const
 {
     Connection &c = requireConnection();
     QStringList sets;
@@ -402,7 +405,94 @@ QString Query::updateStatement(const UpdateTarget &t, const QVector<QVariant> &v
         return {};
     if (t.keyField < 0 || isNullValue(key))
         throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(quoteTable(t.table), sets.join(QStringLiteral(", ")), quoteIdent(t.key), c.sqlLiteral(key));
+    QString where = quoteIdent(t.key) + QStringLiteral(" = ") + c.sqlLiteral(key);
+    if (original)
+        for (int i : checked)
+            where += QStringLiteral(" AND ") + quoteIdent(field(i).name()) + QStringLiteral(" <=> ") + c.sqlLiteral(original->value(i));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteTable(t.table), sets.join(QStringLiteral(", ")), where);
+}
+
+QVector<int> Query::checkedColumns(const UpdateTarget &t, qint64 rowId, const QVector<bool> &changed) const
+{
+    QVector<int> out;
+    const auto written = m_written.constFind(rowId);
+    for (int i : t.columns) {
+        if (i >= changed.size() || !changed.at(i) || i == t.keyField)
+            continue;
+        if (written != m_written.constEnd() && (written->isEmpty() || (i < written->size() && written->at(i))))
+            continue;
+        out << i;
+    }
+    return out;
+}
+
+void Query::markWritten(const UpdateTarget &t, qint64 rowId, const QVector<bool> *changed)
+{
+    Q_UNUSED(t);
+    if (!changed) {
+        m_written.insert(rowId, {}); // a row this client inserted: every column is its own
+        return;
+    }
+    auto it = m_written.find(rowId);
+    if (it == m_written.end()) {
+        m_written.insert(rowId, *changed);
+        return;
+    }
+    if (it->isEmpty())
+        return;
+    for (int i = 0; i < changed->size() && i < it->size(); ++i)
+        (*it)[i] = (*it)[i] || changed->at(i);
+}
+
+void Query::writeRowUpdate(const UpdateTarget &t, qint64 rowId, const QVector<QVariant> &values, const QVector<bool> &changed,
+                           const QVector<QVariant> &original)
+{
+    const QVariant key = t.keyField >= 0 ? original.value(t.keyField) : QVariant();
+    const QVector<int> checked = checkedColumns(t, rowId, changed);
+    const QString sql = updateStatement(t, values, changed, key, &original, checked);
+    if (sql.isEmpty())
+        return;
+    Connection &c = requireConnection();
+    if (c.exec(sql) > 0)
+        return;
+    // No row matched: the row is gone, or another user changed a value this edit started from
+    // (or, on a connection that counts only changed rows, nothing changed). The stored values
+    // read the same way the dataset read them tell which.
+    QStringList columns;
+    for (int i : checked)
+        columns << quoteIdent(field(i).name());
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                               .arg(columns.isEmpty() ? QStringLiteral("1") : columns.join(QStringLiteral(", ")), quoteTable(t.table),
+                                    quoteIdent(t.key), c.sqlLiteral(key));
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(select))
+        throw DbError::fromSqlError(q.lastError(), select);
+    if (!q.next()) {
+        // Without the matched-row count a 0 may just mean "nothing changed", so only a connection
+        // that reports matched rows can tell that another user deleted the record meanwhile; the
+        // edit would otherwise vanish while reported as saved.
+        if (c.reportsMatchedRows())
+            throw Error(QStringLiteral("Zapis više ne postoji u bazi; obrisao ga je ili mu promenio ključ drugi korisnik."));
+        return;
+    }
+    QStringList differing;
+    for (int k = 0; k < checked.size(); ++k) {
+        const Field &f = field(checked.at(k));
+        if (compareValues(f.coerce(q.value(k)), f.coerce(original.value(checked.at(k)))) != 0)
+            differing << f.displayLabel();
+    }
+    if (differing.isEmpty()) {
+        // The stored values are the ones read, only written differently (a rounded decimal):
+        // no one else changed them.
+        if (!checked.isEmpty())
+            execKeyed(updateStatement(t, values, changed, key));
+        return;
+    }
+    throw Error(QStringLiteral("Zapis (%1 = %2) je u međuvremenu izmenio drugi korisnik (%3). Vaša izmena nije upisana; "
+                               "osvežite podatke da vidite tu izmenu, pa unesite svoju ponovo.")
+                    .arg(field(t.keyField).displayLabel(), field(t.keyField).displayTextOf(key), differing.join(QStringLiteral(", "))));
 }
 
 QString Query::deleteStatement(const UpdateTarget &t, const QVariant &key) const
@@ -465,11 +555,10 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
         c.exec(insertStatement(t, values));
         if (t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField)))
             values[t.keyField] = field(t.keyField).coerce(c.lastInsertId());
+        markWritten(t, row.id, nullptr);
     } else {
-        const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
-        const QString sql = updateStatement(t, values, changed, key);
-        if (!sql.isEmpty())
-            execKeyed(sql);
+        writeRowUpdate(t, row.id, values, changed, row.values);
+        markWritten(t, row.id, &changed);
     }
 }
 
@@ -505,7 +594,7 @@ void Query::doDelete(Row &row)
 
 void Query::rowRemoved(const Row &row)
 {
-    Q_UNUSED(row);
+    m_written.remove(row.id);
 }
 
 void Query::setCachedUpdates(bool cached)
@@ -534,6 +623,214 @@ void Query::resetChanges()
         r.change = -1;
 }
 
+const Query::ServerFacts &Query::serverFacts()
+{
+    Connection &c = requireConnection();
+    if (m_facts.read && m_factsFor == &c)
+        return m_facts;
+    m_facts = ServerFacts();
+    m_factsFor = &c;
+    m_facts.read = true;
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    // Lock mode 0 or 1 hands a multi-row INSERT one consecutive run of keys (in steps of
+    // auto_increment_increment); mode 2 may interleave another session's rows.
+    if (q.exec(QStringLiteral("SELECT @@innodb_autoinc_lock_mode, @@auto_increment_increment, @@max_allowed_packet")) && q.next()) {
+        m_facts.consecutiveKeys = q.value(0).toInt() != 2;
+        m_facts.keyStep = std::max<qlonglong>(1, q.value(1).toLongLong());
+        // A statement's text in characters: up to 4 bytes each on the wire, and room to spare.
+        m_facts.maxStatementChars = static_cast<qsizetype>(std::clamp<qlonglong>(q.value(2).toLongLong() / 8, 16 * 1024, 4 * 1024 * 1024));
+    }
+    return m_facts;
+}
+
+void Query::applyInserts(const UpdateTarget &t, const std::vector<PendingRow> &run, QList<QPair<int, qlonglong>> &newKeys)
+{
+    Connection &c = requireConnection();
+    std::vector<Row> &rs = rows();
+    auto generated = [&](const QVector<QVariant> &values) {
+        return t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField));
+    };
+    size_t i = 0;
+    while (i < run.size()) {
+        const QVector<QVariant> &first = rs[static_cast<size_t>(run[i].row)].values;
+        const bool gen = generated(first);
+        if (i + 1 == run.size() || (gen && !serverFacts().consecutiveKeys)) {
+            c.exec(insertStatement(t, first));
+            if (gen)
+                newKeys.append({run[i].row, c.lastInsertId()});
+            ++i;
+            continue;
+        }
+        // A batch: rows of the same kind of key, the columns any of them fills (the others
+        // write DEFAULT, as leaving a column out does), within the server's packet size.
+        const qsizetype limit = serverFacts().maxStatementChars;
+        size_t end = i;
+        QVector<bool> used(fieldCount(), false);
+        qsizetype estimate = 0;
+        while (end < run.size() && end - i < 5000 && estimate < limit) {
+            const QVector<QVariant> &values = rs[static_cast<size_t>(run[end].row)].values;
+            if (generated(values) != gen)
+                break;
+            for (int col : t.columns)
+                if (!isNullValue(values.at(col))) {
+                    used[col] = true;
+                    estimate += values.at(col).typeId() == QMetaType::QString ? values.at(col).toString().size() * 2 + 4 : 24;
+                }
+            ++end;
+        }
+        QVector<int> cols;
+        QStringList names;
+        for (int col : t.columns)
+            if (used[col]) {
+                cols << col;
+                names << quoteIdent(field(col).name());
+            }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteTable(t.table), names.join(QStringLiteral(", ")));
+        sql.reserve(sql.size() + estimate + static_cast<qsizetype>(end - i) * (cols.size() * 3 + 4));
+        for (size_t k = i; k < end; ++k) {
+            const QVector<QVariant> &values = rs[static_cast<size_t>(run[k].row)].values;
+            sql += k == i ? QStringLiteral("(") : QStringLiteral(", (");
+            for (int n = 0; n < cols.size(); ++n) {
+                if (n > 0)
+                    sql += QStringLiteral(", ");
+                const QVariant &v = values.at(cols.at(n));
+                sql += isNullValue(v) ? QStringLiteral("DEFAULT") : c.sqlLiteral(v);
+            }
+            sql += QLatin1Char(')');
+        }
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 () VALUES ").arg(quoteTable(t.table));
+            for (size_t k = i; k < end; ++k)
+                sql += k == i ? QStringLiteral("()") : QStringLiteral(", ()");
+        }
+        c.exec(sql);
+        if (gen) {
+            const qlonglong firstKey = c.lastInsertId();
+            for (size_t k = i; k < end; ++k)
+                newKeys.append({run[k].row, firstKey + static_cast<qlonglong>(k - i) * serverFacts().keyStep});
+        }
+        i = end;
+    }
+}
+
+void Query::applyUpdateRun(const UpdateTarget &t, const std::vector<PendingRow> &run)
+{
+    Connection &c = requireConnection();
+    std::vector<Row> &rs = rows();
+    // Rows that change the same columns (and check the same ones) go together.
+    struct Group
+    {
+        QVector<int> set, checked;
+        std::vector<PendingRow> rows;
+    };
+    std::vector<Group> groups;
+    for (const PendingRow &p : run) {
+        QVector<int> set;
+        for (int i : t.columns)
+            if (i < p.change->changed.size() && p.change->changed.at(i))
+                set << i;
+        if (set.isEmpty())
+            continue;
+        const QVector<int> checked = checkedColumns(t, p.change->rowId, p.change->changed);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group &x) { return x.set == set && x.checked == checked; });
+        if (g == groups.end()) {
+            groups.push_back(Group{set, checked, {}});
+            g = groups.end() - 1;
+        }
+        g->rows.push_back(p);
+    }
+    for (const Group &g : groups) {
+        size_t i = 0;
+        while (i < g.rows.size()) {
+            if (g.rows.size() - i == 1 || t.keyField < 0) {
+                const PendingRow &p = g.rows[i];
+                writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values, p.change->changed, p.change->original);
+                ++i;
+                continue;
+            }
+            // One statement for the batch: the new values (and the values read, for the check)
+            // joined to the table by key. Every row must match; when one does not (another user
+            // changed or deleted it), the batch is undone and written row by row, which names it.
+            const qsizetype limit = serverFacts().maxStatementChars;
+            QString values;
+            size_t end = i;
+            while (end < g.rows.size() && end - i < 5000 && values.size() < limit) {
+                const PendingRow &p = g.rows[end];
+                const QVector<QVariant> &now = rs[static_cast<size_t>(p.row)].values;
+                const QVariant key = p.change->original.value(t.keyField);
+                if (isNullValue(key))
+                    throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
+                values += end == i ? QStringLiteral("(") : QStringLiteral(", (");
+                values += c.sqlLiteral(key);
+                for (int col : g.set)
+                    values += QStringLiteral(", ") + c.sqlLiteral(now.at(col));
+                for (int col : g.checked)
+                    values += QStringLiteral(", ") + c.sqlLiteral(p.change->original.value(col));
+                values += QLatin1Char(')');
+                ++end;
+            }
+            QStringList names{QStringLiteral("k")}, sets, on{QStringLiteral("`pel_t`.%1 = `pel_v`.`k`").arg(quoteIdent(t.key))};
+            for (int n = 0; n < g.set.size(); ++n) {
+                names << QStringLiteral("n%1").arg(n);
+                sets << QStringLiteral("`pel_t`.%1 = `pel_v`.`n%2`").arg(quoteIdent(field(g.set.at(n)).name())).arg(n);
+            }
+            for (int n = 0; n < g.checked.size(); ++n) {
+                names << QStringLiteral("o%1").arg(n);
+                on << QStringLiteral("`pel_t`.%1 <=> `pel_v`.`o%2`").arg(quoteIdent(field(g.checked.at(n)).name())).arg(n);
+            }
+            const QString sql = QStringLiteral("UPDATE %1 AS `pel_t` JOIN (WITH `pel_v` (%2) AS (VALUES %3) SELECT * FROM `pel_v`) AS `pel_v` ON %4 SET %5")
+                                    .arg(quoteTable(t.table), QLatin1Char('`') + names.join(QStringLiteral("`, `")) + QLatin1Char('`'), values,
+                                         on.join(QStringLiteral(" AND ")), sets.join(QStringLiteral(", ")));
+            c.exec(QStringLiteral("SAVEPOINT pel_batch"));
+            const int matched = c.exec(sql);
+            if (matched != static_cast<int>(end - i)) {
+                c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pel_batch"));
+                for (size_t k = i; k < end; ++k) {
+                    const PendingRow &p = g.rows[k];
+                    writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values, p.change->changed, p.change->original);
+                }
+            }
+            i = end;
+        }
+    }
+}
+
+void Query::applyDeletes(const UpdateTarget &t, const std::vector<PendingRow> &run)
+{
+    Connection &c = requireConnection();
+    size_t i = 0;
+    while (i < run.size()) {
+        const QVariant key = t.keyField >= 0 ? run[i].change->original.value(t.keyField) : QVariant();
+        if (beforeApplyDelete || run.size() - i == 1) {
+            if (beforeApplyDelete)
+                beforeApplyDelete(*this, run[i].change->original);
+            // A row already gone is what a delete wants (the hook may have deleted it with
+            // its cascades), so no count check here.
+            c.exec(deleteStatement(t, key));
+            ++i;
+            continue;
+        }
+        deleteStatement(t, key); // refuses a query without its key
+        QStringList keys;
+        qsizetype length = 0;
+        const qsizetype limit = serverFacts().maxStatementChars;
+        while (i < run.size() && keys.size() < 5000 && length < limit) {
+            const QVariant k = run[i].change->original.value(t.keyField);
+            if (isNullValue(k))
+                break;
+            keys << c.sqlLiteral(k);
+            length += keys.last().size() + 2;
+            ++i;
+        }
+        if (keys.isEmpty()) {
+            deleteStatement(t, QVariant()); // throws: a row without its key
+            return;
+        }
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(quoteTable(t.table), quoteIdent(t.key), keys.join(QStringLiteral(", "))));
+    }
+}
+
 void Query::applyUpdates()
 {
     checkActive();
@@ -555,43 +852,34 @@ void Query::applyUpdates()
     QList<QPair<int, qlonglong>> newKeys;
     {
         Transaction tx(c);
-        for (const Change *ch : order) {
-            switch (ch->kind) {
-            case ChangeKind::Insert: {
-                const int r = rowOf.value(ch->rowId, -1);
-                if (r < 0)
-                    break;
-                const QVector<QVariant> &values = rs[static_cast<size_t>(r)].values;
-                c.exec(insertStatement(t, values));
-                if (t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField)))
-                    newKeys.append({r, c.lastInsertId()});
-                break;
+        // Changes are written in the order made, a run of the same kind at a time, so a row
+        // deleted before another takes its code is gone when the other is written.
+        size_t i = 0;
+        while (i < order.size()) {
+            const ChangeKind kind = order[i]->kind;
+            std::vector<PendingRow> run;
+            for (; i < order.size() && order[i]->kind == kind; ++i) {
+                const int r = kind == ChangeKind::Delete ? -1 : rowOf.value(order[i]->rowId, -1);
+                if (kind != ChangeKind::Delete && r < 0)
+                    continue;
+                run.push_back(PendingRow{r, order[i]});
             }
-            case ChangeKind::Update: {
-                const int r = rowOf.value(ch->rowId, -1);
-                if (r < 0)
-                    break;
-                const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
-                const QString sql = updateStatement(t, rs[static_cast<size_t>(r)].values, ch->changed, key);
-                if (!sql.isEmpty())
-                    execKeyed(sql);
-                break;
-            }
-            case ChangeKind::Delete: {
-                const QVariant key = t.keyField >= 0 ? ch->original.value(t.keyField) : QVariant();
-                if (beforeApplyDelete)
-                    beforeApplyDelete(*this, ch->original);
-                // A row already gone is what a delete wants (the hook may have deleted it with
-                // its cascades), so no count check here.
-                c.exec(deleteStatement(t, key));
-                break;
-            }
+            if (run.empty())
+                continue;
+            switch (kind) {
+            case ChangeKind::Insert: applyInserts(t, run, newKeys); break;
+            case ChangeKind::Update: applyUpdateRun(t, run); break;
+            case ChangeKind::Delete: applyDeletes(t, run); break;
             }
         }
         tx.commit();
     }
     for (const auto &nk : newKeys)
         rs[static_cast<size_t>(nk.first)].values[t.keyField] = field(t.keyField).coerce(nk.second);
+    for (const Change *ch : order)
+        if (ch->kind != ChangeKind::Delete)
+            markWritten(t, ch->rowId, ch->kind == ChangeKind::Insert ? nullptr : &ch->changed);
+    invalidateLocateIndexes();
     resetChanges();
     notifyData();
 }
@@ -626,6 +914,7 @@ void Query::cancelUpdates()
             r.id = ch.rowId;
             restoreRow(std::move(r));
         }
+    invalidateLocateIndexes();
     calculateAll();
     rebuildView();
     notifyLayout();

@@ -81,8 +81,9 @@ public:
     // Turning cached updates off applies the pending changes first.
     void setCachedUpdates(bool cached);
     bool cachedUpdates() const { return m_cachedUpdates; }
-    // Writes every pending change in one transaction, one statement per changed row. On
-    // failure the transaction rolls back, the changes stay pending and the error is raised.
+    // Writes every pending change in one transaction: new rows as multi-row INSERTs, rows with
+    // the same changed columns in one UPDATE, deletions in one DELETE. On failure the
+    // transaction rolls back, the changes stay pending and the error is raised.
     void applyUpdates();
     // Drops the pending changes and puts the rows back as they were read.
     void cancelUpdates();
@@ -129,11 +130,36 @@ private:
         QVector<int> columns; // field indexes written
     };
 
+    struct ServerFacts
+    {
+        bool read = false;
+        bool consecutiveKeys = false; // a multi-row INSERT's generated keys are first, first+step, ...
+        qlonglong keyStep = 1;
+        qsizetype maxStatementChars = 256 * 1024;
+    };
+    struct PendingRow
+    {
+        int row = -1;
+        const Change *change = nullptr;
+    };
+
     void parseParams();
+    const ServerFacts &serverFacts();
+    // Changed columns whose stored values must still be the ones read: those this client has
+    // not written itself since reading (what it wrote may be stored rounded or defaulted).
+    QVector<int> checkedColumns(const UpdateTarget &t, qint64 rowId, const QVector<bool> &changed) const;
+    void markWritten(const UpdateTarget &t, qint64 rowId, const QVector<bool> *changed);
+    // One row's UPDATE with the concurrency check; throws when another user changed the row.
+    void writeRowUpdate(const UpdateTarget &t, qint64 rowId, const QVector<QVariant> &values, const QVector<bool> &changed,
+                        const QVector<QVariant> &original);
+    void applyInserts(const UpdateTarget &t, const std::vector<PendingRow> &run, QList<QPair<int, qlonglong>> &newKeys);
+    void applyUpdateRun(const UpdateTarget &t, const std::vector<PendingRow> &run);
+    void applyDeletes(const UpdateTarget &t, const std::vector<PendingRow> &run);
     const UpdateTarget &target();
     Connection &requireConnection() const;
     QString insertStatement(const UpdateTarget &t, const QVector<QVariant> &values) const;
-    QString updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key) const;
+    QString updateStatement(const UpdateTarget &t, const QVector<QVariant> &values, const QVector<bool> &changed, const QVariant &key,
+                            const QVector<QVariant> *original = nullptr, const QVector<int> &checked = {}) const;
     QString deleteStatement(const UpdateTarget &t, const QVariant &key) const;
     void resetChanges();
     void execKeyed(const QString &sql);
@@ -149,6 +175,9 @@ private:
     bool m_cachedUpdates = false;
     std::vector<Change> m_changes;
     qint64 m_changeSeq = 0;
+    QHash<qint64, QVector<bool>> m_written; // row id -> columns this client wrote since reading
+    ServerFacts m_facts;
+    Connection *m_factsFor = nullptr;
     QString m_sort;
 };
 

@@ -172,6 +172,8 @@ TEST_F(DataSetModelDbTest, PaintingTheGridSendsNoStatement)
     grid.grab();
     for (int i = 0; i < 100; ++i)
         q.next();
+    // The grid follows a walk once it ends, when the event loop turns.
+    QCoreApplication::processEvents();
     grid.grab();
     EXPECT_EQ(counter.count(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 100);
@@ -406,6 +408,147 @@ TEST(MemTableTest, TextSortsInSerbianLatinOrderAndLocateStaysExact)
     EXPECT_EQ(compareValues(QStringLiteral("Šuma"), QStringLiteral("suma"), true), 1);
     EXPECT_LT(collateValues(QStringLiteral("suma"), QStringLiteral("Šuma"), true), 0);
     EXPECT_LT(compareText(QStringLiteral("zec"), QStringLiteral("Žarko")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// 40 rows (locate hashes a field from 17 rows on): code "K<i>", name with mixed case, amount i % 10
+// (so it repeats), day, and every 7th amount NULL.
+void fillMany(MemTable &t, int n = 40)
+{
+    t.addFieldDef(QStringLiteral("code"), QMetaType::QString, 10);
+    t.addFieldDef(QStringLiteral("name"), QMetaType::QString, 40);
+    t.addFieldDef(QStringLiteral("amount"), QMetaType::Double);
+    t.addFieldDef(QStringLiteral("day"), QMetaType::QDate);
+    t.addFieldDef(QStringLiteral("qty"), QMetaType::Int);
+    t.createDataSet();
+    t.disableControls();
+    for (int i = 0; i < n; ++i)
+        t.appendRecord({QStringLiteral("K%1").arg(i), i % 2 ? QStringLiteral("Šuma %1").arg(i) : QStringLiteral("šuma %1").arg(i),
+                        i % 7 == 3 ? QVariant() : QVariant(double(i % 10)), QDate(2026, 1, 1).addDays(i), i});
+    t.enableControls();
+}
+
+TEST(MemTableTest, LocateAndLookupFindTheFirstMatchInTheShownOrder)
+{
+    MemTable t;
+    fillMany(t);
+    const struct
+    {
+        const char *fields;
+        QVariantList values;
+        LocateOptions options;
+        const char *code; // expected record, "" for none
+    } cases[] = {
+        {"code", {QStringLiteral("K17")}, 0, "K17"},
+        {"code", {QStringLiteral("k17")}, 0, ""},
+        {"code", {QStringLiteral("k17")}, CaseInsensitive, "K17"},
+        {"name", {QStringLiteral("ŠUMA 5")}, CaseInsensitive, "K5"},
+        {"name", {QStringLiteral("šuma 5")}, 0, ""},
+        {"amount", {4}, 0, "K4"},              // an integer finds a decimal field's value
+        {"amount", {QStringLiteral("4")}, 0, "K4"}, // typed text compares as a number
+        {"amount", {QVariant()}, 0, "K3"},     // the first NULL
+        {"amount", {11.5}, 0, ""},
+        {"qty", {25.0}, 0, "K25"},
+        {"day", {QDate(2026, 1, 11)}, 0, "K10"},
+        {"day", {QStringLiteral("11.01.2026")}, 0, "K10"},
+        {"amount;qty", {4, 14}, 0, "K14"},
+        {"name", {QStringLiteral("šuma 1")}, CaseInsensitive | PartialKey, "K1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " " + c.values.first().toString().toStdString());
+        t.first();
+        const bool found = t.locate(QString::fromLatin1(c.fields), c.values, c.options);
+        EXPECT_EQ(found, *c.code != 0);
+        if (found)
+            EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QString::fromUtf8(c.code));
+        if (!(c.options & CaseInsensitive))
+            EXPECT_EQ(t.lookup(QString::fromLatin1(c.fields), c.values, QStringLiteral("code")).toString(), QString::fromUtf8(c.code));
+    }
+    // The first in the current order, and only among the rows the filter lets through.
+    t.setIndexFieldNames(QStringLiteral("qty DESC"));
+    ASSERT_TRUE(t.locate(QStringLiteral("amount"), 4));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K34"));
+    t.setFilter([](const DataSet &d) { return d.fieldByName(QStringLiteral("qty")).asInteger() < 30; });
+    t.setFiltered(true);
+    ASSERT_TRUE(t.locate(QStringLiteral("amount"), 4));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K14")); // K24's amount is NULL
+    t.setFiltered(false);
+    // Posted, appended and deleted records are found (or not) at once.
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("K24")));
+    t.edit();
+    t.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("X24"));
+    t.post();
+    EXPECT_FALSE(t.locate(QStringLiteral("code"), QStringLiteral("K24")));
+    EXPECT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("X24")));
+    t.remove();
+    EXPECT_FALSE(t.locate(QStringLiteral("code"), QStringLiteral("X24")));
+    t.appendRecord({QStringLiteral("N1"), QStringLiteral("nova"), 4.0});
+    EXPECT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("N1")));
+    t.append();
+    t.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("N2"));
+    t.cancel();
+    EXPECT_FALSE(t.locate(QStringLiteral("code"), QStringLiteral("N2")));
+}
+
+TEST(MemTableTest, ManyDeletesKeepOrderBookmarksAndLookups)
+{
+    MemTable t;
+    fillMany(t, 5000);
+    t.setIndexFieldNames(QStringLiteral("qty DESC"));
+    ASSERT_TRUE(t.locate(QStringLiteral("qty"), 1));
+    const Bookmark kept = t.bookmark();
+    // Every row whose qty is not a multiple of 3 goes: far more deletes than rows left.
+    t.first();
+    while (!t.eof()) {
+        if (t.fieldByName(QStringLiteral("qty")).asInteger() % 3)
+            t.remove();
+        else
+            t.next();
+    }
+    ASSERT_EQ(t.recordCount(), 1667);
+    int expected = 4998;
+    for (t.first(); !t.eof(); t.next(), expected -= 3)
+        ASSERT_EQ(t.fieldByName(QStringLiteral("qty")).asInteger(), expected);
+    EXPECT_FALSE(t.bookmarkValid(kept));
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("K300")));
+    EXPECT_EQ(t.recNo(), 1567);
+    const Bookmark mark = t.bookmark();
+    t.setIndexFieldNames(QString());
+    EXPECT_TRUE(t.bookmarkValid(mark));
+    t.gotoBookmark(mark);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K300"));
+    EXPECT_EQ(t.recNo(), 101);
+    EXPECT_EQ(t.lookup(QStringLiteral("qty"), {2997}, QStringLiteral("code")).toString(), QStringLiteral("K2997"));
+    EXPECT_FALSE(t.lookup(QStringLiteral("qty"), {2996}, QStringLiteral("code")).isValid());
+}
+
+TEST(DataSetModelTest, WalksAndAppendsUnderAShownGridUpdateItOnce)
+{
+    MemTable t;
+    fillMany(t, 500);
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSet(&t);
+    grid.show();
+    QCoreApplication::processEvents();
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy moves(grid.dataSetModel(), &DataSetModel::currentRowChanged);
+    for (t.first(); !t.eof(); t.next()) {
+    }
+    for (int i = 0; i < 200; ++i)
+        t.appendRecord({QStringLiteral("N%1").arg(i)});
+    EXPECT_EQ(t.recordCount(), 700);
+    EXPECT_EQ(grid.model()->rowCount(), 700); // the model answers from the dataset meanwhile
+    QCoreApplication::processEvents();
+    EXPECT_LE(resets.count(), 2);
+    EXPECT_LE(moves.count(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 699);
+    // A single move shows at once.
+    t.first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
 } // namespace

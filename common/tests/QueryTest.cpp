@@ -697,3 +697,153 @@ TEST(FromClauseTest, FirstTableAndAlias)
 }
 
 } // namespace
+
+namespace {
+
+// Two desktops: each its own connection to the server, as the program opens it.
+class ConcurrentEditTest : public QueryTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        const auto server = torvane::test::server();
+        ConnectionParams p;
+        p.socket = server.socket;
+        p.user = server.user;
+        p.password = server.password;
+        p.database = db().name();
+        first.open(p);
+        p.password = server.password;
+        second.open(p);
+    }
+
+    static void setPrice(Query &q, double price)
+    {
+        q.edit();
+        q.fieldByName(QStringLiteral("price")).setAsFloat(price);
+        q.post();
+    }
+
+    Connection first, second;
+};
+
+TEST_F(ConcurrentEditTest, AnEditOverAnotherUsersChangeIsRefusedAndKept)
+{
+    Query mine(&first), theirs(&second);
+    for (Query *q : {&mine, &theirs}) {
+        q->setSql(QStringLiteral("SELECT * FROM qitem ORDER BY qitemid"));
+        q->open();
+    }
+    setPrice(theirs, 120);
+    mine.edit();
+    mine.fieldByName(QStringLiteral("price")).setAsFloat(95);
+    try {
+        mine.post();
+        FAIL() << "expected the edit to be refused";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Zapis (qitemid = 1) je u međuvremenu izmenio drugi korisnik (price). Vaša izmena nije upisana; "
+                                              "osvežite podatke da vidite tu izmenu, pa unesite svoju ponovo."));
+    }
+    EXPECT_EQ(mine.state(), DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(mine.fieldByName(QStringLiteral("price")).asFloat(), 95);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM qitem WHERE qitemid = 1")).toDouble(), 120);
+    mine.cancel();
+    mine.refresh();
+    EXPECT_DOUBLE_EQ(mine.fieldByName(QStringLiteral("price")).asFloat(), 120);
+    setPrice(mine, 95); // now from what is stored
+
+    // A change of another column of the same record is no conflict, and stays.
+    theirs.refresh();
+    theirs.edit();
+    theirs.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Čekić veliki"));
+    theirs.post();
+    setPrice(mine, 97);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT(name, '/', price) FROM qitem WHERE qitemid = 1")).toString(),
+              QStringLiteral("Čekić veliki/97.00"));
+
+    // What this desktop wrote itself the server may store rounded; its next edit is no conflict.
+    setPrice(mine, 10.005);
+    setPrice(mine, 11);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM qitem WHERE qitemid = 1")).toDouble(), 11);
+}
+
+TEST_F(ConcurrentEditTest, BatchedApplyNamesTheRowAnotherUserChangedAndWritesNothing)
+{
+    db().exec(QStringLiteral("INSERT INTO qitem (qitemid, code, amount) SELECT seq, CONCAT('S', seq), seq FROM seq_10_to_59"));
+    Query mine(&first);
+    mine.setSql(QStringLiteral("SELECT * FROM qitem WHERE qitemid >= 10 ORDER BY qitemid"));
+    mine.setCachedUpdates(true);
+    mine.open();
+    for (mine.first(); !mine.eof(); mine.next()) {
+        mine.edit();
+        mine.fieldByName(QStringLiteral("amount")).setAsInteger(mine.fieldByName(QStringLiteral("amount")).asInteger() + 1000);
+        mine.post();
+    }
+    second.exec(QStringLiteral("UPDATE qitem SET amount = 5 WHERE qitemid = 42"));
+    try {
+        mine.applyUpdates();
+        FAIL() << "expected the apply to be refused";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zapis (qitemid = 42) je u međuvremenu izmenio drugi korisnik (amount)."))) << e.message().toStdString();
+    }
+    EXPECT_EQ(mine.pendingChangeCount(), 50);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(amount >= 1000) FROM qitem")).toInt(), 0);
+    // Without the other change the same apply is one statement for the 50 rows.
+    second.exec(QStringLiteral("UPDATE qitem SET amount = 42 WHERE qitemid = 42"));
+    StatementCounter counter(first.database());
+    mine.applyUpdates();
+    EXPECT_LE(counter.count(), 5); // begin, facts, savepoint, update, commit
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qitem WHERE amount = qitemid + 1000")).toInt(), 50);
+}
+
+TEST_F(QueryTest, BatchedApplyWritesRunsInOrderAndReturnsTheGeneratedKeys)
+{
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT i.*, g.name AS groupname FROM qitem i LEFT JOIN qgroup g ON g.qgroupid = i.qgroupid ORDER BY i.qitemid"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.locate(QStringLiteral("code"), QStringLiteral("A2"));
+    q.remove();
+    q.locate(QStringLiteral("code"), QStringLiteral("B1"));
+    q.remove();
+    for (int i = 0; i < 300; ++i) {
+        q.append();
+        q.fieldByName(QStringLiteral("code")).setAsString(i == 0 ? QStringLiteral("A2") : QStringLiteral("N%1").arg(i));
+        if (i % 2)
+            q.fieldByName(QStringLiteral("price")).setAsFloat(i); // the others keep the column's default
+        else
+            q.fieldByName(QStringLiteral("price")).clear();
+        q.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Novi 'artikal' \\ %1").arg(i));
+        q.post();
+    }
+    q.append();
+    q.fieldByName(QStringLiteral("qitemid")).setAsInteger(5000); // a key of its own
+    q.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("K"));
+    q.post();
+    StatementCounter counter(connection());
+    q.applyUpdates();
+    EXPECT_LE(counter.count(), 7); // begin, one delete, facts, inserts, commit
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qitem")).toInt(), 302);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM qitem WHERE price = 1.50")).toInt(), 151); // the even ones and K
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT name FROM qitem WHERE code = 'N7'")).toString(), QStringLiteral("Novi 'artikal' \\ 7"));
+    // Every row in memory carries the key the server gave it.
+    int checked = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.fieldByName(QStringLiteral("code")).asString();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("qitemid")).asLargeInt(),
+                  db().scalar(QStringLiteral("SELECT qitemid FROM qitem WHERE code = '%1'").arg(code)).toLongLong())
+            << code.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 302);
+    // Edits of the new rows then go to the right records.
+    ASSERT_TRUE(q.locate(QStringLiteral("code"), QStringLiteral("N150")));
+    q.edit();
+    q.fieldByName(QStringLiteral("amount")).setAsInteger(7);
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT amount FROM qitem WHERE code = 'N150'")).toInt(), 7);
+}
+
+} // namespace
