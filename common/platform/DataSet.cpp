@@ -9,7 +9,13 @@
 
 #include <QHash>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -133,9 +139,502 @@ int collateValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
 
 namespace detail {
 
+namespace {
+
+enum Tag : unsigned char {
+    TagInvalid,
+    TagNull,      // + u32 type id
+    TagNullSmall, // + u8 type id
+    TagFalse,
+    TagTrue,
+    TagInt,       // i32
+    TagUInt,      // u32
+    TagLongLong,  // i64
+    TagULongLong, // u64
+    TagDouble,    // 8 bytes
+    TagLatin1,    // varint length + bytes
+    TagUtf8,      // varint byte length + bytes
+    TagBytes,     // varint length + bytes
+    TagDate,      // i32 Julian day
+    TagLocalDateTime, // i32 Julian day + i32 milliseconds of the day
+    TagUtcDateTime,
+    TagTime,      // i32 milliseconds of the day
+    TagBoxed,     // QVariant * of its own
+};
+
+constexpr unsigned char kWide = 1;  // 32-bit offsets
+constexpr unsigned char kBoxes = 2; // holds boxed values
+
+template<typename T>
+void put(std::vector<unsigned char> &out, T v)
+{
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &v, sizeof(T));
+}
+
+template<typename T>
+T get(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+void putLength(std::vector<unsigned char> &out, quint32 n)
+{
+    while (n >= 0x80) {
+        out.push_back(static_cast<unsigned char>(n | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<unsigned char>(n));
+}
+
+quint32 getLength(const unsigned char *&p)
+{
+    quint32 n = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char b = *p++;
+        n |= quint32(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return n;
+        shift += 7;
+    }
+}
+
+void putText(std::vector<unsigned char> &out, const QString &s)
+{
+    const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype n = s.size();
+    bool latin1 = true;
+    qsizetype utf8 = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        latin1 = latin1 && c < 0x100;
+        if (c < 0x80)
+            utf8 += 1;
+        else if (c < 0x800)
+            utf8 += 2;
+        else if (c >= 0xd800 && c < 0xdc00 && i + 1 < n && u[i + 1] >= 0xdc00 && u[i + 1] < 0xe000)
+            utf8 += 4, ++i;
+        else
+            utf8 += 3;
+    }
+    if (latin1) {
+        out.push_back(TagLatin1);
+        putLength(out, static_cast<quint32>(n));
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        for (qsizetype i = 0; i < n; ++i)
+            out[at + static_cast<size_t>(i)] = static_cast<unsigned char>(u[i]);
+        return;
+    }
+    out.push_back(TagUtf8);
+    putLength(out, static_cast<quint32>(utf8));
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(utf8));
+    unsigned char *d = out.data() + at;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = u[i];
+        if (c >= 0xd800 && c < 0xdc00 && i + 1 < n && u[i + 1] >= 0xdc00 && u[i + 1] < 0xe000) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (u[i + 1] - 0xdc00);
+            ++i;
+            *d++ = static_cast<unsigned char>(0xf0 | (c >> 18));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3f));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3f));
+        } else if (c < 0x80) {
+            *d++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xc0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3f));
+        } else {
+            // A lone surrogate is written as the code unit it is (as QString::toUtf8 would not),
+            // so it comes back unchanged.
+            *d++ = static_cast<unsigned char>(0xe0 | (c >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3f));
+        }
+    }
+}
+
+QString getUtf8(const unsigned char *p, quint32 n)
+{
+    QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(s.data());
+    char16_t *start = d;
+    const unsigned char *end = p + n;
+    while (p < end) {
+        const unsigned char b = *p++;
+        if (b < 0x80) {
+            *d++ = b;
+        } else if (b < 0xe0) {
+            *d++ = static_cast<char16_t>(((b & 0x1f) << 6) | (*p++ & 0x3f));
+        } else if (b < 0xf0) {
+            const char16_t c = static_cast<char16_t>(((b & 0x0f) << 12) | ((p[0] & 0x3f) << 6) | (p[1] & 0x3f));
+            p += 2;
+            *d++ = c;
+        } else {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[0] & 0x3f) << 12) | (char32_t(p[1] & 0x3f) << 6) | char32_t(p[2] & 0x3f);
+            p += 3;
+            *d++ = static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10));
+            *d++ = static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+    }
+    s.truncate(d - start);
+    return s;
+}
+
+// Appends one value; returns true when it had to be boxed.
+bool encode(std::vector<unsigned char> &out, const QVariant &v)
+{
+    if (!v.isValid()) {
+        out.push_back(TagInvalid);
+        return false;
+    }
+    const int type = v.typeId();
+    if (v.isNull()) {
+        if (type >= 0 && type < 256) {
+            out.push_back(TagNullSmall);
+            out.push_back(static_cast<unsigned char>(type));
+        } else {
+            out.push_back(TagNull);
+            put<quint32>(out, static_cast<quint32>(type));
+        }
+        return false;
+    }
+    const void *d = v.constData();
+    switch (type) {
+    case QMetaType::Bool:
+        out.push_back(*static_cast<const bool *>(d) ? TagTrue : TagFalse);
+        return false;
+    case QMetaType::Int:
+        out.push_back(TagInt);
+        put<qint32>(out, *static_cast<const int *>(d));
+        return false;
+    case QMetaType::UInt:
+        out.push_back(TagUInt);
+        put<quint32>(out, *static_cast<const uint *>(d));
+        return false;
+    case QMetaType::LongLong:
+        out.push_back(TagLongLong);
+        put<qint64>(out, *static_cast<const qlonglong *>(d));
+        return false;
+    case QMetaType::ULongLong:
+        out.push_back(TagULongLong);
+        put<quint64>(out, *static_cast<const qulonglong *>(d));
+        return false;
+    case QMetaType::Double:
+        out.push_back(TagDouble);
+        put<double>(out, *static_cast<const double *>(d));
+        return false;
+    case QMetaType::QString:
+        putText(out, *static_cast<const QString *>(d));
+        return false;
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(d);
+        out.push_back(TagBytes);
+        putLength(out, static_cast<quint32>(b.size()));
+        out.insert(out.end(), reinterpret_cast<const unsigned char *>(b.constData()), reinterpret_cast<const unsigned char *>(b.constData()) + b.size());
+        return false;
+    }
+    case QMetaType::QDate: {
+        const QDate &date = *static_cast<const QDate *>(d);
+        const qint64 jd = date.toJulianDay();
+        if (!date.isValid() || jd < INT_MIN || jd > INT_MAX)
+            break;
+        out.push_back(TagDate);
+        put<qint32>(out, static_cast<qint32>(jd));
+        return false;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime &dt = *static_cast<const QDateTime *>(d);
+        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
+            break;
+        const qint64 jd = dt.date().toJulianDay();
+        if (jd < INT_MIN || jd > INT_MAX)
+            break;
+        out.push_back(dt.timeSpec() == Qt::UTC ? TagUtcDateTime : TagLocalDateTime);
+        put<qint32>(out, static_cast<qint32>(jd));
+        put<qint32>(out, dt.time().msecsSinceStartOfDay());
+        return false;
+    }
+    case QMetaType::QTime: {
+        const QTime &t = *static_cast<const QTime *>(d);
+        if (!t.isValid())
+            break;
+        out.push_back(TagTime);
+        put<qint32>(out, t.msecsSinceStartOfDay());
+        return false;
+    }
+    default:
+        break;
+    }
+    out.push_back(TagBoxed);
+    put<QVariant *>(out, new QVariant(v));
+    return true;
+}
+
+QVariant decode(const unsigned char *p)
+{
+    switch (static_cast<Tag>(*p++)) {
+    case TagInvalid: return {};
+    case TagNull: return QVariant(QMetaType(static_cast<int>(get<quint32>(p))));
+    case TagNullSmall: return QVariant(QMetaType(static_cast<int>(*p)));
+    case TagFalse: return QVariant(false);
+    case TagTrue: return QVariant(true);
+    case TagInt: return QVariant(static_cast<int>(get<qint32>(p)));
+    case TagUInt: return QVariant(static_cast<uint>(get<quint32>(p)));
+    case TagLongLong: return QVariant(static_cast<qlonglong>(get<qint64>(p)));
+    case TagULongLong: return QVariant(static_cast<qulonglong>(get<quint64>(p)));
+    case TagDouble: return QVariant(get<double>(p));
+    case TagLatin1: {
+        const quint32 n = getLength(p);
+        return QVariant(QString::fromLatin1(reinterpret_cast<const char *>(p), static_cast<qsizetype>(n)));
+    }
+    case TagUtf8: {
+        const quint32 n = getLength(p);
+        return QVariant(getUtf8(p, n));
+    }
+    case TagBytes: {
+        const quint32 n = getLength(p);
+        return QVariant(QByteArray(reinterpret_cast<const char *>(p), static_cast<qsizetype>(n)));
+    }
+    case TagDate: return QVariant(QDate::fromJulianDay(get<qint32>(p)));
+    case TagLocalDateTime:
+    case TagUtcDateTime: {
+        const bool utc = p[-1] == TagUtcDateTime;
+        const QDate date = QDate::fromJulianDay(get<qint32>(p));
+        const QTime time = QTime::fromMSecsSinceStartOfDay(get<qint32>(p + 4));
+        return QVariant(QDateTime(date, time, utc ? Qt::UTC : Qt::LocalTime));
+    }
+    case TagTime: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(p)));
+    case TagBoxed: return *get<QVariant *>(p);
+    }
+    return {};
+}
+
+struct Layout
+{
+    int count;
+    bool wide;
+    const unsigned char *offsets;
+    const unsigned char *payload;
+
+    explicit Layout(const unsigned char *data)
+        : count(get<quint16>(data))
+        , wide(data[2] & kWide)
+        , offsets(data + 4)
+        , payload(data + 4 + (count + 1) * (wide ? 4 : 2))
+    {
+    }
+    quint32 offset(int i) const { return wide ? get<quint32>(offsets + 4 * i) : get<quint16>(offsets + 2 * i); }
+    qsizetype total() const { return (payload - offsets) + 4 + offset(count); }
+};
+
+// Builds a block from encoded values: slices[i] is where value i starts in payload.
+unsigned char *build(const std::vector<unsigned char> &payload, const std::vector<quint32> &starts, bool boxes)
+{
+    const int count = static_cast<int>(starts.size());
+    const bool wide = payload.size() > 0xffff;
+    const size_t head = 4 + static_cast<size_t>(count + 1) * (wide ? 4 : 2);
+    auto *data = static_cast<unsigned char *>(std::malloc(head + payload.size()));
+    if (!data)
+        throw std::bad_alloc();
+    const quint16 n = static_cast<quint16>(count);
+    std::memcpy(data, &n, 2);
+    data[2] = static_cast<unsigned char>((wide ? kWide : 0) | (boxes ? kBoxes : 0));
+    data[3] = 0;
+    for (int i = 0; i <= count; ++i) {
+        const quint32 off = i < count ? starts[static_cast<size_t>(i)] : static_cast<quint32>(payload.size());
+        if (wide)
+            std::memcpy(data + 4 + 4 * i, &off, 4);
+        else {
+            const quint16 o = static_cast<quint16>(off);
+            std::memcpy(data + 4 + 2 * i, &o, 2);
+        }
+    }
+    if (!payload.empty())
+        std::memcpy(data + head, payload.data(), payload.size());
+    return data;
+}
+
+struct Scratch
+{
+    std::vector<unsigned char> payload;
+    std::vector<quint32> starts;
+};
+
+Scratch &scratch()
+{
+    thread_local Scratch s;
+    s.payload.clear();
+    s.starts.clear();
+    return s;
+}
+
+} // namespace
+
+void PackedValues::assign(const QVariant *values, qsizetype count)
+{
+    if (count > 0xffff)
+        throw Error(QStringLiteral("Red ima previše kolona (%1).").arg(count));
+    Scratch &s = scratch();
+    bool boxes = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        s.starts.push_back(static_cast<quint32>(s.payload.size()));
+        boxes = encode(s.payload, values[i]) || boxes;
+    }
+    unsigned char *data = build(s.payload, s.starts, boxes);
+    release();
+    m_data = data;
+}
+
+void PackedValues::release()
+{
+    if (!m_data)
+        return;
+    if (m_data[2] & kBoxes) {
+        const Layout l(m_data);
+        for (int i = 0; i < l.count; ++i) {
+            const unsigned char *p = l.payload + l.offset(i);
+            if (*p == TagBoxed)
+                delete get<QVariant *>(p + 1);
+        }
+    }
+    std::free(m_data);
+    m_data = nullptr;
+}
+
+PackedValues::PackedValues(const PackedValues &other)
+{
+    *this = other;
+}
+
+PackedValues &PackedValues::operator=(const PackedValues &other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.m_data) {
+        release();
+        return *this;
+    }
+    const qsizetype n = Layout(other.m_data).total();
+    auto *data = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(n)));
+    if (!data)
+        throw std::bad_alloc();
+    std::memcpy(data, other.m_data, static_cast<size_t>(n));
+    if (data[2] & kBoxes) {
+        const Layout l(data);
+        for (int i = 0; i < l.count; ++i) {
+            unsigned char *p = data + (l.payload - data) + l.offset(i);
+            if (*p == TagBoxed) {
+                QVariant *copy = new QVariant(*get<QVariant *>(p + 1));
+                std::memcpy(p + 1, &copy, sizeof copy);
+            }
+        }
+    }
+    release();
+    m_data = data;
+    return *this;
+}
+
+PackedValues &PackedValues::operator=(PackedValues &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = other.m_data;
+        other.m_data = nullptr;
+    }
+    return *this;
+}
+
+int PackedValues::size() const
+{
+    return m_data ? get<quint16>(m_data) : 0;
+}
+
+qsizetype PackedValues::byteSize() const
+{
+    return m_data ? Layout(m_data).total() : 0;
+}
+
+QVariant PackedValues::value(int i) const
+{
+    if (!m_data || i < 0)
+        return {};
+    const Layout l(m_data);
+    if (i >= l.count)
+        return {};
+    return decode(l.payload + l.offset(i));
+}
+
+QVector<QVariant> PackedValues::toVector() const
+{
+    QVector<QVariant> out;
+    if (!m_data)
+        return out;
+    const Layout l(m_data);
+    out.reserve(l.count);
+    for (int i = 0; i < l.count; ++i)
+        out.append(decode(l.payload + l.offset(i)));
+    return out;
+}
+
+void PackedValues::replace(const QVector<QPair<int, QVariant>> &changes)
+{
+    if (changes.isEmpty())
+        return;
+    int count = size();
+    for (const auto &c : changes)
+        count = std::max(count, c.first + 1);
+    if (count > 0xffff)
+        throw Error(QStringLiteral("Red ima previše kolona (%1).").arg(count));
+    // Values left as they are keep their bytes (boxes change hands); the new ones are encoded.
+    Scratch &s = scratch();
+    bool boxes = false;
+    const Layout *old = nullptr;
+    std::optional<Layout> layout;
+    if (m_data) {
+        layout.emplace(m_data);
+        old = &*layout;
+    }
+    std::vector<bool> replaced(static_cast<size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+        s.starts.push_back(static_cast<quint32>(s.payload.size()));
+        const QVariant *now = nullptr;
+        for (auto it = changes.crbegin(); it != changes.crend(); ++it)
+            if (it->first == i) {
+                now = &it->second;
+                break;
+            }
+        if (now) {
+            replaced[static_cast<size_t>(i)] = true;
+            boxes = encode(s.payload, *now) || boxes;
+        } else if (old && i < old->count) {
+            const unsigned char *from = old->payload + old->offset(i);
+            const unsigned char *to = old->payload + old->offset(i + 1);
+            s.payload.insert(s.payload.end(), from, to);
+            boxes = boxes || *from == TagBoxed;
+        } else {
+            s.payload.push_back(TagInvalid);
+        }
+    }
+    unsigned char *data = build(s.payload, s.starts, boxes);
+    if (old && (m_data[2] & kBoxes))
+        for (int i = 0; i < old->count; ++i) {
+            const unsigned char *p = old->payload + old->offset(i);
+            if (*p == TagBoxed && replaced[static_cast<size_t>(i)])
+                delete get<QVariant *>(p + 1);
+        }
+    std::free(m_data);
+    m_data = data;
+}
+
 void RowOrder::clear()
 {
-    m_buf.clear();
+    std::vector<int>().swap(m_buf);
     m_gapStart = m_gapLen = 0;
     ++m_version;
 }
@@ -378,12 +877,20 @@ void DataSet::close()
         }
     }
     doClose();
+    const size_t held = m_rows.size();
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_deadRows = 0;
     m_view.clear();
     invalidateLocateIndexes();
     m_posOfRow = std::vector<int>();
+#ifdef __GLIBC__
+    // The rows were many small blocks; without this the freed pages stay with the process.
+    if (held >= 10000)
+        malloc_trim(0);
+#else
+    Q_UNUSED(held);
+#endif
     m_cur = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
@@ -568,8 +1075,13 @@ QList<Field *> DataSet::fields() const
 
 QVariant DataSet::currentValue(int fieldIndex) const
 {
-    if (m_probeRow >= 0)
+    if (m_probeRow >= 0) {
+        if (m_state == DataSetState::CalcFields)
+            for (auto it = m_calcValues.crbegin(); it != m_calcValues.crend(); ++it)
+                if (it->first == fieldIndex)
+                    return it->second;
         return m_rows[static_cast<size_t>(m_probeRow)].values.value(fieldIndex);
+    }
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_buffer.value(fieldIndex);
     if (m_cur < 0)
@@ -590,7 +1102,7 @@ QVector<QVariant> DataSet::currentValues() const
         return m_buffer;
     if (m_cur < 0)
         return {};
-    return m_rows[static_cast<size_t>(m_view.at(m_cur))].values;
+    return m_rows[static_cast<size_t>(m_view.at(m_cur))].values.toVector();
 }
 
 void DataSet::setCurrentValue(Field &field, const QVariant &value)
@@ -601,7 +1113,7 @@ void DataSet::setCurrentValue(Field &field, const QVariant &value)
     if (m_state == DataSetState::CalcFields) {
         if (!field.isCalculated())
             throw Error(QStringLiteral("U izračunavanju se menjaju samo izračunata polja ('%1').").arg(field.name()));
-        m_rows[static_cast<size_t>(m_probeRow)].values[field.index()] = field.coerce(value);
+        m_calcValues.append({field.index(), field.coerce(value)});
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
@@ -639,6 +1151,8 @@ void DataSet::setState(DataSetState state)
 
 void DataSet::notifyLayout()
 {
+    ++m_serials.layout;
+    ++m_serials.current;
     if (m_disableCount > 0) {
         m_pendingLayout = true;
         return;
@@ -649,6 +1163,7 @@ void DataSet::notifyLayout()
 
 void DataSet::notifyCurrent()
 {
+    ++m_serials.current;
     if (m_disableCount > 0) {
         m_pendingCurrent = true;
         return;
@@ -658,6 +1173,7 @@ void DataSet::notifyCurrent()
 
 void DataSet::notifyData()
 {
+    ++m_serials.data;
     if (m_disableCount > 0) {
         m_pendingData = true;
         return;
@@ -831,7 +1347,9 @@ void DataSet::edit()
     }
     if (beforeEdit)
         beforeEdit(*this);
-    m_buffer = m_rows[static_cast<size_t>(m_view.at(m_cur))].values;
+    m_buffer = m_rows[static_cast<size_t>(m_view.at(m_cur))].values.toVector();
+    if (m_buffer.size() < static_cast<qsizetype>(m_fields.size()))
+        m_buffer.resize(static_cast<qsizetype>(m_fields.size()));
     m_changed = QVector<bool>(m_buffer.size(), false);
     m_modified = false;
     setState(DataSetState::Edit);
@@ -901,8 +1419,8 @@ void DataSet::post()
     Row &row = m_rows[static_cast<size_t>(rowIndex)];
     QVector<QVariant> values = m_buffer;
     doPost(row, inserting, values, m_changed);
-    const QVector<QVariant> before = m_locateIndexes.empty() ? QVector<QVariant>() : row.values;
-    row.values = std::move(values);
+    const detail::PackedValues before = m_locateIndexes.empty() ? detail::PackedValues() : row.values;
+    row.values = values;
     m_buffer.clear();
     m_changed.clear();
     m_insertRow = -1;
@@ -1094,12 +1612,12 @@ void DataSet::indexRowRemoved(int rowIndex) const
         ix->remove(row.values.value(ix->field), rowIndex);
 }
 
-void DataSet::indexRowChanged(int rowIndex, const QVector<QVariant> &oldValues) const
+void DataSet::indexRowChanged(int rowIndex, const detail::PackedValues &oldValues) const
 {
     const Row &row = m_rows[static_cast<size_t>(rowIndex)];
     for (const auto &ix : m_locateIndexes) {
-        const QVariant &was = oldValues.value(ix->field);
-        const QVariant &now = row.values.value(ix->field);
+        const QVariant was = oldValues.value(ix->field);
+        const QVariant now = row.values.value(ix->field);
         if (was.typeId() == now.typeId() && was == now)
             continue;
         ix->remove(was, rowIndex);
@@ -1113,7 +1631,7 @@ int DataSet::findFirst(const QList<int> &fields, const QVariantList &values, Loc
     const bool partial = options & PartialKey;
     auto matches = [&](const Row &row) {
         for (int k = 0; k < fields.size(); ++k) {
-            const QVariant &v = row.values.at(fields.at(k));
+            const QVariant v = row.values.at(fields.at(k));
             const QVariant &want = values.at(k);
             const bool ok = partial && want.typeId() == QMetaType::QString && !isNullValue(v)
                 ? v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive)
@@ -1255,7 +1773,7 @@ void DataSet::compileFilterText()
 
 bool DataSet::rowPassesFilter(int rowIndex) const
 {
-    if (m_filterExpr && !m_filterExpr->matches(m_rows[static_cast<size_t>(rowIndex)].values))
+    if (m_filterExpr && !m_filterExpr->matches([&values = m_rows[static_cast<size_t>(rowIndex)].values](int i) { return values.value(i); }))
         return false;
     if (!m_filter)
         return true;
@@ -1320,21 +1838,26 @@ void DataSet::sortView()
     // wrong for č ć dž đ š ž. Collating each comparison would be far too slow for a title click
     // over 100,000 rows, so every text value of a text key gets its collation key once per sort
     // and the sort compares those bytes.
+    // The other values are unpacked once per sort too.
     std::vector<std::vector<std::optional<QCollatorSortKey>>> textKeys(static_cast<size_t>(m_sortKeys.size()));
+    std::vector<std::vector<QVariant>> plain(static_cast<size_t>(m_sortKeys.size()));
     for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
         const SortKey &key = m_sortKeys.at(k);
         const QCollator &collator = textCollator(key.caseInsensitive);
         auto &keys = textKeys[static_cast<size_t>(k)];
+        auto &values = plain[static_cast<size_t>(k)];
+        values.resize(m_rows.size());
         for (const int r : std::as_const(m_view)) {
-            const QVariant &v = m_rows[static_cast<size_t>(r)].values.at(key.field);
-            if (v.typeId() != QMetaType::QString || isNullValue(v))
-                continue;
-            if (keys.empty())
-                keys.resize(m_rows.size());
-            keys[static_cast<size_t>(r)].emplace(collator.sortKey(*static_cast<const QString *>(v.constData())));
+            QVariant v = m_rows[static_cast<size_t>(r)].values.at(key.field);
+            if (v.typeId() == QMetaType::QString && !isNullValue(v)) {
+                if (keys.empty())
+                    keys.resize(m_rows.size());
+                keys[static_cast<size_t>(r)].emplace(collator.sortKey(*static_cast<const QString *>(v.constData())));
+            }
+            values[static_cast<size_t>(r)] = std::move(v);
         }
     }
-    std::stable_sort(m_view.begin(), m_view.end(), [this, &textKeys](int a, int b) {
+    std::stable_sort(m_view.begin(), m_view.end(), [this, &textKeys, &plain](int a, int b) {
         for (qsizetype k = 0; k < m_sortKeys.size(); ++k) {
             const SortKey &key = m_sortKeys.at(k);
             const auto &keys = textKeys[static_cast<size_t>(k)];
@@ -1342,7 +1865,7 @@ void DataSet::sortView()
             if (!keys.empty() && keys[static_cast<size_t>(a)] && keys[static_cast<size_t>(b)])
                 c = keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]);
             else
-                c = collateValues(m_rows[static_cast<size_t>(a)].values.at(key.field), m_rows[static_cast<size_t>(b)].values.at(key.field), key.caseInsensitive);
+                c = collateValues(plain[static_cast<size_t>(k)][static_cast<size_t>(a)], plain[static_cast<size_t>(k)][static_cast<size_t>(b)], key.caseInsensitive);
             if (c != 0)
                 return key.descending ? c > 0 : c < 0;
         }
@@ -1426,17 +1949,23 @@ void DataSet::calculateRow(int rowIndex)
         return;
     const DataSetState saved = m_state;
     const int savedProbe = m_probeRow;
+    QVector<QPair<int, QVariant>> savedValues;
+    savedValues.swap(m_calcValues);
     m_state = DataSetState::CalcFields;
     m_probeRow = rowIndex;
     try {
         onCalcFields(*this);
+        // The row is packed again once, with everything the calculation set.
+        m_rows[static_cast<size_t>(rowIndex)].values.replace(m_calcValues);
     } catch (...) {
         m_state = saved;
         m_probeRow = savedProbe;
+        m_calcValues.swap(savedValues);
         throw;
     }
     m_state = saved;
     m_probeRow = savedProbe;
+    m_calcValues.swap(savedValues);
 }
 
 QVariant DataSet::valueAt(int row, int fieldIndex) const

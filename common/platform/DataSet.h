@@ -1,7 +1,8 @@
 #pragma once
 // The dataset base of Query and MemTable: fetched rows kept in memory, a current record, an
 // edit buffer, Delphi-style navigation, editing, hooks, filtering, sorting and bookmarks.
-// Rows are QVector<QVariant> (data columns first, calculated columns after them).
+// Each row's values (data columns first, calculated columns after them) are packed into one
+// block of memory; a value is unpacked into a QVariant when read.
 
 #include <QCollator>
 #include <QList>
@@ -54,6 +55,43 @@ private:
     mutable qsizetype m_gapStart = 0;
     mutable qsizetype m_gapLen = 0;
     quint64 m_version = 0;
+};
+
+// One row's values packed into a single block: a count, the offset of each value, then each
+// value as a one-byte tag and its bytes (numbers and dates in binary, text as Latin-1 or UTF-8).
+// Reading gives back a QVariant of the same type and value (a typed NULL stays typed); values
+// of other types are kept as QVariants of their own.
+class PELCOMMON_EXPORT PackedValues
+{
+public:
+    PackedValues() = default;
+    PackedValues(const QVector<QVariant> &values) { assign(values.constData(), values.size()); } // NOLINT: rows are built from vectors
+    PackedValues(const PackedValues &other);
+    PackedValues(PackedValues &&other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
+    PackedValues &operator=(const PackedValues &other);
+    PackedValues &operator=(PackedValues &&other) noexcept;
+    PackedValues &operator=(const QVector<QVariant> &values)
+    {
+        assign(values.constData(), values.size());
+        return *this;
+    }
+    ~PackedValues() { release(); }
+
+    int size() const;
+    // The value at i; an invalid QVariant past the end.
+    QVariant value(int i) const;
+    QVariant at(int i) const { return value(i); }
+    QVector<QVariant> toVector() const;
+    // Replaces some values (index, value) at once; grows the row when an index is past its end.
+    void replace(const QVector<QPair<int, QVariant>> &changes);
+    void set(int i, const QVariant &value) { replace({{i, value}}); }
+    void assign(const QVariant *values, qsizetype count);
+    // Bytes held (for measuring).
+    qsizetype byteSize() const;
+
+private:
+    void release();
+    unsigned char *m_data = nullptr;
 };
 
 } // namespace detail
@@ -196,6 +234,13 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
+    // Counts of the layout, data and current-record changes so far (held ones included), for
+    // a listener that stopped listening for a while to tell what it missed.
+    struct ChangeSerials
+    {
+        quint64 layout = 0, data = 0, current = 0;
+    };
+    ChangeSerials changeSerials() const { return m_serials; }
 
     Bookmark bookmark() const;
     void gotoBookmark(Bookmark bookmark); // throws pel::Error when the record is gone
@@ -244,7 +289,7 @@ Q_SIGNALS:
 protected:
     struct Row
     {
-        QVector<QVariant> values;
+        detail::PackedValues values;
         qint64 id = 0;
         int change = -1; // index of a pending cached change (Query), -1 when none
     };
@@ -324,7 +369,7 @@ private:
     LocateIndex *locateIndex(int field, bool caseInsensitive) const;
     void indexRowAdded(int rowIndex) const;
     void indexRowRemoved(int rowIndex) const;
-    void indexRowChanged(int rowIndex, const QVector<QVariant> &oldValues) const;
+    void indexRowChanged(int rowIndex, const detail::PackedValues &oldValues) const;
     int findFirst(const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
     mutable std::vector<int> m_posOfRow; // view position of each row, rebuilt when the order changes
     mutable quint64 m_posOfRowVersion = ~quint64(0);
@@ -337,9 +382,11 @@ private:
     bool m_modified = false;
     int m_insertRow = -1; // the placeholder row of an insert
     mutable int m_probeRow = -1; // row seen by the filter or calculation
+    QVector<QPair<int, QVariant>> m_calcValues; // what the calculation of m_probeRow set so far
     qint64 m_serial = 0;
     bool m_readOnly = false;
     int m_disableCount = 0;
+    ChangeSerials m_serials;
     bool m_pendingLayout = false;
     bool m_pendingCurrent = false;
     bool m_pendingData = false;

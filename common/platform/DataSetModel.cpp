@@ -17,8 +17,24 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
     setDataSet(dataSet);
 }
 
+DataSetModel::~DataSetModel() = default;
+
+void DataSetModel::listen(bool on)
+{
+    for (QMetaObject::Connection &c : m_listening)
+        disconnect(c);
+    m_listening.clear();
+    if (!on || !m_dataSet)
+        return;
+    m_listening << connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::onLayoutSignal);
+    m_listening << connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::onDataChanged);
+    m_listening << connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentSignal);
+}
+
 void DataSetModel::setDataSet(DataSet *dataSet)
 {
+    listen(false);
+    m_holding = false;
     if (m_dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     beginResetModel();
@@ -29,9 +45,7 @@ void DataSetModel::setDataSet(DataSet *dataSet)
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             if (m_dataSet->field(i).isVisible())
                 m_columns << i;
-        connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::onLayoutSignal);
-        connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::onDataChanged);
-        connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentSignal);
+        listen(true);
         connect(m_dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
     }
     endResetModel();
@@ -49,7 +63,7 @@ void DataSetModel::onLayoutSignal()
         return;
     }
     reset();
-    holdUntilNextTurn();
+    countSyncUpdate();
 }
 
 void DataSetModel::onCurrentSignal()
@@ -59,23 +73,53 @@ void DataSetModel::onCurrentSignal()
         return;
     }
     onCurrentChanged();
-    holdUntilNextTurn();
+    countSyncUpdate();
+}
+
+void DataSetModel::countSyncUpdate()
+{
+    // A few changes in one turn (a command, a test's steps) are followed one by one; a loop
+    // that goes on is held after them.
+    if (++m_syncInTurn == 1 && !m_endQueued) {
+        m_endQueued = true;
+        QMetaObject::invokeMethod(this, &DataSetModel::endHold, Qt::QueuedConnection);
+    }
+    if (m_syncInTurn >= 8)
+        holdUntilNextTurn();
 }
 
 void DataSetModel::holdUntilNextTurn()
 {
+    if (m_holding || !m_dataSet)
+        return;
+    // The model stops listening (the dataset's signals then cost next to nothing) and later
+    // tells from the dataset's change counts what happened meanwhile. Other listeners of the
+    // dataset are not affected.
     m_holding = true;
-    QMetaObject::invokeMethod(this, &DataSetModel::endHold, Qt::QueuedConnection);
+    m_heldSerials = m_dataSet->changeSerials();
+    listen(false);
 }
 
 void DataSetModel::endHold()
 {
-    m_holding = false;
+    m_endQueued = false;
+    m_syncInTurn = 0;
     flushPending();
 }
 
 void DataSetModel::flushPending()
 {
+    if (m_holding) {
+        m_holding = false;
+        listen(true);
+        if (m_dataSet) {
+            const DataSet::ChangeSerials now = m_dataSet->changeSerials();
+            m_pendingReset = m_pendingReset || now.layout != m_heldSerials.layout;
+            m_pendingCurrent = m_pendingCurrent || now.current != m_heldSerials.current;
+            if (now.data != m_heldSerials.data && !m_pendingReset && rowCount() > 0 && !m_columns.isEmpty())
+                Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, static_cast<int>(m_columns.size()) - 1));
+        }
+    }
     if (m_pendingReset) {
         m_pendingReset = m_pendingCurrent = false;
         reset();

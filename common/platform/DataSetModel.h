@@ -17,6 +17,7 @@ class PELCOMMON_EXPORT DataSetModel : public QAbstractTableModel
     Q_OBJECT
 public:
     explicit DataSetModel(DataSet *dataSet = nullptr, QObject *parent = nullptr);
+    ~DataSetModel() override;
 
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const { return m_dataSet; }
@@ -28,9 +29,10 @@ public:
     int columnOfField(const QString &name) const;
     // Re-reads the list of visible fields (after changing a field's visibility or label).
     void refreshColumns();
-    // The model follows the first change of the dataset at once and holds the ones after it
-    // until the event loop turns again, so a walk or a run of appends updates the view once
-    // (a user sees nothing in between anyway). This applies what is held now.
+    // The model follows the first few changes of the dataset in one turn of the event loop at
+    // once and holds the ones after them until the loop turns again, so a walk or a run of
+    // appends updates the view once (a user sees nothing in between anyway). This applies what
+    // is held now.
     void flushPending();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -50,14 +52,20 @@ private:
     void onCurrentChanged();
     void onLayoutSignal();
     void onCurrentSignal();
+    void countSyncUpdate();
     void holdUntilNextTurn();
     void endHold();
+    void listen(bool on);
 
     QPointer<DataSet> m_dataSet;
     QVector<int> m_columns;
     bool m_editable = false;
     int m_lastRow = -1;
     bool m_holding = false;
+    bool m_endQueued = false;
+    int m_syncInTurn = 0;
+    DataSet::ChangeSerials m_heldSerials;
+    QList<QMetaObject::Connection> m_listening;
     bool m_pendingReset = false;
     bool m_pendingCurrent = false;
 };

@@ -292,10 +292,11 @@ private:
     bool m_quotedIdent = false;
 };
 
-bool evaluate(const FilterExpression::Node &n, const QVector<QVariant> &row, bool ci)
+template<typename Row>
+bool evaluate(const FilterExpression::Node &n, const Row &row, bool ci)
 {
     using Node = FilterExpression::Node;
-    auto operand = [&](int field, const QVariant &value) { return field >= 0 ? row.value(field) : value; };
+    auto operand = [&](int field, const QVariant &value) { return field >= 0 ? row(field) : value; };
     switch (n.kind) {
     case Node::And:
         return evaluate(*n.left, row, ci) && evaluate(*n.right, row, ci);
@@ -367,7 +368,12 @@ FilterExpression &FilterExpression::operator=(FilterExpression &&) noexcept = de
 
 bool FilterExpression::matches(const QVector<QVariant> &row) const
 {
-    return !m_root || evaluate(*m_root, row, m_caseInsensitive);
+    return !m_root || evaluate(*m_root, [&row](int field) { return row.value(field); }, m_caseInsensitive);
+}
+
+bool FilterExpression::matches(const std::function<QVariant(int)> &valueOf) const
+{
+    return !m_root || evaluate(*m_root, valueOf, m_caseInsensitive);
 }
 
 } // namespace pel

@@ -28,6 +28,8 @@ public:
     FilterExpression &operator=(FilterExpression &&) noexcept;
 
     bool matches(const QVector<QVariant> &row) const;
+    // The same over a row read value by value (valueOf(field) gives the field's value).
+    bool matches(const std::function<QVariant(int)> &valueOf) const;
 
     struct Node;
 

@@ -541,7 +541,7 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
         } else {
             Change ch;
             ch.kind = ChangeKind::Update;
-            ch.original = row.values;
+            ch.original = row.values.toVector();
             ch.changed = changed;
             ch.seq = ++m_changeSeq;
             ch.rowId = row.id;
@@ -557,7 +557,7 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
             values[t.keyField] = field(t.keyField).coerce(c.lastInsertId());
         markWritten(t, row.id, nullptr);
     } else {
-        writeRowUpdate(t, row.id, values, changed, row.values);
+        writeRowUpdate(t, row.id, values, changed, row.values.toVector());
         markWritten(t, row.id, &changed);
     }
 }
@@ -572,13 +572,13 @@ void Query::doDelete(Row &row)
                 ch.alive = false;
             } else {
                 ch.kind = ChangeKind::Delete;
-                ch.deleted = row.values;
+                ch.deleted = row.values.toVector();
             }
         } else {
             Change ch;
             ch.kind = ChangeKind::Delete;
-            ch.original = row.values;
-            ch.deleted = row.values;
+            ch.original = row.values.toVector();
+            ch.deleted = ch.original;
             ch.seq = ++m_changeSeq;
             ch.rowId = row.id;
             m_changes.push_back(ch);
@@ -647,13 +647,16 @@ const Query::ServerFacts &Query::serverFacts()
 void Query::applyInserts(const UpdateTarget &t, const std::vector<PendingRow> &run, QList<QPair<int, qlonglong>> &newKeys)
 {
     Connection &c = requireConnection();
-    std::vector<Row> &rs = rows();
+    std::vector<QVector<QVariant>> unpacked;
+    unpacked.reserve(run.size());
+    for (const PendingRow &p : run)
+        unpacked.push_back(rows()[static_cast<size_t>(p.row)].values.toVector());
     auto generated = [&](const QVector<QVariant> &values) {
         return t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField));
     };
     size_t i = 0;
     while (i < run.size()) {
-        const QVector<QVariant> &first = rs[static_cast<size_t>(run[i].row)].values;
+        const QVector<QVariant> &first = unpacked[i];
         const bool gen = generated(first);
         if (i + 1 == run.size() || (gen && !serverFacts().consecutiveKeys)) {
             c.exec(insertStatement(t, first));
@@ -669,7 +672,7 @@ void Query::applyInserts(const UpdateTarget &t, const std::vector<PendingRow> &r
         QVector<bool> used(fieldCount(), false);
         qsizetype estimate = 0;
         while (end < run.size() && end - i < 5000 && estimate < limit) {
-            const QVector<QVariant> &values = rs[static_cast<size_t>(run[end].row)].values;
+            const QVector<QVariant> &values = unpacked[end];
             if (generated(values) != gen)
                 break;
             for (int col : t.columns)
@@ -689,7 +692,7 @@ void Query::applyInserts(const UpdateTarget &t, const std::vector<PendingRow> &r
         QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteTable(t.table), names.join(QStringLiteral(", ")));
         sql.reserve(sql.size() + estimate + static_cast<qsizetype>(end - i) * (cols.size() * 3 + 4));
         for (size_t k = i; k < end; ++k) {
-            const QVector<QVariant> &values = rs[static_cast<size_t>(run[k].row)].values;
+            const QVector<QVariant> &values = unpacked[k];
             sql += k == i ? QStringLiteral("(") : QStringLiteral(", (");
             for (int n = 0; n < cols.size(); ++n) {
                 if (n > 0)
@@ -745,7 +748,7 @@ void Query::applyUpdateRun(const UpdateTarget &t, const std::vector<PendingRow> 
         while (i < g.rows.size()) {
             if (g.rows.size() - i == 1 || t.keyField < 0) {
                 const PendingRow &p = g.rows[i];
-                writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values, p.change->changed, p.change->original);
+                writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values.toVector(), p.change->changed, p.change->original);
                 ++i;
                 continue;
             }
@@ -757,7 +760,7 @@ void Query::applyUpdateRun(const UpdateTarget &t, const std::vector<PendingRow> 
             size_t end = i;
             while (end < g.rows.size() && end - i < 5000 && values.size() < limit) {
                 const PendingRow &p = g.rows[end];
-                const QVector<QVariant> &now = rs[static_cast<size_t>(p.row)].values;
+                const detail::PackedValues &now = rs[static_cast<size_t>(p.row)].values;
                 const QVariant key = p.change->original.value(t.keyField);
                 if (isNullValue(key))
                     throw Error(QStringLiteral("Upit nema ključ '%1' tabele '%2'; izmena se ne može upisati.").arg(t.key, t.table));
@@ -788,7 +791,7 @@ void Query::applyUpdateRun(const UpdateTarget &t, const std::vector<PendingRow> 
                 c.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pel_batch"));
                 for (size_t k = i; k < end; ++k) {
                     const PendingRow &p = g.rows[k];
-                    writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values, p.change->changed, p.change->original);
+                    writeRowUpdate(t, p.change->rowId, rs[static_cast<size_t>(p.row)].values.toVector(), p.change->changed, p.change->original);
                 }
             }
             i = end;
@@ -875,7 +878,7 @@ void Query::applyUpdates()
         tx.commit();
     }
     for (const auto &nk : newKeys)
-        rs[static_cast<size_t>(nk.first)].values[t.keyField] = field(t.keyField).coerce(nk.second);
+        rs[static_cast<size_t>(nk.first)].values.set(t.keyField, field(t.keyField).coerce(nk.second));
     for (const Change *ch : order)
         if (ch->kind != ChangeKind::Delete)
             markWritten(t, ch->rowId, ch->kind == ChangeKind::Insert ? nullptr : &ch->changed);
