@@ -3,7 +3,6 @@
 // rows with the same changed columns against one set-based UPDATE (joined to a VALUES list, or
 // CASE by key; the faster is the reference). Goals: appends within 2x, updates within 3x.
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -24,11 +23,11 @@ QString code(int i) { return QStringLiteral("A%1").arg(i); }
 QString name(int i) { return QStringLiteral("Artikal broj %1 čšž").arg(i); }
 QString note(int round, int i) { return QStringLiteral("napomena %1/%2").arg(round).arg(i); }
 
+// The reference statements go through the same connection class as the dataset's.
 void exec(const QString &sql)
 {
-    QSqlQuery q(g_db->connection());
-    if (!q.exec(sql))
-        qFatal("%s", qPrintable(sql));
+    static auto conn = pel::Connection::fromDatabase(g_db->connection());
+    conn->exec(sql);
 }
 
 void deleteAppended()
