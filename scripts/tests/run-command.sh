@@ -98,6 +98,28 @@ run
 check "a set-up left under its mark is started again" test "$status" = 0 -a ! -e "$data/setup-pellora.incomplete"
 check "the console is started with the arguments" contains "$("$src/run" --startup-probe 2>&1)" "bin/torvane --startup-probe"
 
+# A checkout shared with another user (another HOME): each gets a program folder, and so a
+# torvane.ini, of its own.
+fake_build() { # fake_build FOLDER: an up-to-date stand-in program folder
+  mkdir -p "$1/bin"
+  cp "$TORVANE_BUILD/bin/torvane" "$1/bin/torvane"
+  echo "Release SANITIZE=OFF TESTS=OFF BENCH=OFF" > "$1/.run-stamp"
+  touch -d '+1 day' "$1/.run-stamp"
+}
+checkout="$work/checkout"
+mkdir -p "$checkout"
+cp -r "$src/run" "$src/scripts" "$src/db" "$checkout/"
+fake_build "$checkout/build"
+fake_build "$XDG_CACHE_HOME/torvane/build"
+echo "$(id -u) $work/other-home" > "$checkout/build/.owner"
+out=$(env -u TORVANE_BUILD "$checkout/run" 2>&1)
+check "another user's build in the checkout is left alone" contains "$out" "console: $XDG_CACHE_HOME/torvane/build/bin/torvane"
+check "the settings go beside this user's own program" grep -q "^Port=$port"$'\r'"$" "$XDG_CACHE_HOME/torvane/build/bin/torvane.ini"
+check "the other user's program folder gets no settings" test ! -e "$checkout/build/bin/torvane.ini"
+echo "$(id -u) $HOME" > "$checkout/build/.owner"
+out=$(env -u TORVANE_BUILD "$checkout/run" 2>&1)
+check "the checkout's build serves the user who made it" contains "$out" "console: $checkout/build/bin/torvane"
+
 # Stopping, and a new port on the next start.
 run --stop
 check "--stop stops the server" test "$status" = 0
