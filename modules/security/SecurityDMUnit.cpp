@@ -29,13 +29,6 @@ QString quoted(const QString &value)
     return QLatin1Char('\'') + AddSlashes(value) + QLatin1Char('\'');
 }
 
-QString identifier(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + n + QLatin1Char('`');
-}
-
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -134,9 +127,7 @@ void TSecurityDM::afterDisconnect()
 
 bool TSecurityDM::userRowValid(const QString &username)
 {
-    const QVariant v = m_zc->scalar(QStringLiteral("SELECT userid FROM user WHERE active = 'y' AND username = %1")
-                                                .arg(quoted(username)));
-    return v.isValid();
+    return Users().IsActiveUser(username);
 }
 
 bool TSecurityDM::Login()
@@ -221,248 +212,89 @@ bool TSecurityDM::GetUser(TUserDesc &user, bool byId)
 {
     if (!Connected())
         return false;
-    const QString sql = byId ? QStringLiteral("SELECT * FROM user WHERE userid = %1").arg(user.UserID)
-                             : QStringLiteral("SELECT * FROM user WHERE username = %1").arg(quoted(m_zc->params().user));
-    const pel::SqlRows r = m_zc->select(sql);
-    if (r.isEmpty())
-        return false;
-    const pel::SqlRow row = r.at(0);
-    user.UserID = row[QStringLiteral("userid")].toInt();
-    user.Username = row[QStringLiteral("username")].toString();
-    user.FirstName = row[QStringLiteral("firstname")].toString();
-    user.LastName = row[QStringLiteral("lastname")].toString();
-    user.Address = row[QStringLiteral("address")].toString();
-    user.Phone = row[QStringLiteral("phone")].toString();
-    user.Email = row[QStringLiteral("email")].toString();
-    user.Host = row[QStringLiteral("host")].toString();
-    return true;
+    return Users().Find(user, byId, m_zc->params().user);
 }
 
 bool TSecurityDM::Can(const QString &group, const QString &name)
 {
     if (!Connected())
         return false;
-    if (CurrentUserIsAdmin())
-        return true;
-    const QString sql = QStringLiteral(
-        "SELECT u.userid FROM user AS u "
-        "JOIN userprivilege AS up ON up.userid = u.userid "
-        "JOIN privilege AS p ON p.privilegeid = up.privilegeid "
-        "WHERE p.privilegegroup = %1 AND p.name = %2 AND u.username = %3 LIMIT 1")
-        .arg(quoted(group), quoted(name), quoted(m_zc->params().user));
-    return m_zc->scalar(sql).isValid();
-}
-
-static bool grantsMakeAdmin(const pel::SqlRows &r)
-{
-    QSet<QString> held;
-    bool grantable = false;
-    for (const pel::SqlRow &row : r) {
-        held.insert(row[0].toString().toUpper());
-        if (row[1].toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-            grantable = true;
-    }
-    for (const char *p : {"SELECT", "INSERT", "UPDATE", "DELETE", "RELOAD"})
-        if (!held.contains(QLatin1String(p)))
-            return false;
-    return grantable;
+    return CurrentUserIsAdmin() || Users().Holds(m_zc->params().user, group, name);
 }
 
 bool TSecurityDM::GetUserIsAdmin(const QString &username, const QString &host)
 {
-    if (!Connected())
-        return false;
-    try {
-        // The grantee text is 'user'@'host' exactly as the server spells it.
-        const QString grantee = QLatin1Char('\'') + username + QStringLiteral("'@'") + host + QLatin1Char('\'');
-        return grantsMakeAdmin(m_zc->select(QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES "
-                                                   "WHERE GRANTEE = %1")
-                                        .arg(quoted(grantee))));
-    } catch (const pel::Error &) {
-        return false;
-    }
+    return Connected() && Accounts().IsAdmin(username, host);
 }
 
 bool TSecurityDM::CurrentUserIsAdmin()
 {
-    if (!Connected())
-        return false;
-    try {
-        const QString account = m_zc->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
-        const int at = account.lastIndexOf(QLatin1Char('@'));
-        if (at < 0)
-            return false;
-        return GetUserIsAdmin(account.left(at), account.mid(at + 1));
-    } catch (const pel::Error &) {
-        return false;
-    }
-}
-
-QString TSecurityDM::AccountName(const QString &username, const QString &host)
-{
-    return quoted(username) + QLatin1Char('@') + quoted(host);
+    return Connected() && Accounts().CurrentIsAdmin();
 }
 
 bool TSecurityDM::GrantUserAccess(const QString &username, const QString &password, bool admin, const QString &host,
                                   bool locked, QString *error)
 {
-    const QString account = AccountName(username, host);
     try {
-        m_zc->exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2%3")
-                               .arg(account, quoted(password), locked ? QStringLiteral(" ACCOUNT LOCK") : QString()));
+        Accounts().Create(username, password, admin, host, locked);
+        return true;
     } catch (const pel::Error &e) {
         if (error)
             *error = e.message();
         return false;
     }
-    if (admin) {
-        try {
-            // Besides the classic administrator rights, what a dump and a restore need.
-            m_zc->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, RELOAD, CREATE, ALTER, DROP, INDEX, "
-                                              "LOCK TABLES, SHOW VIEW, TRIGGER, CREATE USER ON *.* TO %1 WITH GRANT OPTION")
-                                   .arg(account));
-        } catch (const pel::Error &e) {
-            if (error)
-                *error = e.message();
-            // No half-made administrator stays behind.
-            try {
-                m_zc->exec(QStringLiteral("DROP USER %1").arg(account));
-            } catch (const pel::Error &) {
-            }
-            return false;
-        }
-    }
-    return true;
 }
 
-// A user row made without the suite may have no account: its active flag still changes.
 void TSecurityDM::SetAccountLocked(const QString &username, const QString &host, bool locked)
 {
-    m_zc->exec(QStringLiteral("ALTER USER IF EXISTS %1 ACCOUNT %2")
-                           .arg(AccountName(username, host), locked ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
+    Accounts().SetLocked(username, host, locked);
 }
 
 void TSecurityDM::DropAccount(const QString &username, const QString &host)
 {
-    m_zc->exec(QStringLiteral("DROP USER IF EXISTS %1").arg(AccountName(username, host)));
+    Accounts().Drop(username, host);
 }
 
 void TSecurityDM::SetPassword(const QString &username, const QString &host, const QString &password)
 {
-    if (username.isEmpty()) {
-        m_zc->exec(QStringLiteral("SET PASSWORD = PASSWORD(%1)").arg(quoted(password)));
-        // The tools log in with the connection's account: they need the new password.
+    // The tools log in with the connection's account: they need its new password.
+    if (Accounts().SetPassword(username, host, password))
         m_password = password;
-    } else {
-        m_zc->exec(QStringLiteral("SET PASSWORD FOR %1 = PASSWORD(%2)").arg(AccountName(username, host), quoted(password)));
-        if (username == m_zc->params().user) {
-            const QString account = m_zc->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
-            if (account == username + QLatin1Char('@') + host)
-                m_password = password;
-        }
-    }
 }
 
 void TSecurityDM::FlushPrivileges()
 {
-    m_zc->exec(QStringLiteral("FLUSH PRIVILEGES"));
+    Accounts().FlushPrivileges();
 }
 
 TSecurityModel TSecurityDM::LoadGrants(const QString &username, const QString &host)
 {
-    TSecurityModel model;
-    const pel::SqlRows r = m_zc->select(QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
-                                                    "WHERE User = %1 AND Host = %2 AND Db = %3")
-                                         .arg(quoted(username), quoted(host), quoted(Database())));
-    for (const pel::SqlRow &row : r)
-        model.Add(row[0].toString(), row[1].toString());
-    return model;
-}
-
-static QString grantStatement(const GrantChange &c, const QString &database, const QString &account, bool forward)
-{
-    const bool grant = forward ? c.grant : !c.grant;
-    QStringList words;
-    for (const QString &w : c.privileges)
-        words << w.toUpper();
-    return QStringLiteral("%1 %2 ON %3.%4 %5 %6")
-        .arg(grant ? QStringLiteral("GRANT") : QStringLiteral("REVOKE"), words.join(QStringLiteral(", ")), identifier(database),
-             identifier(c.table), grant ? QStringLiteral("TO") : QStringLiteral("FROM"), account);
+    return Grants().Load(username, host);
 }
 
 void TSecurityDM::SaveGrants(const QString &username, const QString &host, const TSecurityModel &desired)
 {
-    const TSecurityModel current = LoadGrants(username, host);
-    const QList<GrantChange> plan = PlanGrantChanges(current, desired, ExistingTables());
-    const QString account = AccountName(username, host);
-    const QString database = Database();
-    int done = 0;
-    try {
-        for (; done < plan.size(); ++done)
-            m_zc->exec(grantStatement(plan[done], database, account, true));
-    } catch (const pel::Error &e) {
-        // GRANT and REVOKE commit by themselves: take back what already ran, newest first.
-        QString undoFailure;
-        for (int i = done - 1; i >= 0; --i) {
-            try {
-                m_zc->exec(grantStatement(plan[i], database, account, false));
-            } catch (const pel::Error &u) {
-                undoFailure = u.message();
-            }
-        }
-        QString message = pel::Format(text(USR_GRANTS_SAVE_ERR), {username, e.message()});
-        if (!undoFailure.isEmpty())
-            message += QStringLiteral("\r\n") + undoFailure;
-        throw pel::Error(message);
-    }
+    Grants().Save(username, host, desired);
 }
 
 QList<ExtraPrivilege> TSecurityDM::LoadExtraPrivileges(int userId)
 {
-    QList<ExtraPrivilege> out;
-    const pel::SqlRows r = m_zc->select(QStringLiteral("SELECT p.*,up.userid FROM privilege AS p LEFT JOIN userprivilege AS up "
-                                                    "ON up.privilegeid = p.privilegeid AND up.userid = %1 "
-                                                    "ORDER BY p.privilegegroup, p.name")
-                                         .arg(userId));
-    for (const pel::SqlRow &row : r) {
-        ExtraPrivilege p;
-        p.PrivilegeID = row[QStringLiteral("privilegeid")].toInt();
-        p.Group = row[QStringLiteral("privilegegroup")].toString();
-        p.Name = row[QStringLiteral("name")].toString();
-        p.Description = row[QStringLiteral("description")].toString();
-        p.Granted = !row[QStringLiteral("userid")].isNull();
-        out << p;
-    }
-    return out;
+    return Grants().LoadExtraPrivileges(userId);
 }
 
 void TSecurityDM::SaveExtraPrivileges(int userId, const QList<int> &privilegeIds)
 {
-    pel::Transaction t(*m_zc);
-    m_zc->exec(QStringLiteral("DELETE FROM userprivilege WHERE userid = %1").arg(userId));
-    if (!privilegeIds.isEmpty()) {
-        QStringList values;
-        for (int id : privilegeIds)
-            values << QStringLiteral("(%1,%2)").arg(userId).arg(id);
-        m_zc->exec(QStringLiteral("INSERT INTO userprivilege (userid,privilegeid) VALUES ") + values.join(QLatin1Char(',')));
-    }
-    t.commit();
+    Grants().SaveExtraPrivileges(userId, privilegeIds);
 }
 
 void TSecurityDM::GetAllTables(QStringList &tables)
 {
-    tables.clear();
-    tables = m_zc->select(QStringLiteral("SHOW TABLES")).stringColumn();
+    tables = Grants().Tables();
 }
 
 QSet<QString> TSecurityDM::ExistingTables()
 {
-    QStringList tables;
-    GetAllTables(tables);
-    QSet<QString> out;
-    for (const QString &t : tables)
-        out.insert(t.toLower());
-    return out;
+    return Grants().ExistingTables();
 }
 
 void TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, const QString &options)
@@ -471,7 +303,7 @@ void TSecurityDM::TablesExecute(const QString &word, const QStringList &tables, 
         TableAdminZQ->close();
     QStringList names;
     for (const QString &t : tables)
-        names << identifier(t);
+        names << SqlIdentifier(t);
     TableAdminZQ->setSql(QStringLiteral("%1 TABLE %2 %3").arg(word, names.join(QLatin1Char(',')), options).trimmed());
     TableAdminZQ->open();
 }
@@ -482,58 +314,9 @@ QString TSecurityDM::GetErrLogFile()
     return log.status == ErrLogLocation::Found ? log.path : QString();
 }
 
-ErrLogLocation TSecurityDM::ResolveErrLog(const QString &logError, const QString &dataDir)
-{
-    ErrLogLocation log;
-    // An empty log_error sends the server's messages to its standard error (the journal).
-    if (logError.trimmed().isEmpty()) {
-        log.status = ErrLogLocation::ToConsole;
-        return log;
-    }
-    QString path = logError;
-    if (QFileInfo(path).isRelative())
-        path = QDir(dataDir).filePath(path);
-    log.path = QDir::cleanPath(path);
-    const QFileInfo info(log.path);
-    if (!info.exists()) {
-        // A data folder we may not list hides the file from exists(): say why.
-        const QFileInfo folder(info.absolutePath());
-        log.status = folder.exists() && !folder.isExecutable() ? ErrLogLocation::Unreadable
-                                                               : ErrLogLocation::NotFound;
-    } else if (!info.isFile()) {
-        log.status = ErrLogLocation::NotFound;
-    } else {
-        QFile f(log.path);
-        log.status = f.open(QIODevice::ReadOnly) ? ErrLogLocation::Found : ErrLogLocation::Unreadable;
-    }
-    return log;
-}
-
 ErrLogLocation TSecurityDM::LocateErrLog()
 {
-    if (Connected()) {
-        // A server elsewhere names a path on its own machine, not on this one.
-        const QString host = m_settings.host.trimmed().toLower();
-        const bool local = !m_settings.socket.isEmpty() || host.isEmpty() || host == QLatin1String("localhost")
-                           || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
-        if (!local)
-            return {};
-        try {
-            return ResolveErrLog(m_zc->scalar(QStringLiteral("SELECT @@log_error")).toString(),
-                                 m_zc->scalar(QStringLiteral("SELECT @@datadir")).toString());
-        } catch (const pel::Error &) {
-            return {};
-        }
-    }
-    // No login needed: the places where packaged servers keep their log.
-    const QStringList usual = {QStringLiteral("/var/log/mysql/error.log"), QStringLiteral("/var/log/mariadb/mariadb.log"),
-                               QStringLiteral("/var/log/mysql/mysql.err")};
-    for (const QString &path : usual) {
-        const ErrLogLocation log = ResolveErrLog(path, QString());
-        if (log.status == ErrLogLocation::Found)
-            return log;
-    }
-    return {};
+    return security::LocateErrLog(m_zc.get(), m_settings);
 }
 
 QString TSecurityDM::LikePrefix(const QString &value)
@@ -579,10 +362,7 @@ void TSecurityDM::CreateFieldValidations()
                                             const QString name = f.asString();
                                             if (name.isEmpty() || name.size() < 4)
                                                 return false;
-                                            const qlonglong count = connection()
-                                                                        .scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE username = %1")
-                                                                                    .arg(quoted(name)))
-                                                                        .toLongLong();
+                                            const qlonglong count = Users().CountNamed(name);
                                             return UserZQ->state() == pel::DataSetState::Insert ? count == 0 : count <= 1;
                                         },
                                         required, invalid);
@@ -636,8 +416,7 @@ void TSecurityDM::UserZQBeforePost(pel::DataSet &ds)
         return;
     }
     // An inactive user keeps no working account: the lock follows the flag.
-    const QVariant stored = connection().scalar(QStringLiteral("SELECT active FROM user WHERE userid = %1")
-                                                    .arg(ds.fieldByName(QStringLiteral("userid")).asLargeInt()));
+    const QVariant stored = Users().StoredActive(ds.fieldByName(QStringLiteral("userid")).asLargeInt());
     const bool wasInactive = stored.toString() == QLatin1String("n");
     if (stored.isValid() && wasInactive != inactive) {
         try {

@@ -1,7 +1,10 @@
 #pragma once
-// The security module's data module: the one database connection of the suite, the login, the
-// users as server accounts with their table grants, the named privileges and the table
-// maintenance statements.
+// The security module's data module: the front the rest of the module and the console see. It
+// owns the one database connection of the suite, the user datasets and the login; the work
+// behind its operations is done by small classes over the connection, without widgets:
+// TAccountService (server accounts), TGrantService (table grants, named privileges),
+// TUserDirectory (user rows) and the error-log locator. Questions to the user are asked here,
+// through the dialog seam, never inside those classes.
 
 #include <QList>
 #include <QObject>
@@ -16,33 +19,13 @@
 #include "platform/Query.h"
 #include "plugin/SecurityIntf.h"
 
+#include "SecurityAccounts.h"
 #include "SecurityEntities.h"
+#include "SecurityErrLog.h"
+#include "SecurityGrants.h"
+#include "SecurityUsers.h"
 
 namespace security {
-
-// One named privilege as the card lists it.
-struct ExtraPrivilege
-{
-    int PrivilegeID = 0;
-    QString Group;
-    QString Name;
-    QString Description;
-    bool Granted = false;
-};
-
-// A search panel's values by key (username, firstname, lastname, host, active).
-// Where the server's error log is, as far as this machine can tell.
-struct ErrLogLocation
-{
-    enum Status {
-        Found,      // path names a readable file
-        NotFound,   // no server on this machine, or no log file at the path
-        ToConsole,  // the server writes no log file (standard error, the system journal)
-        Unreadable, // path exists but this user may not read it
-    };
-    Status status = NotFound;
-    QString path;
-};
 
 struct UserSearch
 {
@@ -158,14 +141,20 @@ public:
     // a local server are tried.
     ErrLogLocation LocateErrLog();
     // The log file named by @@log_error ('' = none) resolved against the data folder.
-    static ErrLogLocation ResolveErrLog(const QString &logError, const QString &dataDir);
+    static ErrLogLocation ResolveErrLog(const QString &logError, const QString &dataDir)
+    {
+        return security::ResolveErrLog(logError, dataDir);
+    }
 
     // "SELECT * FROM user AS u " with the search conditions (prefix match taken literally).
     static QString SearchSQL(const UserSearch &search);
     // A LIKE prefix pattern that matches the text literally, escaped for a quoted literal.
     static QString LikePrefix(const QString &text);
     // 'user'@'host' with both parts escaped.
-    static QString AccountName(const QString &username, const QString &host);
+    static QString AccountName(const QString &username, const QString &host)
+    {
+        return TAccountService::AccountName(username, host);
+    }
 
 private:
     void UserZQNewRecord(pel::DataSet &ds);
@@ -178,6 +167,9 @@ private:
         QString username, host;
     };
     PendingAccountChange m_pending;
+    TAccountService Accounts() { return TAccountService(*m_zc); }
+    TGrantService Grants() { return TGrantService(*m_zc, Database()); }
+    TUserDirectory Users() { return TUserDirectory(*m_zc); }
     void afterConnect();
     void afterDisconnect();
     bool userRowValid(const QString &username);
