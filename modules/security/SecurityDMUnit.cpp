@@ -115,14 +115,12 @@ pel::ConnectionParams TSecurityDM::ToolParams() const
 
 void TSecurityDM::afterConnect()
 {
-    if (CaptionChanged)
-        CaptionChanged(m_settings.database + QLatin1Char('@') + m_settings.host);
+    Q_EMIT CaptionChanged(m_settings.database + QLatin1Char('@') + m_settings.host);
 }
 
 void TSecurityDM::afterDisconnect()
 {
-    if (CaptionChanged)
-        CaptionChanged(QString());
+    Q_EMIT CaptionChanged(QString());
 }
 
 bool TSecurityDM::userRowValid(const QString &username)
@@ -136,8 +134,7 @@ bool TSecurityDM::Login()
     QString working = ini.readString(SecuritySection, QStringLiteral("Username"));
     bool result = false;
     const auto finish = [this] {
-        if (StateChanged)
-            StateChanged();
+        Q_EMIT StateChanged();
     };
 
     if (Connected()) {
@@ -203,8 +200,7 @@ bool TSecurityDM::Logout()
         m_zc->close();
         m_password.clear();
     }
-    if (StateChanged)
-        StateChanged();
+    Q_EMIT StateChanged();
     return true;
 }
 

@@ -82,10 +82,6 @@ public:
     // The login dialog; replaced by tests. In: the user name offered; out: the typed name and
     // password. False: cancelled.
     std::function<bool(QString &username, QString &password)> LoginPrompt;
-    // Called whenever the connection's state or account changed (status bar, caption).
-    std::function<void()> StateChanged;
-    // Called with the caption text after connect ("database@host") and disconnect ("").
-    std::function<void(const QString &)> CaptionChanged;
 
     bool Connected() const;
     QString Username() const { return m_username; }
@@ -155,6 +151,12 @@ public:
     {
         return TAccountService::AccountName(username, host);
     }
+
+Q_SIGNALS:
+    // The connection's state or account changed (status bar, user list).
+    void StateChanged();
+    // The caption text after connect ("database@host") and disconnect ("").
+    void CaptionChanged(const QString &caption);
 
 private:
     void UserZQNewRecord(pel::DataSet &ds);

@@ -144,20 +144,16 @@ TSecuritySnapin::TSecuritySnapin(const pel::IntfPtr<IConsole> &Console, TSecurit
             m_painter = new TStatusPainter(dm, bar->panel(Console->GetConnectionPanelIndex()),
                                            bar->panel(Console->GetUserPanelIndex()));
     }
-    QPointer<TStatusPainter> painter = m_painter;
-    QPointer<TSecurityViewerForm> list;
+    // The data module outlives the snap-in: every listener here ends with its own object.
+    if (m_painter)
+        QObject::connect(&m_dm, &TSecurityDM::StateChanged, m_painter.data(), &TStatusPainter::Repaint);
     if (auto *viewer = dynamic_cast<TSecurityViewer *>(FViewer.get()))
-        list = viewer->Form();
-    m_dm.StateChanged = [painter, list] {
-        if (painter)
-            painter->Repaint();
-        if (list)
-            list->UpdateConnectionState();
-    };
-    m_dm.CaptionChanged = [this](const QString &text) {
+        if (TSecurityViewerForm *list = viewer->Form())
+            QObject::connect(&m_dm, &TSecurityDM::StateChanged, list, &TSecurityViewerForm::UpdateConnectionState);
+    QObject::connect(&m_dm, &TSecurityDM::CaptionChanged, &m_listening, [this](const QString &text) {
         if (FConsole)
             FConsole->SetConsoleCaption(text);
-    };
+    });
 }
 
 TSecuritySnapin::~TSecuritySnapin()
@@ -166,8 +162,6 @@ TSecuritySnapin::~TSecuritySnapin()
     FViewer.reset();
     FNavigator.reset();
     delete m_optionsFrame.data();
-    m_dm.StateChanged = nullptr;
-    m_dm.CaptionChanged = nullptr;
     delete m_painter.data();
 }
 

@@ -97,6 +97,7 @@ private:
     TSecurityDM &m_dm;
     QPointer<TSecurityOptionsTabFrame> m_optionsFrame;
     QPointer<TStatusPainter> m_painter;
+    QObject m_listening; // context of the data module's signals this snap-in listens to
 };
 
 } // namespace security

@@ -32,8 +32,8 @@ protected:
         }
         dm = std::make_unique<security::TSecurityDM>(iniPath());
         dm->SetSocket(torvane::test::server().socket);
-        dm->CaptionChanged = [this](const QString &t) { captions << t; };
-        dm->StateChanged = [this] { ++stateChanges; };
+        QObject::connect(dm.get(), &security::TSecurityDM::CaptionChanged, [this](const QString &t) { captions << t; });
+        QObject::connect(dm.get(), &security::TSecurityDM::StateChanged, [this] { ++stateChanges; });
     }
 
     void TearDown() override
