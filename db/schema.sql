@@ -1467,6 +1467,33 @@ CREATE TABLE `salarycredititemframe` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: salary
+CREATE TABLE `salaryreportm4` (
+  `salaryreportm4id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  KEY `salaryreportm4_salaryid` (`salaryid`),
+  KEY `salaryreportm4_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryreportppp` (
+  `salaryreportpppid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  KEY `salaryreportppp_salaryid` (`salaryid`),
+  KEY `salaryreportppp_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
+CREATE TABLE `salaryreportppppo` (
+  `salaryreportppppoid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `salaryid` INT DEFAULT NULL,
+  `employeeid` INT DEFAULT NULL,
+  KEY `salaryreportppppo_salaryid` (`salaryid`),
+  KEY `salaryreportppppo_employeeid` (`employeeid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: salary
 CREATE TABLE `salaryreportregisteremployee` (
   `salaryreportregisteremployeeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `salaryid` INT DEFAULT NULL,

@@ -238,15 +238,17 @@ void TSecurityDetailForm::UpdateState()
 void TSecurityDetailForm::LoadSecurityEntities()
 {
     m_model.Clear();
+    QSet<QString> existing;
     if (m_dm.UserZQ->state() != pel::DataSetState::Insert) {
         try {
             m_model = m_dm.LoadGrants(m_dm.UserZQ->fieldByName(QStringLiteral("username")).asString(),
                                       m_dm.UserZQ->fieldByName(QStringLiteral("host")).asString());
+            existing = m_dm.ExistingTables();
         } catch (const pel::Error &) {
             // Whoever may not read the server's grant tables sees no ticks.
         }
     }
-    Entities = EntitiesFromModel(m_model);
+    Entities = EntitiesFromModel(m_model, existing);
 }
 
 void TSecurityDetailForm::WriteSecurityEntities()

@@ -215,18 +215,24 @@ QStringList TSecurityModel::Tables() const
     return m_tables.keys();
 }
 
-TSecurityEntities EntitiesFromModel(const TSecurityModel &model)
+TSecurityEntities EntitiesFromModel(const TSecurityModel &model, const QSet<QString> &existing)
 {
     TSecurityEntities entities = DefaultSecurityEntities();
     const auto &implicit = ImplicitEntities();
+    const auto exists = [&existing](const QString &table) { return existing.contains(normal(table)); };
     for (TSecurityEntity &e : entities) {
         bool implicitHeld = true;
-        for (int i : ImplicitPositions(e))
-            if (!model.Has(implicit[static_cast<size_t>(i)].TableName, implicit[static_cast<size_t>(i)].Privileges))
+        for (int i : ImplicitPositions(e)) {
+            const TImplicitEntity &grant = implicit[static_cast<size_t>(i)];
+            if (exists(grant.TableName) && !model.Has(grant.TableName, grant.Privileges))
                 implicitHeld = false;
+        }
         if (!implicitHeld)
             continue;
-        const QStringList tables = SplitList(e.Tables);
+        QStringList tables;
+        for (const QString &t : SplitList(e.Tables))
+            if (exists(t))
+                tables << t;
         QStringList held;
         for (const QString &word : ManagedPrivileges()) {
             bool all = !tables.isEmpty();

@@ -70,7 +70,10 @@ private:
 
 // The entities as the card shows them for a user whose grants the model holds: an entity is
 // ticked with the words held on all of its tables, but only when every implicit grant is held.
-TSecurityEntities EntitiesFromModel(const TSecurityModel &model);
+// existing: the tables of the database (lower case). A table that does not exist can carry no
+// grant, so it is left out here exactly as the save leaves it out: what the card saved reads
+// back ticked, and saving it again changes nothing.
+TSecurityEntities EntitiesFromModel(const TSecurityModel &model, const QSet<QString> &existing);
 // The grants the ticked entities mean: each entity's tables with its words plus its implicit
 // grants with their own words.
 void EntitiesToModel(const TSecurityEntities &entities, TSecurityModel &model);

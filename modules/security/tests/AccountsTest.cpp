@@ -56,7 +56,7 @@ TEST_F(AccountsTest, CreatedUserHasExactlyTheTickedTableRights)
     c.close();
 
     // The card reads the same back.
-    const TSecurityEntities back = EntitiesFromModel(dm->LoadGrants(name, QStringLiteral("%")));
+    const TSecurityEntities back = EntitiesFromModel(dm->LoadGrants(name, QStringLiteral("%")), dm->ExistingTables());
     EXPECT_EQ(back[2].Privileges, QStringLiteral("Select,Update"));
     EXPECT_TRUE(back[3].Privileges.isEmpty());
 
@@ -268,4 +268,58 @@ TEST_F(AccountsTest, ExtraPrivilegesSaveAndLoad)
     EXPECT_TRUE(list[2].Granted);
     dm->SaveExtraPrivileges(uid, {});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM userprivilege WHERE userid = %1").arg(uid)).toInt(), 0);
+}
+
+TEST_F(AccountsTest, EachEntityWithEachRightReadsBackAsSavedAndSavingAgainChangesNothing)
+{
+    loginAsRoot();
+    // Every table a rights area names is in the schema, so every entity can be granted.
+    QStringList missing;
+    const QSet<QString> existing = dm->ExistingTables();
+    for (const QString &t : ManagedTables())
+        if (!existing.contains(t))
+            missing << t;
+    EXPECT_EQ(missing, QStringList());
+
+    const QString name = newAccount("rt", false);
+    const auto grants = [&name] {
+        QStringList out;
+        for (const pel::SqlRow &row : rootSelect(QStringLiteral("SELECT Table_name, Table_priv FROM mysql.tables_priv "
+                                                               "WHERE User = '%1' AND Db = '%2' ORDER BY Table_name")
+                                                     .arg(name, db().name())))
+            out << row[0].toString() + QLatin1Char('=') + row[1].toString();
+        return out;
+    };
+    // Saves the entities, reads them back the way the card does, saves what was read.
+    const auto roundTrip = [&](const TSecurityEntities &ticked, const char *what) {
+        TSecurityModel model;
+        EntitiesToModel(ticked, model);
+        dm->SaveGrants(name, QStringLiteral("%"), model);
+        const QStringList saved = grants();
+        const TSecurityEntities back = EntitiesFromModel(dm->LoadGrants(name, QStringLiteral("%")), dm->ExistingTables());
+        for (size_t i = 0; i < ticked.size(); ++i)
+            for (const QString &w : SplitList(ticked[i].Privileges))
+                EXPECT_TRUE(SplitList(back[i].Privileges).contains(w)) << what << ": " << back[i].Name.toStdString() << " " << w.toStdString();
+        TSecurityModel again;
+        EntitiesToModel(back, again);
+        dm->SaveGrants(name, QStringLiteral("%"), again);
+        EXPECT_EQ(grants(), saved) << what;
+    };
+    const TSecurityEntities entities = DefaultSecurityEntities();
+    for (size_t e = 0; e < entities.size(); ++e) {
+        for (const QString &word : ManagedPrivileges()) {
+            TSecurityEntities ticked = DefaultSecurityEntities();
+            ticked[e].Privileges = word;
+            roundTrip(ticked, qPrintable(entities[e].Name + QLatin1Char(' ') + word));
+        }
+    }
+
+    // A database that lacks one of the tables (an older installation): the save leaves it out,
+    // and so does the read-back.
+    ASSERT_TRUE(db().exec(QStringLiteral("RENAME TABLE workingstate TO workingstate_away")));
+    TSecurityEntities ticked = DefaultSecurityEntities();
+    ticked[4].Privileges = QStringLiteral("Select");                 // Dokument
+    ticked[2].Privileges = QStringLiteral("Select,Insert");          // Partner
+    roundTrip(ticked, "without workingstate");
+    ASSERT_TRUE(db().exec(QStringLiteral("RENAME TABLE workingstate_away TO workingstate")));
 }

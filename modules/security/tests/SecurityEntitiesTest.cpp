@@ -62,7 +62,7 @@ TEST(SecurityEntities, PartnerReadOnlyMeansItsTablesAndTenImplicitGrants)
 
     // Read back: Partner is ticked for reading; so are Opcije and Sigurnost, whose tables are
     // all among Partner's implicit grants. Nothing else is.
-    const TSecurityEntities back = EntitiesFromModel(m);
+    const TSecurityEntities back = EntitiesFromModel(m, ManagedTables());
     for (size_t i = 0; i < back.size(); ++i) {
         if (i <= 2)
             EXPECT_EQ(back[i].Privileges, QStringLiteral("Select")) << back[i].Name.toStdString();
@@ -76,11 +76,42 @@ TEST(SecurityEntities, EntityWithoutItsImplicitGrantsOpensUnticked)
     TSecurityModel m;
     for (const QString &t : SplitList(DefaultSecurityEntities()[5].Tables))
         m.Add(t, QStringLiteral("Select,Insert,Update,Delete"));
-    const TSecurityEntities e = EntitiesFromModel(m);
+    const TSecurityEntities e = EntitiesFromModel(m, ManagedTables());
     EXPECT_TRUE(e[5].Privileges.isEmpty());
     for (int i : ImplicitPositions(e[5]))
         m.Add(ImplicitEntities()[static_cast<size_t>(i)].TableName, ImplicitEntities()[static_cast<size_t>(i)].Privileges);
-    EXPECT_EQ(EntitiesFromModel(m)[5].Privileges, QStringLiteral("Select,Insert,Update,Delete"));
+    EXPECT_EQ(EntitiesFromModel(m, ManagedTables())[5].Privileges, QStringLiteral("Select,Insert,Update,Delete"));
+}
+
+TEST(SecurityEntities, TablesMissingFromTheDatabaseCountAsTheSaveCountsThem)
+{
+    // A database without some of the tables: "Dokument" saved for reading reads back ticked, and
+    // saving what was read back asks for no change.
+    QSet<QString> existing = ManagedTables();
+    existing.remove(QStringLiteral("workingstate")); // one of Dokument's implicit grants
+    existing.remove(QStringLiteral("expense"));      // one of its own tables
+    for (const char *words : {"Select", "Insert", "Select,Update,Insert,Delete"}) {
+        TSecurityEntities ticked = DefaultSecurityEntities();
+        ticked[4].Privileges = QLatin1String(words);
+        TSecurityModel saved;
+        EntitiesToModel(ticked, saved);
+        TSecurityModel granted; // what the server holds after the save: existing tables only
+        for (const GrantChange &c : PlanGrantChanges(TSecurityModel(), saved, existing))
+            granted.Add(c.table, c.privileges.join(QLatin1Char(',')));
+        const TSecurityEntities back = EntitiesFromModel(granted, existing);
+        for (const QString &w : SplitList(QLatin1String(words)))
+            EXPECT_TRUE(SplitList(back[4].Privileges).contains(w)) << words << " " << back[4].Privileges.toStdString();
+        TSecurityModel again;
+        EntitiesToModel(back, again);
+        EXPECT_TRUE(PlanGrantChanges(granted, again, existing).isEmpty()) << words;
+    }
+    // With no table of its own left, an entity can hold nothing.
+    QSet<QString> none = ManagedTables();
+    none.remove(QStringLiteral("ledgeritem"));
+    TSecurityModel all;
+    for (const QString &t : ManagedTables())
+        all.Add(t, QStringLiteral("Select,Insert,Update,Delete"));
+    EXPECT_TRUE(EntitiesFromModel(all, none)[16].Privileges.isEmpty());
 }
 
 TEST(SecurityEntities, TickedWordsJoinInTheCardsOrder)

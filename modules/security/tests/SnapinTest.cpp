@@ -373,6 +373,41 @@ TEST_F(SnapinTest, CardOfAnExistingUser)
     EXPECT_EQ(tryConnect(name, QStringLiteral("Nova999")).left(4), QStringLiteral("4151"));
 }
 
+TEST_F(SnapinTest, CardReadsBackWhatItSavedAndAnotherChangeKeepsIt)
+{
+    loginAsRoot();
+    const QString name = uniqueName("cg");
+    makeUser(name, QStringLiteral("pw1234"));
+    search(QStringLiteral("Korisničko ime"), name);
+    ASSERT_EQ(dm->UserZQ->recordCount(), 1);
+    const auto grantOn = [&](const char *table) {
+        return db().scalar(QStringLiteral("SELECT Table_priv FROM mysql.tables_priv WHERE User = '%1' AND Db = '%2' AND Table_name = '%3'")
+                               .arg(name, db().name(), QLatin1String(table)))
+            .toString();
+    };
+    constexpr int Dokument = 4, Partner = 2;
+
+    auto *card = new TSecurityDetailForm(*dm);
+    card->PrivilegeLists[Dokument]->item(0)->setCheckState(Qt::Checked); // Čitanje
+    card->OKButton->click();
+    EXPECT_EQ(grantOn("document"), QStringLiteral("Select"));
+    EXPECT_EQ(grantOn("currency"), QStringLiteral("Select"));
+
+    // Reopened: Dokument shows what was saved; another entity's change keeps Dokument's rights.
+    card = new TSecurityDetailForm(*dm);
+    EXPECT_EQ(card->PrivilegeLists[Dokument]->item(0)->checkState(), Qt::Checked);
+    card->PrivilegeLists[Partner]->item(1)->setCheckState(Qt::Checked); // Dodavanje
+    card->OKButton->click();
+    EXPECT_EQ(grantOn("document"), QStringLiteral("Select"));
+    EXPECT_EQ(grantOn("currency"), QStringLiteral("Select"));
+    EXPECT_EQ(grantOn("partnercontact"), QStringLiteral("Insert"));
+
+    card = new TSecurityDetailForm(*dm);
+    EXPECT_EQ(card->PrivilegeLists[Dokument]->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(card->PrivilegeLists[Partner]->item(1)->checkState(), Qt::Checked);
+    card->CancelButton->click();
+}
+
 TEST_F(SnapinTest, PickerConfirmsOnlyARow)
 {
     loginAsRoot();
