@@ -86,6 +86,20 @@ void TAccountService::SetLocked(const QString &username, const QString &host, bo
                           .arg(AccountName(username, host), locked ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
 }
 
+TAccountService::LockState TAccountService::Lock(const QString &username, const QString &host)
+{
+    try {
+        const pel::SqlRows rows = m_connection.select(QStringLiteral("SELECT JSON_VALUE(Priv, '$.account_locked') FROM mysql.global_priv "
+                                                                     "WHERE User = :user AND Host = :host"),
+                                                      {{QStringLiteral("user"), username}, {QStringLiteral("host"), host}});
+        if (rows.isEmpty())
+            return LockState::NoAccount;
+        return rows.value(0, 0).toString() == QLatin1String("true") ? LockState::Locked : LockState::Unlocked;
+    } catch (const pel::Error &) {
+        return LockState::Unknown;
+    }
+}
+
 void TAccountService::Drop(const QString &username, const QString &host)
 {
     m_connection.exec(QStringLiteral("DROP USER IF EXISTS %1").arg(AccountName(username, host)));

@@ -31,6 +31,10 @@ public:
     void Create(const QString &username, const QString &password, bool admin, const QString &host, bool locked);
     // A user row made without the suite may have no account: that is no error.
     void SetLocked(const QString &username, const QString &host, bool locked);
+    enum class LockState { Unknown, NoAccount, Locked, Unlocked };
+    // Whether the account is locked, as far as the connection may read the server's accounts
+    // (Unknown where it may not).
+    LockState Lock(const QString &username, const QString &host);
     // Drops the account with its grants; an account that does not exist is fine.
     void Drop(const QString &username, const QString &host);
     // Sets the password of an account, or of the connection's own account when username is

@@ -411,10 +411,11 @@ void TSecurityDM::UserZQBeforePost(pel::DataSet &ds)
         m_pending = {PendingAccountChange::Created, username, host};
         return;
     }
-    // An inactive user keeps no working account: the lock follows the flag.
-    const QVariant stored = Users().StoredActive(ds.fieldByName(QStringLiteral("userid")).asLargeInt());
-    const bool wasInactive = stored.toString() == QLatin1String("n");
-    if (stored.isValid() && wasInactive != inactive) {
+    // An inactive user keeps no working account: the lock follows the flag when this edit
+    // changes it. The stored row is no guide here: another administrator may have changed it
+    // since this buffer was read, and only the changed columns are written.
+    const bool wasInactive = ds.fieldByName(QStringLiteral("active")).oldValue().toString() == QLatin1String("n");
+    if (wasInactive != inactive) {
         try {
             SetAccountLocked(username, host, inactive);
         } catch (const pel::Error &e) {
@@ -427,9 +428,31 @@ void TSecurityDM::UserZQBeforePost(pel::DataSet &ds)
 void TSecurityDM::PostUser()
 {
     m_pending = {};
+    const bool editing = UserZQ->state() == pel::DataSetState::Edit;
+    const qlonglong userId = UserZQ->fieldByName(QStringLiteral("userid")).asLargeInt();
+    const QString username = UserZQ->fieldByName(QStringLiteral("username")).asString();
+    const QString host = UserZQ->fieldByName(QStringLiteral("host")).asString();
+    // Saves of the same user from several desktops take turns, so the lock set after a save
+    // matches the row as the last save left it.
+    bool haveTurn = false;
+    if (editing) {
+        try {
+            haveTurn = Users().BeginSave(Database(), userId);
+        } catch (const pel::Error &) {
+        }
+    }
+    const auto endTurn = [&] {
+        if (!haveTurn)
+            return;
+        try {
+            Users().EndSave(Database(), userId);
+        } catch (const pel::Error &) {
+        }
+    };
     try {
         UserZQ->post();
     } catch (...) {
+        endTurn();
         const PendingAccountChange p = std::exchange(m_pending, {});
         try {
             if (p.kind == PendingAccountChange::Created)
@@ -443,6 +466,34 @@ void TSecurityDM::PostUser()
         throw;
     }
     m_pending = {};
+    if (editing) {
+        try {
+            SyncAccountLock(userId, username, host);
+        } catch (...) {
+            endTurn();
+            throw;
+        }
+    }
+    endTurn();
+}
+
+void TSecurityDM::SyncAccountLock(qlonglong userId, const QString &username, const QString &host)
+{
+    const QVariant stored = Users().StoredActive(userId);
+    if (!stored.isValid())
+        return;
+    const bool locked = stored.toString() == QLatin1String("n");
+    // Only where the account can be seen and differs: an editor who may not change accounts
+    // still saves a row whose flag he left alone.
+    const TAccountService::LockState now = Accounts().Lock(username, host);
+    if (now == TAccountService::LockState::Unknown || now == TAccountService::LockState::NoAccount
+        || (now == TAccountService::LockState::Locked) == locked)
+        return;
+    try {
+        SetAccountLocked(username, host, locked);
+    } catch (const pel::Error &e) {
+        throw pel::Error(pel::Format(text(USR_ACCOUNT_CHANGE_ERR), {username, e.message()}));
+    }
 }
 
 void TSecurityDM::UserZQBeforeDelete(pel::DataSet &ds)

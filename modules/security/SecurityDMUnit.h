@@ -59,8 +59,12 @@ public:
     void CreateFieldValidations() override;
     // Posts the user row. A new user gets its server account first (or no row is written); a
     // changed active flag locks or unlocks the account. If the row cannot be written after the
-    // account was touched, the account change is taken back.
+    // account was touched, the account change is taken back. After the save the account's lock
+    // follows the row as stored, whatever other desktops saved meanwhile.
     void PostUser();
+    // Locks or unlocks the user's account so that it matches the stored active flag, where the
+    // connection may see and change accounts; throws pel::Error when the change is refused.
+    void SyncAccountLock(qlonglong userId, const QString &username, const QString &host);
     // Deletes the current user row: asks, checks the references, drops the server account and
     // then the row. Silent when declined.
     void DeleteUser();

@@ -53,4 +53,22 @@ QVariant TUserDirectory::StoredActive(qlonglong userId)
     return m_connection.scalar(QStringLiteral("SELECT active FROM user WHERE userid = :id"), {{QStringLiteral("id"), userId}});
 }
 
+static QString saveTurn(const QString &database, qlonglong userId)
+{
+    // Lock names are at most 64 characters.
+    return QStringLiteral("torvane.user.%1.%2").arg(database.left(30)).arg(userId);
+}
+
+bool TUserDirectory::BeginSave(const QString &database, qlonglong userId)
+{
+    return m_connection.scalar(QStringLiteral("SELECT GET_LOCK(:turn, 10)"), {{QStringLiteral("turn"), saveTurn(database, userId)}})
+               .toInt()
+        == 1;
+}
+
+void TUserDirectory::EndSave(const QString &database, qlonglong userId)
+{
+    m_connection.exec(QStringLiteral("DO RELEASE_LOCK(:turn)"), {{QStringLiteral("turn"), saveTurn(database, userId)}});
+}
+
 } // namespace security

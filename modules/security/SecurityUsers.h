@@ -27,6 +27,10 @@ public:
     qlonglong CountNamed(const QString &username);
     // The active flag stored for the row (invalid when the row is gone).
     QVariant StoredActive(qlonglong userId);
+    // Saves of one user row from several desktops take turns (a lock of the server, per row
+    // and database); false when the turn did not come within the wait.
+    bool BeginSave(const QString &database, qlonglong userId);
+    void EndSave(const QString &database, qlonglong userId);
 
 private:
     pel::Connection &m_connection;

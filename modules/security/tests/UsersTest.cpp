@@ -146,6 +146,67 @@ TEST_F(UsersTest, ActiveFlagLocksAndUnlocksTheAccount)
               QStringLiteral("y"));
 }
 
+TEST_F(UsersTest, AccountLockFollowsTheStoredRowWhateverTheOrderOfTwoAdministratorsSaves)
+{
+    const QString name = uniqueName("tw");
+    remember(name, QStringLiteral("%"));
+    dm->UserZQ->append();
+    fill(name);
+    passwords << QStringLiteral("Dvoje2");
+    ASSERT_EQ(postError(), QString());
+
+    // A second administrator at another desktop, with the same list open.
+    TSecurityDM other(iniPath());
+    other.SetSocket(torvane::test::server().socket);
+    other.LoginPrompt = [](QString &u, QString &p) {
+        u = QStringLiteral("root");
+        p.clear();
+        return true;
+    };
+    ASSERT_TRUE(other.Login());
+    other.UserZQ->setSql(TSecurityDM::SearchSQL({}));
+
+    const auto save = [&](TSecurityDM &d, const char *field, const QString &value) {
+        d.UserZQ->edit();
+        d.UserZQ->fieldByName(QLatin1String(field)).setAsString(value);
+        d.PostUser();
+    };
+    const auto locked = [&] { return tryConnect(name, QStringLiteral("Dvoje2")).left(4) == QLatin1String("4151"); };
+    struct Case
+    {
+        const char *what;
+        bool deactivateFirst;
+    };
+    for (const Case c : {Case{"deactivated, then a stale edit of the phone", true}, Case{"phone first, then deactivated", false}}) {
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE user SET active = 'y' WHERE username = '%1'").arg(name)));
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(name)));
+        // Both read the row while the user is active.
+        for (TSecurityDM *d : {dm.get(), &other}) {
+            d->UserZQ->close();
+            d->UserZQ->open();
+            ASSERT_TRUE(d->UserZQ->locate(QStringLiteral("username"), name));
+        }
+        if (c.deactivateFirst) {
+            save(*dm, "active", QStringLiteral("n"));
+            save(other, "phone", QStringLiteral("011 123"));
+        } else {
+            save(other, "phone", QStringLiteral("011 456"));
+            save(*dm, "active", QStringLiteral("n"));
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT active FROM user WHERE username = '%1'").arg(name)).toString(),
+                  QStringLiteral("n"))
+            << c.what;
+        EXPECT_TRUE(locked()) << c.what;
+    }
+
+    // An account out of step with its row (changed by hand on the server) is put right by the
+    // next save of the row.
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(name)));
+    ASSERT_TRUE(dm->UserZQ->locate(QStringLiteral("username"), name));
+    save(*dm, "email", QStringLiteral("ana@example.rs"));
+    EXPECT_TRUE(locked());
+}
+
 TEST_F(UsersTest, DeleteDropsTheAccountUnlessReferencesForbidIt)
 {
     const QString name = uniqueName("dl");
