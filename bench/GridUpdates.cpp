@@ -1,6 +1,7 @@
 // A walk over 100,000 records and 2,000 appends, each with a shown grid on the dataset against the
 // same work with no grid, in the same run (goal: within 1.5x). The grid's held updates are
-// applied inside the timing (the event loop turns once at the end).
+// applied inside the timing (the event loop turns once at the end, and the grid repaints once:
+// BM_Reference_OneMoveAndRepaint measures that repaint alone).
 #include <QApplication>
 
 #include <memory>
@@ -76,11 +77,26 @@ void appends(benchmark::State &state, bool withGrid)
     }
 }
 
+// What the shown grid costs at the end of any walk: one move and the repaint it brings.
+void BM_Reference_OneMoveAndRepaint(benchmark::State &state)
+{
+    pel::MemTable t;
+    define(t);
+    fill(t, 100000);
+    auto grid = shownGrid(t);
+    int step = 0;
+    for (auto _ : state) {
+        t.setRecNo(++step % 2 ? 100000 : 1);
+        QCoreApplication::processEvents();
+    }
+}
+
 void BM_Reference_WalkNoGrid(benchmark::State &state) { walk(state, false); }
 void BM_WalkShownGrid(benchmark::State &state) { walk(state, true); }
 void BM_Reference_AppendsNoGrid(benchmark::State &state) { appends(state, false); }
 void BM_AppendsShownGrid(benchmark::State &state) { appends(state, true); }
 
+BENCHMARK(BM_Reference_OneMoveAndRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reference_WalkNoGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WalkShownGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reference_AppendsNoGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

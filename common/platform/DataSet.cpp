@@ -632,74 +632,148 @@ void PackedValues::replace(const QVector<QPair<int, QVariant>> &changes)
     m_data = data;
 }
 
+namespace {
+constexpr size_t kBlock = 512;
+constexpr size_t kFlatLimit = 4096; // below this a change in the middle just moves the array
+} // namespace
+
 void RowOrder::clear()
 {
-    std::vector<int>().swap(m_buf);
-    m_gapStart = m_gapLen = 0;
+    std::vector<int>().swap(m_flat);
+    std::vector<std::vector<int>>().swap(m_blocks);
+    std::vector<qsizetype>().swap(m_starts);
+    m_chunked = false;
+    m_hint = 0;
+    m_size = 0;
     ++m_version;
 }
 
 void RowOrder::reserve(qsizetype n)
 {
-    if (n <= static_cast<qsizetype>(m_buf.size()))
-        return;
-    moveGap(size());
-    m_gapLen += n - static_cast<qsizetype>(m_buf.size());
-    m_buf.resize(static_cast<size_t>(n));
+    if (!m_chunked)
+        m_flat.reserve(static_cast<size_t>(n));
 }
 
-void RowOrder::moveGap(qsizetype pos) const
+size_t RowOrder::blockOf(qsizetype pos) const
 {
-    if (m_gapLen > 0 && pos != m_gapStart) {
-        int *d = m_buf.data();
-        if (pos < m_gapStart)
-            std::memmove(d + pos + m_gapLen, d + pos, static_cast<size_t>(m_gapStart - pos) * sizeof(int));
-        else
-            std::memmove(d + m_gapStart, d + m_gapStart + m_gapLen, static_cast<size_t>(pos - m_gapStart) * sizeof(int));
+    if (m_hint < m_blocks.size() && pos >= m_starts[m_hint] && pos < m_starts[m_hint] + static_cast<qsizetype>(m_blocks[m_hint].size()))
+        return m_hint;
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), pos);
+    m_hint = static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - m_starts.begin()) - 1));
+    return m_hint;
+}
+
+int RowOrder::blockAt(qsizetype i) const
+{
+    const size_t b = blockOf(i);
+    return m_blocks[b][static_cast<size_t>(i - m_starts[b])];
+}
+
+void RowOrder::toBlocks()
+{
+    m_blocks.clear();
+    m_starts.clear();
+    for (size_t at = 0; at < m_flat.size(); at += kBlock) {
+        m_starts.push_back(static_cast<qsizetype>(at));
+        m_blocks.emplace_back(m_flat.begin() + static_cast<std::ptrdiff_t>(at),
+                              m_flat.begin() + static_cast<std::ptrdiff_t>(std::min(m_flat.size(), at + kBlock)));
     }
-    m_gapStart = pos;
+    if (m_blocks.empty()) {
+        m_blocks.emplace_back();
+        m_starts.push_back(0);
+    }
+    std::vector<int>().swap(m_flat);
+    m_chunked = true;
+    m_hint = 0;
+}
+
+void RowOrder::toFlat() const
+{
+    if (!m_chunked)
+        return;
+    std::vector<int> flat;
+    flat.reserve(static_cast<size_t>(m_size));
+    for (const auto &b : m_blocks)
+        flat.insert(flat.end(), b.begin(), b.end());
+    m_flat.swap(flat);
+    std::vector<std::vector<int>>().swap(m_blocks);
+    std::vector<qsizetype>().swap(m_starts);
+    m_chunked = false;
+    m_hint = 0;
 }
 
 void RowOrder::insert(qsizetype pos, int row)
 {
-    moveGap(pos);
-    if (m_gapLen == 0) {
-        const qsizetype extra = std::max<qsizetype>(16, size() / 2);
-        m_buf.insert(m_buf.begin() + m_gapStart, static_cast<size_t>(extra), 0);
-        m_gapLen = extra;
-    }
-    m_buf[static_cast<size_t>(m_gapStart++)] = row;
-    --m_gapLen;
     ++m_version;
+    ++m_size;
+    if (!m_chunked) {
+        if (m_flat.size() < kFlatLimit || pos == static_cast<qsizetype>(m_flat.size())) {
+            m_flat.insert(m_flat.begin() + pos, row);
+            return;
+        }
+        toBlocks();
+    }
+    size_t b = pos >= m_size - 1 ? m_blocks.size() - 1 : blockOf(pos);
+    std::vector<int> &block = m_blocks[b];
+    block.insert(block.begin() + (pos - m_starts[b]), row);
+    for (size_t k = b + 1; k < m_starts.size(); ++k)
+        ++m_starts[k];
+    if (block.size() > 2 * kBlock) {
+        std::vector<int> tail(block.begin() + static_cast<std::ptrdiff_t>(kBlock), block.end());
+        block.resize(kBlock);
+        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+        m_starts.insert(m_starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, m_starts[b] + static_cast<qsizetype>(kBlock));
+    }
 }
 
 void RowOrder::removeAt(qsizetype pos)
 {
-    moveGap(pos);
-    ++m_gapLen;
     ++m_version;
+    --m_size;
+    if (!m_chunked) {
+        if (m_flat.size() < kFlatLimit || pos == static_cast<qsizetype>(m_flat.size()) - 1) {
+            m_flat.erase(m_flat.begin() + pos);
+            return;
+        }
+        toBlocks();
+    }
+    const size_t b = blockOf(pos);
+    std::vector<int> &block = m_blocks[b];
+    block.erase(block.begin() + (pos - m_starts[b]));
+    for (size_t k = b + 1; k < m_starts.size(); ++k)
+        --m_starts[k];
+    if (block.empty() && m_blocks.size() > 1) {
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
+        m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(b));
+        m_hint = 0;
+    }
 }
 
 qsizetype RowOrder::indexOf(int row) const
 {
-    const qsizetype n = size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (at(i) == row)
-            return i;
+    if (!m_chunked) {
+        const auto it = std::find(m_flat.begin(), m_flat.end(), row);
+        return it == m_flat.end() ? -1 : it - m_flat.begin();
+    }
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const auto it = std::find(m_blocks[b].begin(), m_blocks[b].end(), row);
+        if (it != m_blocks[b].end())
+            return m_starts[b] + (it - m_blocks[b].begin());
+    }
     return -1;
 }
 
 int *RowOrder::begin()
 {
-    moveGap(size());
+    toFlat();
     ++m_version; // the caller may reorder through the pointers
-    return m_buf.data();
+    return m_flat.data();
 }
 
 const int *RowOrder::begin() const
 {
-    moveGap(size());
-    return m_buf.data();
+    toFlat();
+    return m_flat.data();
 }
 
 } // namespace detail
@@ -813,7 +887,44 @@ DataSet::DataSet(QObject *parent)
 {
 }
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet()
+{
+    for (DataSetView *v : m_views)
+        v->dataSetGone(this);
+}
+
+void DataSet::addView(DataSetView *view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void DataSet::removeView(DataSetView *view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+// Views first (by index: one may leave while told), then the signals' listeners.
+void DataSet::tellLayout()
+{
+    for (size_t i = 0; i < m_views.size(); ++i)
+        m_views[i]->dataSetLayoutChanged();
+    Q_EMIT layoutChanged();
+}
+
+void DataSet::tellData()
+{
+    for (size_t i = 0; i < m_views.size(); ++i)
+        m_views[i]->dataSetDataChanged();
+    Q_EMIT dataChanged();
+}
+
+void DataSet::tellCurrent()
+{
+    for (size_t i = 0; i < m_views.size(); ++i)
+        m_views[i]->dataSetCurrentChanged();
+    Q_EMIT currentChanged();
+}
 
 Field &DataSet::field(int index) const
 {
@@ -1157,8 +1268,8 @@ void DataSet::notifyLayout()
         m_pendingLayout = true;
         return;
     }
-    Q_EMIT layoutChanged();
-    Q_EMIT currentChanged();
+    tellLayout();
+    tellCurrent();
 }
 
 void DataSet::notifyCurrent()
@@ -1168,7 +1279,7 @@ void DataSet::notifyCurrent()
         m_pendingCurrent = true;
         return;
     }
-    Q_EMIT currentChanged();
+    tellCurrent();
 }
 
 void DataSet::notifyData()
@@ -1178,7 +1289,7 @@ void DataSet::notifyData()
         m_pendingData = true;
         return;
     }
-    Q_EMIT dataChanged();
+    tellData();
 }
 
 void DataSet::disableControls()
@@ -1195,14 +1306,14 @@ void DataSet::enableControls()
     const bool layout = m_pendingLayout, current = m_pendingCurrent, data = m_pendingData;
     m_pendingLayout = m_pendingCurrent = m_pendingData = false;
     if (layout) {
-        Q_EMIT layoutChanged();
-        Q_EMIT currentChanged();
+        tellLayout();
+        tellCurrent();
         return;
     }
     if (data)
-        Q_EMIT dataChanged();
+        tellData();
     if (current)
-        Q_EMIT currentChanged();
+        tellCurrent();
 }
 
 void DataSet::afterMove()
@@ -1892,8 +2003,16 @@ bool DataSet::placeInOrder()
         return false;
     const int r = m_view.at(m_cur);
     m_view.removeAt(m_cur);
-    const auto it = std::upper_bound(m_view.begin(), m_view.end(), r, [this](int a, int b) { return rowLess(a, b); });
-    const int pos = static_cast<int>(it - m_view.begin());
+    // The first position whose row sorts after r (by position, so the order stays in blocks).
+    qsizetype lo = 0, hi = m_view.size();
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (rowLess(r, m_view.at(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int pos = static_cast<int>(lo);
     m_view.insert(pos, r);
     const bool moved = pos != m_cur;
     m_cur = pos;

@@ -26,22 +26,22 @@ class FilterExpression;
 
 namespace detail {
 
-// The rows of a dataset in the order shown: positions into the row store, kept in a gap buffer
-// so that inserting or removing at the current record (a delete loop, an insert at the cursor)
-// costs the same however many rows the dataset holds.
+// The rows of a dataset in the order shown: positions into the row store. Filled and sorted as
+// one array; once rows are inserted or removed in the middle of a large one it is kept in blocks
+// of a few hundred, so such a change moves a block, not the whole order.
 class PELCOMMON_EXPORT RowOrder
 {
 public:
-    qsizetype size() const { return static_cast<qsizetype>(m_buf.size()) - m_gapLen; }
-    bool isEmpty() const { return size() == 0; }
-    int at(qsizetype i) const { return m_buf[static_cast<size_t>(i < m_gapStart ? i : i + m_gapLen)]; }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    int at(qsizetype i) const { return m_chunked ? blockAt(i) : m_flat[static_cast<size_t>(i)]; }
     void clear();
     void reserve(qsizetype n);
     void append(int row) { insert(size(), row); }
     void insert(qsizetype pos, int row);
     void removeAt(qsizetype pos);
     qsizetype indexOf(int row) const;
-    // Contiguous access (moves the gap to the end).
+    // Contiguous access (joins the blocks).
     int *begin();
     int *end() { return begin() + size(); }
     const int *begin() const;
@@ -50,10 +50,16 @@ public:
     quint64 version() const { return m_version; }
 
 private:
-    void moveGap(qsizetype pos) const;
-    mutable std::vector<int> m_buf;
-    mutable qsizetype m_gapStart = 0;
-    mutable qsizetype m_gapLen = 0;
+    int blockAt(qsizetype i) const;
+    size_t blockOf(qsizetype pos) const;
+    void toBlocks();
+    void toFlat() const;
+    mutable bool m_chunked = false;
+    mutable std::vector<int> m_flat;
+    mutable std::vector<std::vector<int>> m_blocks;
+    mutable std::vector<qsizetype> m_starts; // position of each block's first row
+    mutable size_t m_hint = 0;
+    qsizetype m_size = 0;
     quint64 m_version = 0;
 };
 
@@ -166,6 +172,19 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
+// A view of a dataset's rows (a grid's model), told of changes directly rather than through
+// the signals, so that while it holds its updates a step costs it nothing.
+class PELCOMMON_EXPORT DataSetView
+{
+public:
+    virtual ~DataSetView() = default;
+    virtual void dataSetLayoutChanged() = 0;
+    virtual void dataSetDataChanged() = 0;
+    virtual void dataSetCurrentChanged() = 0;
+    // The dataset is being destroyed (it no longer knows this view).
+    virtual void dataSetGone(DataSet *dataSet) = 0;
+};
+
 class PELCOMMON_EXPORT DataSet : public QObject
 {
     Q_OBJECT
@@ -241,6 +260,9 @@ public:
         quint64 layout = 0, data = 0, current = 0;
     };
     ChangeSerials changeSerials() const { return m_serials; }
+    // Views are told of layout, data and current-record changes like the signals' listeners.
+    void addView(DataSetView *view);
+    void removeView(DataSetView *view);
 
     Bookmark bookmark() const;
     void gotoBookmark(Bookmark bookmark); // throws pel::Error when the record is gone
@@ -387,6 +409,10 @@ private:
     bool m_readOnly = false;
     int m_disableCount = 0;
     ChangeSerials m_serials;
+    std::vector<DataSetView *> m_views;
+    void tellLayout();
+    void tellData();
+    void tellCurrent();
     bool m_pendingLayout = false;
     bool m_pendingCurrent = false;
     bool m_pendingData = false;

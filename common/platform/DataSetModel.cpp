@@ -17,26 +17,43 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
     setDataSet(dataSet);
 }
 
-DataSetModel::~DataSetModel() = default;
-
-void DataSetModel::listen(bool on)
+DataSetModel::~DataSetModel()
 {
-    for (QMetaObject::Connection &c : m_listening)
-        disconnect(c);
-    m_listening.clear();
-    if (!on || !m_dataSet)
+    if (m_dataSet)
+        m_dataSet->removeView(this);
+}
+
+void DataSetModel::dataSetGone(DataSet *dataSet)
+{
+    if (dataSet != m_dataSet.data())
         return;
-    m_listening << connect(m_dataSet, &DataSet::layoutChanged, this, &DataSetModel::onLayoutSignal);
-    m_listening << connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::onDataChanged);
-    m_listening << connect(m_dataSet, &DataSet::currentChanged, this, &DataSetModel::onCurrentSignal);
+    m_dataSet.clear(); // it is leaving: nothing to tell it
+    setDataSet(nullptr);
+}
+
+void DataSetModel::dataSetLayoutChanged()
+{
+    if (!m_holding)
+        onLayoutSignal();
+}
+
+void DataSetModel::dataSetDataChanged()
+{
+    if (!m_holding)
+        onDataChanged();
+}
+
+void DataSetModel::dataSetCurrentChanged()
+{
+    if (!m_holding)
+        onCurrentSignal();
 }
 
 void DataSetModel::setDataSet(DataSet *dataSet)
 {
-    listen(false);
     m_holding = false;
     if (m_dataSet)
-        disconnect(m_dataSet, nullptr, this, nullptr);
+        m_dataSet->removeView(this);
     beginResetModel();
     m_dataSet = dataSet;
     m_pendingReset = m_pendingCurrent = false;
@@ -45,8 +62,7 @@ void DataSetModel::setDataSet(DataSet *dataSet)
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             if (m_dataSet->field(i).isVisible())
                 m_columns << i;
-        listen(true);
-        connect(m_dataSet, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
+        m_dataSet->addView(this);
     }
     endResetModel();
 }
@@ -92,12 +108,10 @@ void DataSetModel::holdUntilNextTurn()
 {
     if (m_holding || !m_dataSet)
         return;
-    // The model stops listening (the dataset's signals then cost next to nothing) and later
-    // tells from the dataset's change counts what happened meanwhile. Other listeners of the
-    // dataset are not affected.
+    // Meanwhile the model ignores what the dataset tells it and later finds from the dataset's
+    // change counts what happened. Other listeners of the dataset are not affected.
     m_holding = true;
     m_heldSerials = m_dataSet->changeSerials();
-    listen(false);
 }
 
 void DataSetModel::endHold()
@@ -111,7 +125,6 @@ void DataSetModel::flushPending()
 {
     if (m_holding) {
         m_holding = false;
-        listen(true);
         if (m_dataSet) {
             const DataSet::ChangeSerials now = m_dataSet->changeSerials();
             m_pendingReset = m_pendingReset || now.layout != m_heldSerials.layout;

@@ -12,7 +12,7 @@
 
 namespace pel {
 
-class PELCOMMON_EXPORT DataSetModel : public QAbstractTableModel
+class PELCOMMON_EXPORT DataSetModel : public QAbstractTableModel, public DataSetView
 {
     Q_OBJECT
 public:
@@ -55,7 +55,10 @@ private:
     void countSyncUpdate();
     void holdUntilNextTurn();
     void endHold();
-    void listen(bool on);
+    void dataSetLayoutChanged() override;
+    void dataSetDataChanged() override;
+    void dataSetCurrentChanged() override;
+    void dataSetGone(DataSet *dataSet) override;
 
     QPointer<DataSet> m_dataSet;
     QVector<int> m_columns;
@@ -65,7 +68,6 @@ private:
     bool m_endQueued = false;
     int m_syncInTurn = 0;
     DataSet::ChangeSerials m_heldSerials;
-    QList<QMetaObject::Connection> m_listening;
     bool m_pendingReset = false;
     bool m_pendingCurrent = false;
 };
