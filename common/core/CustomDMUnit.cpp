@@ -290,17 +290,21 @@ bool TestUnique(pel::Field &Field, const QString &Table, const QString &FieldNam
 
     const QString value = Field.asString();
     QString where;
+    pel::SqlParams params;
     if (Length < 1 || value.size() < Length) {
-        where = QStringLiteral("%1 = '%2'").arg(FieldName, AddSlashes(value));
+        where = QStringLiteral("%1 = :value").arg(FieldName);
+        params.insert(QStringLiteral("value"), value);
     } else {
         // The prefix is matched literally; only the appended '%' is a wildcard.
         QString prefix = value.left(Length);
         prefix.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         prefix.replace(QLatin1Char('%'), QLatin1String("\\%"));
         prefix.replace(QLatin1Char('_'), QLatin1String("\\_"));
-        where = QStringLiteral("%1 LIKE '%2%'").arg(FieldName, AddSlashes(prefix));
+        where = QStringLiteral("%1 LIKE :prefix").arg(FieldName);
+        params.insert(QStringLiteral("prefix"), prefix + QLatin1Char('%'));
     }
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(KeyField, FieldName, Table, where);
+    // The caller's condition goes last, after the parameters are written in.
+    QString sql = c->bind(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(KeyField, FieldName, Table, where), params);
     if (!Condition.isEmpty())
         sql += QStringLiteral(" AND ") + Condition;
     // Two rows are enough to know the answer.
