@@ -503,7 +503,8 @@ void DumpChecker::setToken(const Token &t)
     static const QSet<QByteArray> targets = {"CHARACTER_SET_CLIENT", "CHARACTER_SET_RESULTS", "CHARACTER_SET_CONNECTION",
                                              "COLLATION_CONNECTION", "TIME_ZONE",             "UNIQUE_CHECKS",
                                              "FOREIGN_KEY_CHECKS",   "SQL_MODE",              "SQL_NOTES",
-                                             "AUTOCOMMIT",           "SQL_QUOTE_SHOW_CREATE", "CHECK_CONSTRAINT_CHECKS"};
+                                             "AUTOCOMMIT",           "SQL_QUOTE_SHOW_CREATE", "CHECK_CONSTRAINT_CHECKS",
+                                             "NOTE_VERBOSITY"};
     const bool comma = t.kind == Tok::Punct && t.text == ",";
     bool ok = true;
     // Where a value read from a user variable came from, for the mode and character set rules.

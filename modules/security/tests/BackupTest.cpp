@@ -7,6 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "DBDumping.h"
 #include "DBDumpingCheck.h"
 #include "DataProcUnit.h"
@@ -133,6 +137,30 @@ protected:
         EXPECT_TRUE(CreateBackup(file, rootParams(small), &error)) << error.toStdString();
         EXPECT_TRUE(db().exec(QStringLiteral("DROP DATABASE `%1`").arg(small)));
         return file;
+    }
+
+    // A child process of this program with one of the names (0 when there is none).
+    static pid_t childNamed(std::initializer_list<const char *> names)
+    {
+        const QString self = QString::number(::getpid());
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (comm) state ppid ..."
+            const QString stat = QString::fromLocal8Bit(f.readAll());
+            const int open = stat.indexOf(QLatin1Char('(')), close = stat.lastIndexOf(QLatin1Char(')'));
+            if (open < 0 || close < open)
+                continue;
+            const QString comm = stat.mid(open + 1, close - open - 1);
+            const QStringList rest = stat.mid(close + 2).split(QLatin1Char(' '));
+            if (rest.size() < 2 || rest[1] != self)
+                continue;
+            for (const char *n : names)
+                if (comm == QLatin1String(n))
+                    return static_cast<pid_t>(entry.toLongLong());
+        }
+        return 0;
     }
 
     static QString backupHeader()
@@ -319,8 +347,7 @@ TEST_F(BackupTest, BackupThatInflatesTooFarIsRefused)
 
 TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
 {
-    // Enough rows that the client is still inserting partners when its session is killed, the
-    // way a server crash ends it.
+    // Enough rows that the client is still inserting partners when it is killed.
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO partner (name, address) SELECT CONCAT('Partner ', seq), 'Adresa 1' "
                                          "FROM seq_1_to_150000")));
     const pel::ConnectionParams admin = adminParams();
@@ -333,8 +360,10 @@ TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
 
     std::atomic<bool> killed{false};
     std::atomic<bool> stop{false};
-    const QString database = db().name();
-    const QString staging = TBackupRestore::StagingDatabase(database);
+    const QString staging = TBackupRestore::StagingDatabase(db().name());
+    // Once the client has come to the partners (the settings already loaded), it is killed, the
+    // way a crash ends it. Only the catalogue is watched: the server's process list is not read
+    // while a large statement runs.
     std::thread killer([&] {
         pel::Connection c;
         pel::ConnectionParams p;
@@ -345,14 +374,16 @@ TEST_F(BackupTest, LoadBrokenOffMidwayLeavesTheLiveDatabaseUntouched)
             c.open(p);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!killed && !stop && std::chrono::steady_clock::now() < until) {
-                const QVariant id = c.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                                                            "AND DB IN (:db, :staging) AND INFO LIKE 'INSERT INTO `partner`%'"),
-                                             {{QStringLiteral("db"), database}, {QStringLiteral("staging"), staging}});
-                if (id.isValid()) {
-                    c.exec(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
-                    killed = true;
+                if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = :staging "
+                                            "AND TABLE_NAME = 'partner'"),
+                             {{QStringLiteral("staging"), staging}})
+                        .toInt()
+                    > 0) {
+                    const pid_t client = childNamed({"mariadb", "mysql"});
+                    if (client > 0 && ::kill(client, SIGKILL) == 0)
+                        killed = true;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         } catch (const pel::Error &) {
         }

@@ -23,6 +23,7 @@ const QByteArray Header = QByteArrayLiteral(
     "/*!40103 SET TIME_ZONE='+00:00' */;\n"
     "/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */;\n"
     "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+    "/*M!100616 SET @OLD_NOTE_VERBOSITY=@@NOTE_VERBOSITY, NOTE_VERBOSITY=0 */;\n"
     "\n"
     "DROP TABLE IF EXISTS `ini`;\n"
     "/*!40101 SET @saved_cs_client     = @@character_set_client */;\n"
