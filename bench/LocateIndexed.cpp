@@ -1,6 +1,6 @@
 // 2,000 locates on a 100,000-row dataset (goal: within 20 ms) by an integer key, by a code and by
 // a name without regard to case, against the same 2,000 probes of a bare QHash in the same run;
-// and the first locate on a freshly filled dataset, which builds the field's hash.
+// and the first two locates on a freshly filled dataset (a scan, then building the field's hash).
 #include <QCoreApplication>
 #include <QHash>
 
@@ -72,7 +72,8 @@ void BM_LocateByIntegerKey(benchmark::State &state)
 {
     pel::MemTable &t = table();
     const std::vector<int> keys = probes();
-    t.locate(QStringLiteral("id"), 1); // the hash is built once, by the first locate
+    t.locate(QStringLiteral("id"), 1); // the hash is built once, by the second locate
+    t.locate(QStringLiteral("id"), 2);
     for (auto _ : state)
         for (int k : keys)
             if (!t.locate(QStringLiteral("id"), k))
@@ -86,6 +87,7 @@ void BM_LocateByCode(benchmark::State &state)
     for (int k : probes())
         codes.push_back(QStringLiteral("A%1").arg(k));
     t.locate(QStringLiteral("code"), codes.front());
+    t.locate(QStringLiteral("code"), codes.back());
     for (auto _ : state)
         for (const QString &c : codes)
             if (!t.locate(QStringLiteral("code"), c))
@@ -99,20 +101,22 @@ void BM_LocateByNameCaseInsensitive(benchmark::State &state)
     for (int k : probes())
         names.push_back(QStringLiteral("ARTIKAL BROJ %1 ČŠŽ").arg(k));
     t.locate(QStringLiteral("name"), names.front(), pel::CaseInsensitive);
+    t.locate(QStringLiteral("name"), names.back(), pel::CaseInsensitive);
     for (auto _ : state)
         for (const QString &n : names)
             if (!t.locate(QStringLiteral("name"), n, pel::CaseInsensitive))
                 state.SkipWithError("not found");
 }
 
-void BM_FirstLocateBuildsTheHash(benchmark::State &state)
+void BM_FirstTwoLocatesScanThenBuildTheHash(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<pel::MemTable>();
         fill(*t);
         state.ResumeTiming();
-        if (!t->locate(QStringLiteral("code"), QStringLiteral("A50000")))
+        // The first search scans, the second builds the hash.
+        if (!t->locate(QStringLiteral("code"), QStringLiteral("A50000")) || !t->locate(QStringLiteral("code"), QStringLiteral("A50001")))
             state.SkipWithError("not found");
         state.PauseTiming();
         t.reset();
@@ -124,7 +128,7 @@ BENCHMARK(BM_Reference_QHashProbes)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_LocateByIntegerKey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocateByCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocateByNameCaseInsensitive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FirstLocateBuildsTheHash)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstTwoLocatesScanThenBuildTheHash)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1685,6 +1685,7 @@ void DataSet::restoreRow(Row &&row)
 void DataSet::invalidateLocateIndexes()
 {
     m_locateIndexes.clear();
+    m_searchedOnce.clear();
 }
 
 DataSet::LocateIndex *DataSet::locateIndex(int field, bool caseInsensitive) const
@@ -1752,7 +1753,16 @@ int DataSet::findFirst(const QList<int> &fields, const QVariantList &values, Loc
         }
         return true;
     };
-    const LocateIndex *ix = !partial && !fields.isEmpty() && m_view.size() > 16 ? locateIndex(fields.first(), ci) : nullptr;
+    const LocateIndex *ix = nullptr;
+    if (!partial && !fields.isEmpty() && m_view.size() > 16) {
+        // A single search (a refresh finding its record again) scans; the second one on the same
+        // field builds the hash that the ones after it use.
+        const auto key = std::make_pair(fields.first(), ci);
+        if (std::find(m_searchedOnce.begin(), m_searchedOnce.end(), key) != m_searchedOnce.end())
+            ix = locateIndex(fields.first(), ci);
+        else
+            m_searchedOnce.push_back(key);
+    }
     if (ix && ix->serves(values.first())) {
         const QList<int> candidates = ix->find(values.first());
         if (candidates.isEmpty())

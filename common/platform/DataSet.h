@@ -388,6 +388,7 @@ private:
     // date as records are posted and removed.
     struct LocateIndex;
     mutable std::vector<std::unique_ptr<LocateIndex>> m_locateIndexes;
+    mutable std::vector<std::pair<int, bool>> m_searchedOnce;
     LocateIndex *locateIndex(int field, bool caseInsensitive) const;
     void indexRowAdded(int rowIndex) const;
     void indexRowRemoved(int rowIndex) const;

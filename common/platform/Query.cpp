@@ -480,7 +480,10 @@ void Query::writeRowUpdate(const UpdateTarget &t, qint64 rowId, const QVector<QV
     QStringList differing;
     for (int k = 0; k < checked.size(); ++k) {
         const Field &f = field(checked.at(k));
-        if (compareValues(f.coerce(q.value(k)), f.coerce(original.value(checked.at(k)))) != 0)
+        const QVariant stored = f.coerce(q.value(k));
+        // Changed by someone else, and not to the value this edit writes either.
+        if (compareValues(stored, f.coerce(original.value(checked.at(k)))) != 0
+            && compareValues(stored, f.coerce(values.value(checked.at(k)))) != 0)
             differing << f.displayLabel();
     }
     if (differing.isEmpty()) {

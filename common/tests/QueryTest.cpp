@@ -766,6 +766,16 @@ TEST_F(ConcurrentEditTest, AnEditOverAnotherUsersChangeIsRefusedAndKept)
     setPrice(mine, 10.005);
     setPrice(mine, 11);
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM qitem WHERE qitemid = 1")).toDouble(), 11);
+
+    // Both desktops writing the same new value is no conflict.
+    Query third(&second);
+    third.setSql(QStringLiteral("SELECT * FROM qitem WHERE qitemid = 2"));
+    third.open();
+    Query fourth(&first);
+    fourth.setSql(QStringLiteral("SELECT * FROM qitem WHERE qitemid = 2"));
+    fourth.open();
+    setPrice(third, 66);
+    EXPECT_NO_THROW(setPrice(fourth, 66));
 }
 
 TEST_F(ConcurrentEditTest, BatchedApplyNamesTheRowAnotherUserChangedAndWritesNothing)
