@@ -607,6 +607,7 @@ CREATE TABLE `document` (
   KEY `document_transporterrandid` (`transporterrandid`),
   KEY `document_documentchargetypeid` (`documentchargetypeid`),
   KEY `document_type_date` (`documenttype`, `documentdate`),
+  KEY `document_numbering` (`documenttype`, `docreturn`, `documentdate`, `warehouseid`, `inwarehouseid`, `number`),
   KEY `document_number` (`number`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -1,0 +1,213 @@
+#pragma once
+// The document module's data module: the datasets of the open document (header, items, costs,
+// item attributes, retail payment split), currencies and exchange lists, the in-memory tables
+// the prints fill, the module's options, the field rules per document type, numbering and the
+// small services the document forms and prints call. The work sits in the widget-free classes
+// beside it (numbering, product lists, publisher); this class is their front.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "core/CustomDMUnit.h"
+#include "platform/Connection.h"
+#include "platform/MemTable.h"
+#include "platform/Query.h"
+
+#include "DocNumbering.h"
+#include "DocumentPublisher.h"
+#include "DocumentValidations.h"
+
+class IConsole;
+
+namespace document {
+
+class TInvoiceDM : public TCustomDM
+{
+    Q_OBJECT
+public:
+    // Connection: the module's connection (lent; may come later through SetZConnection followed
+    // by LoadOptions and GetDefaultTax). LocalSettingsFile: the settings file beside the program
+    // (torvane.ini by default).
+    explicit TInvoiceDM(pel::Connection *Connection = nullptr, const QString &LocalSettingsFile = {},
+                        QObject *parent = nullptr);
+    ~TInvoiceDM() override;
+
+    void CreateFieldValidations() override;
+
+    // The console the publisher asks for the security module (lent; null: no console).
+    void SetConsole(IConsole *Console);
+    TDocumentPublisher &Publisher() { return m_publisher; }
+
+    // --- datasets ------------------------------------------------------------------------
+    pel::Query *DocumentZQ = nullptr;
+    pel::Query *DocumentItemZQ = nullptr;
+    pel::Query *DocumentItemAttributeZQ = nullptr;
+    pel::Query *ProductAttributeDocumentItemZQ = nullptr;
+    pel::Query *DocumentCostZQ = nullptr;
+    pel::Query *DocumentRetailPaymentZQ = nullptr;
+    pel::Query *CurrencyZQ = nullptr;
+    pel::Query *ExchangeListZQ = nullptr;
+    pel::Query *CurrencyExchangeZQ = nullptr;
+    pel::Query *RealizationZQ = nullptr;
+    pel::Query *WarrantyDocumentItemZQ = nullptr;
+    pel::Query *ExpenseZQ = nullptr;
+    pel::Query *IncomeZQ = nullptr;
+    pel::Query *DeliveryTypeZQ = nullptr;
+    pel::Query *DocumentChargeTypeZQ = nullptr;
+    pel::Query *WaybillInvoicesZQ = nullptr;
+    pel::Query *WaybillVehiclesZQ = nullptr;
+
+    pel::MemTable *VATCDS = nullptr;
+    pel::MemTable *KasaSkontoCDS = nullptr;
+    pel::MemTable *PrintWithPricesDocumentItemCDS = nullptr;
+    pel::MemTable *PrintInternalTransferDocumentItemCDS = nullptr;
+    pel::MemTable *PrintInventoryDocumentItemCDS = nullptr;
+    pel::MemTable *PrintTariffNumbersDocumentItemCDS = nullptr;
+    pel::MemTable *PrintPackagingDocumentItemCDS = nullptr;
+    pel::MemTable *PriceLabelsDocumentItemCDS = nullptr;
+    pel::MemTable *DeclarationsCDS = nullptr;
+    pel::MemTable *DeclarationsDocumentItemCDS = nullptr;
+    pel::MemTable *POSCDS = nullptr;
+    pel::MemTable *PaymentErrandsCDS = nullptr;
+    pel::MemTable *ExpenseIncomeCDS = nullptr;
+    pel::MemTable *CRFCDS = nullptr;
+
+    // Selects one document into the header and its items, costs, attributes and payment split.
+    void OpenDocumentData(int DocumentID);
+
+    // --- state ---------------------------------------------------------------------------
+    QString DocNumFmt;
+    int DefaultTaxID = 0;
+    double DefaultTaxValue = 0;
+    bool ItemsBusy = false;
+    bool RegistrationRunning = false;
+    bool SuggestionRunning = false;
+    bool DocumentOpen = false;
+    bool ConfirmItemDelete = true;
+    int CurrentExchangeListID = 0;
+
+    // Options (LoadOptions).
+    bool FiscalOptions = false;
+    QString FLinkDir;
+    bool FLinkSendPLU = false;
+    bool FLinkNewReclamationFormat = false;
+    bool StockCardsForRetail = false;
+    bool OnlyLocalDefaultWarehouseDocs = false;
+    QString SpecificWarehouseIDPrint = QStringLiteral("0");
+    bool MaxCategoryRebateInReceipt = false;
+    bool SearchByNameInDocument = false;
+    QString DefWarehouseName;
+
+    // Raises a flag for a scope and lowers it on the way out, also when an error leaves it.
+    class FlagScope
+    {
+    public:
+        explicit FlagScope(bool &Flag) : m_flag(Flag) { m_flag = true; }
+        ~FlagScope() { m_flag = false; }
+        FlagScope(const FlagScope &) = delete;
+        FlagScope &operator=(const FlagScope &) = delete;
+
+    private:
+        bool &m_flag;
+    };
+    // A second document form may not open while one is: false with the error box when
+    // DocumentOpen is raised.
+    bool CanOpenDocument() const;
+
+    // --- options and numbering ---------------------------------------------------------------
+    // Reads the options (nothing while there is no connection).
+    void LoadOptions();
+    QString LocalSettingsFile() const { return m_localSettingsFile; }
+
+    // The next number of a document (empty when the template has no counter token).
+    QString GetDocNum(const QString &DocType, const QString &DocReturn, const QDate &Date, int WarehouseID,
+                      int InWarehouseID, int DocumentID);
+
+    // --- validation sets ---------------------------------------------------------------------
+    const TValidator &ValidatorOf(ValidationSet Set) const;
+
+    // --- publisher and look-ups --------------------------------------------------------------
+    void GetPublisher(int &UserID, QString &Name, bool Current);
+    void SetDocumentPublisher(int &UserID, QString &Name);
+    void GetWarehouseById(int ID, QString &Name);
+    void GetWarehouseByName(const QString &Name, int &ID, QChar &PriceType, QString &Currency);
+    QString GetDocPrintName(const QString &DocType);
+    void SetDocPrintName(const QString &DocType, const QString &Name);
+
+    // Field-change handlers of the forms' recalculations.
+    static void FieldCalcClear(pel::DataSet &DataSet);
+    static void FieldCalcAssign(const std::function<void(pel::Field &)> &Handler, std::initializer_list<pel::Field *> Fields);
+
+    // --- product lists of the open document ----------------------------------------------------
+    void GetDocumentProductsQuantitiesPrices(QList<int> &ProductIDs, QList<double> &Quantities, QList<double> &Prices,
+                                             QStringList &Names, bool WithPrices, bool PriceFromValue, bool NoMerge);
+    void GetDocumentProductsRawsQuantitiesPrices(QList<int> &ProductIDs, QList<double> &Quantities, QStringList &Names,
+                                                 bool NoMerge);
+    void GetDocumentProductsProductsQuantitiesPrices(QList<int> &ProductIDs, QList<double> &Quantities,
+                                                     QList<double> &Prices, QStringList &Names,
+                                                     const QString &PriceField, bool WithPrices, bool NoMerge);
+
+    // Lowers by one the position of every item after DeletedSort (nothing while ItemsBusy).
+    void RecalcDocItemSortNum(int DeletedSort);
+
+    // --- links checked before a delete --------------------------------------------------------
+    // Another document names this one as related, or this one names another.
+    bool RelatedDocumentExist(int DocumentID);
+    // At least one advance invoice (A) is linked to the document.
+    bool LinkedAdvanceExist(int DocumentID);
+
+    // --- print and display helpers ---------------------------------------------------------------
+    bool SpecificCategoryInDocumentVAT();
+    bool SpecificCategoryInDocumentPrint();
+    bool SpecificWarehouseInDocumentPrint(int WarehouseID) const;
+    bool SpecificPartnerInDocumentPrint(int Unused, QString &Description);
+    void GetDocChargeDescription(int ChargeTypeID, QString &Name);
+    void GetDriverData(QString &Driver);
+    bool TableExists(const QString &TableName);
+    void GetDefaultTax();
+    void GetScannedDocumentFilePath(QString &Folder);
+    void GetPOSFilePath(QString &Folder);
+
+    // Display texts.
+    QString DocumentTypeText(const QString &DocType, int ChargeTypeID);
+    static QString StatusText(const QString &Status);
+    static QString YesNoText(const QVariant &Value);
+    static QString YesNoValue(const QString &Text);
+    static QString CurrencyPositionText(const QString &Position);
+    static QString CurrencyPositionValue(const QString &Text);
+
+    // The warehouse id list as the option loader keeps it: ",3,12," (or "0" for none).
+    static QString NormalizeWarehouseList(const QString &Value);
+
+private:
+    void createDataSets();
+    void hookEvents();
+    void validateBySet(ValidationSet Set, pel::DataSet &DataSet);
+    void documentBeforePost(pel::DataSet &ds);
+    void documentBeforeCancel(pel::DataSet &ds);
+    void documentBeforeDelete(pel::DataSet &ds);
+    void documentNewRecord(pel::DataSet &ds);
+    void itemBeforePost(pel::DataSet &ds);
+    void itemBeforeDelete(pel::DataSet &ds);
+    void itemNewRecord(pel::DataSet &ds);
+    void currencyBeforeDelete(pel::DataSet &ds);
+    void exchangeBeforeDelete(pel::DataSet &ds);
+    void expenseBeforeDelete(pel::DataSet &ds);
+    void deleteExchangeList(int ExchangeListID);
+    bool specificCategoryInDocument(const QString &Key);
+    int openDocumentID() const;
+    QString programFolder() const;
+
+    QString m_localSettingsFile;
+    TDocumentPublisher m_publisher;
+    std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
+    int m_deletedItemSort = -1;
+};
+
+} // namespace document
