@@ -22,6 +22,7 @@
 #include "DocNumbering.h"
 #include "DocumentPublisher.h"
 #include "DocumentValidations.h"
+#include "StockPosting.h"
 
 class IConsole;
 
@@ -152,6 +153,9 @@ public:
     void GetDocumentProductsProductsQuantitiesPrices(QList<int> &ProductIDs, QList<double> &Quantities,
                                                      QList<double> &Prices, QStringList &Names,
                                                      const QString &PriceField, bool WithPrices, bool NoMerge);
+
+    // Where registration and the automatic documents move stock (inside their transaction).
+    TStockPosting StockPosting() { return TStockPosting(connection()); }
 
     // Lowers by one the position of every item after DeletedSort (nothing while ItemsBusy).
     void RecalcDocItemSortNum(int DeletedSort);

@@ -513,3 +513,55 @@ TEST_F(InvoiceDMTest, FoldersOfScansAndCashRegister)
 }
 
 } // namespace
+
+namespace {
+
+class StockPostingTest : public torvane::test::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        conn = pel::Connection::fromDatabase(connection());
+        db().exec(QStringLiteral("DELETE FROM productwarehouse"));
+        db().exec(QStringLiteral("INSERT INTO productwarehouse (productid, warehouseid, amount, reservedamount) VALUES (1, 1, 10, 2)"));
+    }
+    double stock(int product, int warehouse, const char *column = "amount")
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM productwarehouse WHERE productid = %2 AND warehouseid = %3")
+                               .arg(QLatin1String(column)).arg(product).arg(warehouse)).toDouble();
+    }
+    std::unique_ptr<pel::Connection> conn;
+};
+
+TEST_F(StockPostingTest, MovesAreSummedPerRowAndWrittenOnce)
+{
+    TStockPosting posting(*conn);
+    torvane::test::StatementCounter counter(connection());
+    EXPECT_EQ(posting.MoveStock({{1, 1, -3}, {2, 1, 5}, {1, 1, -1.5}, {2, 2, 1}}), 3);
+    EXPECT_LE(counter.count(), 3); // begin, one insert, commit
+    EXPECT_DOUBLE_EQ(stock(1, 1), 5.5);
+    EXPECT_DOUBLE_EQ(stock(2, 1), 5);
+    EXPECT_DOUBLE_EQ(stock(2, 2), 1);
+    posting.MoveStock({{1, 1, 4}}, TStockPosting::Column::Reserved);
+    EXPECT_DOUBLE_EQ(stock(1, 1, "reservedamount"), 6);
+    EXPECT_DOUBLE_EQ(stock(1, 1), 5.5);
+}
+
+TEST_F(StockPostingTest, AFailureLaterInTheCallersTransactionUndoesTheMoves)
+{
+    TStockPosting posting(*conn);
+    try {
+        pel::Transaction tx(*conn);
+        posting.MoveStock({{1, 1, -10}, {3, 1, 7}});
+        conn->exec(QStringLiteral("UPDATE nosuchtable SET x = 1"));
+        tx.commit();
+    } catch (const pel::Error &) {
+    }
+    EXPECT_DOUBLE_EQ(stock(1, 1), 10);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM productwarehouse WHERE productid = 3")).toInt(), 0);
+    const int id = static_cast<int>(db().insert(QStringLiteral("document"), {{QStringLiteral("documenttype"), QStringLiteral("R")}}));
+    EXPECT_TRUE(posting.SetDocumentStatus(id, QStringLiteral("p")));
+    EXPECT_FALSE(posting.SetDocumentStatus(id + 1000, QStringLiteral("p")));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "StockPosting.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <QPair>
+
+#include "platform/Connection.h"
+#include "platform/Errors.h"
+
+namespace document {
+
+namespace {
+
+QString columnName(TStockPosting::Column Column)
+{
+    switch (Column) {
+    case TStockPosting::Column::Amount: return QStringLiteral("amount");
+    case TStockPosting::Column::Reserved: return QStringLiteral("reservedamount");
+    case TStockPosting::Column::Reversed: return QStringLiteral("reversedamount");
+    case TStockPosting::Column::Ordered: return QStringLiteral("orderedamount");
+    }
+    return QStringLiteral("amount");
+}
+
+// Sums the moves per (key, warehouse) in the order first met; moves that cancel out stay, so
+// that the stock row exists afterwards as it would after posting item by item.
+template<class Move, class KeyOf>
+QList<QPair<QPair<int, int>, double>> summed(const QList<Move> &Moves, KeyOf keyOf)
+{
+    QList<QPair<QPair<int, int>, double>> rows;
+    QHash<QPair<int, int>, int> index;
+    for (const Move &m : Moves) {
+        const QPair<int, int> key(keyOf(m), m.WarehouseID);
+        const auto it = index.constFind(key);
+        if (it == index.cend()) {
+            index.insert(key, static_cast<int>(rows.size()));
+            rows.append({key, m.Amount});
+        } else {
+            rows[it.value()].second += m.Amount;
+        }
+    }
+    return rows;
+}
+
+int upsert(pel::Connection &connection, const QString &table, const QString &keyColumn, const QString &column,
+           const QList<QPair<QPair<int, int>, double>> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    // One statement per block of rows keeps a large document to a few statements without one
+    // text of unbounded size.
+    constexpr int block = 500;
+    pel::Transaction tx(connection);
+    for (int start = 0; start < rows.size(); start += block) {
+        const int end = std::min(static_cast<int>(rows.size()), start + block);
+        QString values;
+        pel::SqlParams params;
+        for (int i = start; i < end; ++i) {
+            const QString k = QStringLiteral("k%1").arg(i), w = QStringLiteral("w%1").arg(i), a = QStringLiteral("a%1").arg(i);
+            values += QStringLiteral("%1(:%2, :%3, :%4)").arg(i > start ? QStringLiteral(", ") : QString(), k, w, a);
+            params.insert(k, rows.at(i).first.first);
+            params.insert(w, rows.at(i).first.second);
+            params.insert(a, rows.at(i).second);
+        }
+        connection.exec(QStringLiteral("INSERT INTO %1 (%2, warehouseid, %3) VALUES %4 ON DUPLICATE KEY UPDATE %3 = %3 + VALUES(%3)")
+                            .arg(table, keyColumn, column, values),
+                        params);
+    }
+    tx.commit();
+    return static_cast<int>(rows.size());
+}
+
+} // namespace
+
+TStockPosting::TStockPosting(pel::Connection &Connection) : m_connection(Connection)
+{
+}
+
+int TStockPosting::MoveStock(const QList<StockMove> &Moves, Column Column)
+{
+    return upsert(m_connection, QStringLiteral("productwarehouse"), QStringLiteral("productid"), columnName(Column),
+                  summed(Moves, [](const StockMove &m) { return m.ProductID; }));
+}
+
+int TStockPosting::MoveAttributeStock(const QList<AttributeStockMove> &Moves)
+{
+    return upsert(m_connection, QStringLiteral("productattributewarehouse"), QStringLiteral("productattributeid"),
+                  QStringLiteral("amount"), summed(Moves, [](const AttributeStockMove &m) { return m.ProductAttributeID; }));
+}
+
+bool TStockPosting::SetDocumentStatus(int DocumentID, const QString &Status)
+{
+    return m_connection.exec(QStringLiteral("UPDATE document SET status = :status WHERE documentid = :id"),
+                             {{QStringLiteral("status"), Status}, {QStringLiteral("id"), DocumentID}})
+           > 0;
+}
+
+} // namespace document
