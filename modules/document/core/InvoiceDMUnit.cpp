@@ -60,8 +60,8 @@ bool readsAsTrue(const QVariant &value)
 
 } // namespace
 
-TInvoiceDM::TInvoiceDM(pel::Connection *Connection, const QString &LocalSettingsFile, QObject *parent)
-    : TCustomDM(parent),
+TInvoiceDM::TInvoiceDM(pel::Connection &Connection, const QString &LocalSettingsFile, QObject *parent)
+    : TCustomDM(Connection, parent),
       m_localSettingsFile(LocalSettingsFile.isEmpty() ? pel::localSettingsPath() : LocalSettingsFile)
 {
     createDataSets();
@@ -85,11 +85,8 @@ TInvoiceDM::TInvoiceDM(pel::Connection *Connection, const QString &LocalSettings
     ItemsBusy = RegistrationRunning = DocumentOpen = false;
     ConfirmItemDelete = true;
     CurrentExchangeListID = 0;
-    if (Connection) {
-        SetZConnection(Connection);
-        LoadOptions();
-        GetDefaultTax();
-    }
+    LoadOptions();
+    GetDefaultTax();
 }
 
 TInvoiceDM::~TInvoiceDM() = default;

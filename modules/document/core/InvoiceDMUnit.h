@@ -32,11 +32,10 @@ class TInvoiceDM : public TCustomDM
 {
     Q_OBJECT
 public:
-    // Connection: the module's connection (lent; may come later through SetZConnection followed
-    // by LoadOptions and GetDefaultTax). LocalSettingsFile: the settings file beside the program
+    // Connection: the module's connection (ISecurity.GetConnection, lent); the options and the
+    // default tax are read at once. LocalSettingsFile: the settings file beside the program
     // (torvane.ini by default).
-    explicit TInvoiceDM(pel::Connection *Connection = nullptr, const QString &LocalSettingsFile = {},
-                        QObject *parent = nullptr);
+    explicit TInvoiceDM(pel::Connection &Connection, const QString &LocalSettingsFile = {}, QObject *parent = nullptr);
     ~TInvoiceDM() override;
 
     void CreateFieldValidations() override;

@@ -34,7 +34,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO partner (partnerid, name) VALUES (5, 'Kupac'), (6, 'Dobavljač')"));
         db().exec(QStringLiteral("INSERT INTO partneraddress (partnerid, address) VALUES (6, 'Magacinska 1')"));
         scope = std::make_unique<pel::DialogProviderScope>(&dialogs);
-        dm = std::make_unique<TInvoiceDM>(conn.get(), dir.filePath(QStringLiteral("torvane.ini")));
+        dm = std::make_unique<TInvoiceDM>(*conn, dir.filePath(QStringLiteral("torvane.ini")));
     }
 
     void TearDown() override
@@ -286,11 +286,11 @@ TEST_F(InvoiceDMTest, OptionsAndNumberingThroughTheModule)
         EXPECT_EQ(dm->SpecificWarehouseInDocumentPrint(wh), special) << wh;
     EXPECT_EQ(dm->GetDocNum(QStringLiteral("I"), QStringLiteral("n"), QDate(2025, 2, 2), 1, 2, 0), QStringLiteral("Prodavnica-01"));
 
-    // Without a connection the options are left alone.
-    TInvoiceDM idle(nullptr, dir.filePath(QStringLiteral("other.ini")));
-    EXPECT_TRUE(idle.DocNumFmt.isEmpty());
-    EXPECT_FALSE(idle.DocumentOpen || idle.RegistrationRunning || idle.SuggestionRunning || idle.ItemsBusy);
-    EXPECT_TRUE(idle.ConfirmItemDelete);
+    // A fresh data module starts with every process flag lowered.
+    TInvoiceDM fresh(*conn, dir.filePath(QStringLiteral("other.ini")));
+    EXPECT_FALSE(fresh.DocumentOpen || fresh.RegistrationRunning || fresh.SuggestionRunning || fresh.ItemsBusy);
+    EXPECT_TRUE(fresh.ConfirmItemDelete);
+    EXPECT_EQ(fresh.CurrentExchangeListID, 0);
 }
 
 TEST_F(InvoiceDMTest, FlagsAndTheSecondDocument)
