@@ -165,3 +165,8 @@ INSERT INTO `privilege` (`privilegegroup`, `name`, `description`) VALUES
   ('W', 'delete', 'Odjava robe: brisanje'),
   ('W', 'register', 'Odjava robe: knjiženje'),
   ('W', 'unregister', 'Odjava robe: otknjižavanje');
+
+-- Stored queries of the query wizard run with the rights of whoever runs them: changing them is
+-- a right of its own.
+INSERT INTO `privilege` (`privilegegroup`, `name`, `description`) VALUES
+  ('CustomReport', 'edit', 'Upiti: dodavanje, izmena i brisanje');
