@@ -1,9 +1,19 @@
-// Entry of the product snap-in package. The module is not built yet: the entry has the contract's
-// signature and hands out no factory, which the console reports as a package without an entry.
+// Entry of the product snap-in package.
 
 #include "plugin/PackageEntries.h"
 
+#include "ProductRegistration.h"
+
+namespace {
+
+// The package's one factory, made when the package is loaded.
+pel::IntfPtr<ISnapinFactory> g_factory(new product::TProductSnapinFactory);
+
+} // namespace
+
 PEL_PACKAGE_ENTRY void GetSnapinFactory(ISnapinFactory **Factory)
 {
-    *Factory = nullptr;
+    *Factory = g_factory.get();
+    if (*Factory)
+        (*Factory)->AddRef();
 }
