@@ -132,8 +132,9 @@ void TProductNavigatorForm::SetSearchProps()
         m_dm.GetFieldValues(QStringLiteral("manufname"), QStringLiteral("product"), manufacturers, true,
                             QStringLiteral("WHERE manufname IS NOT NULL AND manufname <> ''"));
     }
+    // The database gives "20.0000"; the list shows the rate as the user reads it.
     for (QString &r : rates)
-        r = pel::FloatToStr(pel::StrToFloatDef(r, 0));
+        r = pel::FloatToStr(r.toDouble());
     SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(text(SRC_VAT)), new PickList(rates, SearchVLE));
     SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(text(SRC_MANUFNAME)), new PickList(manufacturers, SearchVLE));
     for (const char *key : {SRC_MANUFCODE, SRC_CHARACTERISTICS, SRC_GENERAL})

@@ -221,8 +221,11 @@ QString ProductSearchWhere(const ProductSearchPlan &plan)
 QString ProductSearchSQL(const ProductSearchPlan &plan)
 {
     const ProductSearchValues &v = plan.Values;
-    QString sql = QStringLiteral(
-        "SELECT DISTINCT p.*,p.price * (1+t.value/100) AS pricewithvat, (pw.price + 0.0) AS wh_price, pw.price * "
+    // DISTINCT folds the rows that the category and attribute joins multiply; without those joins
+    // every product is one row already and the fold would only cost a temporary table.
+    const bool multiplied = !v.Category.isEmpty() || (plan.AttributeStock && !v.Barcode.isEmpty());
+    QString sql = (multiplied ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + QStringLiteral(
+        "p.*,p.price * (1+t.value/100) AS pricewithvat, (pw.price + 0.0) AS wh_price, pw.price * "
         "(1+t.value/100) AS wh_pricewithvat, p.recommendedprice * (1+t.value/100) AS recommendedpricewithvat,(t.value+0.0) "
         "AS taxvalue,(pw.amount + 0.0) as primaryamount,(pw.reservedamount + 0.0) as reservedamount,(pw.reversedamount + "
         "0.0) as reversedamount,(pw.amount - pw.reservedamount - pw.reversedamount) as freeamount,(pw.orderedamount + 0.0) "

@@ -464,5 +464,5 @@ TEST_F(ProductTest, LookUps)
     EXPECT_TRUE(dm->CheckOnlyLowestCategory({b, a}));
     EXPECT_FALSE(dm->CheckOnlyLowestCategory({b}));
     EXPECT_FALSE(dm->CheckOnlyLowestCategory({}));
-    EXPECT_EQ(dm->CatPathsToIDs(QStringLiteral("A>B;X>Y;a")), (TIntArray{b, a}));
+    EXPECT_EQ(dm->CatPathsToIDs(QStringLiteral("A>B;X>Y;a>b;A")), (TIntArray{b, a})) << "letter case counts";
 }
