@@ -595,6 +595,9 @@ void TInvoiceDM::exchangeBeforeDelete(pel::DataSet &)
 
 void TInvoiceDM::expenseBeforeDelete(pel::DataSet &ds)
 {
+    // The common delete already removes the row: the input-invoice check shares its transaction
+    // so that a refusal puts the row back.
+    pel::Transaction tx(connection());
     CommonBeforeDelete(ds);
     const QVariant used = connection().scalar(
         QStringLiteral("SELECT 1 FROM documentitem AS di INNER JOIN document AS d ON di.documentid = d.documentid"
@@ -602,6 +605,7 @@ void TInvoiceDM::expenseBeforeDelete(pel::DataSet &ds)
         {{QStringLiteral("id"), ds.fieldByName(QStringLiteral("expenseid")).value()}});
     if (used.isValid())
         throw pel::Error(S(CMN_RELATIONAL_INTEGRITY_ERR));
+    tx.commit();
 }
 
 bool TInvoiceDM::CanOpenDocument() const

@@ -241,6 +241,30 @@ TEST_F(InvoiceDMTest, PrivateExchangeListGoesWithANewDocumentOnly)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE documentid = %1").arg(id)).toInt(), 0);
 }
 
+TEST_F(InvoiceDMTest, ExpenseOfAnInputInvoiceStays)
+{
+    db().exec(QStringLiteral("DELETE FROM expense"));
+    db().exec(QStringLiteral("INSERT INTO expense (expenseid, description) VALUES (12, 'Prevoz'), (13, 'Carina')"));
+    const int input = static_cast<int>(db().insert(QStringLiteral("document"), {{QStringLiteral("documenttype"), QStringLiteral("U")}}));
+    db().insert(QStringLiteral("documentitem"), {{QStringLiteral("documentid"), input}, {QStringLiteral("productid"), 12}});
+    pel::Query &expense = *dm->ExpenseZQ;
+    expense.open();
+    ASSERT_TRUE(expense.locate(QStringLiteral("expenseid"), 12));
+    EXPECT_EQ(expense.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("T12"));
+    dialogs.answer(pel::mrYes);
+    try {
+        expense.remove();
+        FAIL();
+    } catch (const pel::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ne možete izbrisati ovaj zapis jer je u vezi sa drugim zapisima."));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM expense WHERE expenseid = 12")).toInt(), 1);
+    ASSERT_TRUE(expense.locate(QStringLiteral("expenseid"), 13));
+    dialogs.answer(pel::mrYes);
+    expense.remove();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM expense")).toInt(), 1);
+}
+
 TEST_F(InvoiceDMTest, LinkedDocumentsRefuseTheDelete)
 {
     const int invoice = static_cast<int>(db().insert(QStringLiteral("document"), {{QStringLiteral("documenttype"), QStringLiteral("R")}}));
