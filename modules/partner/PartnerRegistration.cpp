@@ -1,5 +1,8 @@
 #include "PartnerRegistration.h"
 
+#include "plugin/IConsole.h"
+#include "plugin/SecurityIntf.h"
+
 #include "PartnerDMUnit.h"
 #include "PartnerSnapinUnit.h"
 
@@ -27,7 +30,13 @@ TPartnerDM &TPartnerSnapinFactory::dataModule()
 
 pel::IntfPtr<IInterface> TPartnerSnapinFactory::CreateSnapin(const pel::IntfPtr<IConsole> &Console)
 {
-    pel::IntfPtr<ISnapin> snapin(new TPartnerSnapin(Console, dataModule()));
+    TPartnerDM &dm = dataModule();
+    // The connection comes from the security module; when that is not loaded yet, the viewer's
+    // Load binds it the first time the module is used.
+    pel::IntfPtr<ISecurity> security;
+    if (!dm.ZConnection() && Console && Console->FindModule(security))
+        dm.SetZConnection(security->GetConnection());
+    pel::IntfPtr<ISnapin> snapin(new TPartnerSnapin(Console, dm));
     return pel::query<IInterface>(snapin);
 }
 
