@@ -307,3 +307,49 @@ TEST_F(PartnerCardTest, CategoryTerms)
     EXPECT_FALSE(db().scalar(QStringLiteral("SELECT 1 FROM partnercategorypr WHERE partnerid = %1").arg(id)).isValid());
     console->modules.removeLast();
 }
+
+TEST_F(PartnerCardTest, TaxNumberMustBeUniqueUnlessAllowed)
+{
+    addPartner(QStringLiteral("Prvi PIB"), QStringLiteral("code"), QStringLiteral("'555666777'"));
+    const int second = addPartner(QStringLiteral("Drugi PIB"));
+    for (const bool allowed : {false, true}) {
+        dm->Options.CodeNotUniqueLocal = allowed;
+        dialogs.clear();
+        TPartnerDetailForm *card = openCard(second);
+        type(card->CodeEdit, QStringLiteral("555666777"));
+        EXPECT_EQ(card->ApplyChanges(), allowed);
+        if (!allowed) {
+            EXPECT_EQ(dialogs.last().text, QString::fromUtf8(PART_CODE_DUPLICATE_ERR));
+        }
+        card->CustomCancel->trigger();
+    }
+    // Its own stored number does not count as a duplicate.
+    dm->Options = {};
+    TPartnerDetailForm *card = openCard(addPartner(QStringLiteral("Treći PIB"), QStringLiteral("code"), QStringLiteral("'999888777'")));
+    type(card->PhoneEdit, QStringLiteral("1"));
+    EXPECT_TRUE(card->ApplyChanges());
+    card->CustomCancel->trigger();
+}
+
+TEST_F(PartnerCardTest, OptionPageStoresAndSetsTheFlags)
+{
+    auto tab = pel::query<IOptionTab>(snapin);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->GetTabCaption(), QStringLiteral("Partneri"));
+    QWidget *frame = tab->CreateFrame();
+    auto *required = frame->findChild<QCheckBox *>(QStringLiteral("PartnerEmailRequiredCB"));
+    auto *type = frame->findChild<QComboBox *>(QStringLiteral("DefPartnerTypeCB"));
+    ASSERT_TRUE(required && type);
+    EXPECT_EQ(required->text(), QStringLiteral("E-mail je obavezan"));
+    required->setChecked(true);
+    type->setCurrentText(QStringLiteral("Kupac"));
+    EXPECT_TRUE(tab->CheckValues());
+    tab->Update();
+    tab->DestroyFrame();
+    EXPECT_TRUE(dm->Options.EmailRequired);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT value FROM ini WHERE section = 'Partner' AND ident = 'PartnerEmailRequired'")).toString(),
+              QStringLiteral("True"));
+    EXPECT_EQ(pel::IniFile(iniPath()).readString(QStringLiteral("Partner"), QStringLiteral("DefPartnerType")),
+              QStringLiteral("Kupac"));
+    dm->SaveOptions({});
+}
