@@ -1116,6 +1116,22 @@ Field &DataSet::addCalculatedField(const QString &name, QMetaType::Type type, in
     return *m_calcFields.back();
 }
 
+DataSet::Row &DataSet::appendRow(const QVariant *values, qsizetype count)
+{
+    const int total = m_dataFieldCount + static_cast<int>(m_calcFields.size());
+    if (count < total) {
+        QVector<QVariant> padded(values, values + count);
+        return appendRow(std::move(padded));
+    }
+    Row row;
+    row.values.assign(values, count);
+    row.id = ++m_serial;
+    m_rows.push_back(std::move(row));
+    if (!m_locateIndexes.empty())
+        indexRowAdded(static_cast<int>(m_rows.size()) - 1);
+    return m_rows.back();
+}
+
 DataSet::Row &DataSet::appendRow(QVector<QVariant> &&values)
 {
     const int total = m_dataFieldCount + static_cast<int>(m_calcFields.size());

@@ -338,6 +338,8 @@ protected:
     int dataFieldCount() const { return m_dataFieldCount; }
     void reserveRows(qsizetype n) { m_rows.reserve(n); }
     Row &appendRow(QVector<QVariant> &&values);
+    // The same from count values (padded with invalid ones up to the field count).
+    Row &appendRow(const QVariant *values, qsizetype count);
     void clearRows();
     std::vector<Row> &rows() { return m_rows; }
     int rowIndexOfCurrent() const { return m_cur < 0 ? -1 : m_view.at(m_cur); }

@@ -250,14 +250,12 @@ void Query::doOpen()
     const int total = fieldCount();
     if (q.size() > 0)
         reserveRows(q.size());
+    // One buffer for every row: each is packed from it.
+    QVector<QVariant> values(total);
     while (q.next()) {
-        QVector<QVariant> values;
-        values.reserve(total);
         for (int i = 0; i < n; ++i)
-            values.append(q.value(i));
-        if (total > n)
-            values.resize(total);
-        appendRow(std::move(values));
+            values[i] = q.value(i);
+        appendRow(values.constData(), total);
     }
     if (q.lastError().isValid())
         throw DbError::fromSqlError(q.lastError(), sql);
