@@ -46,11 +46,16 @@ bool safeCollation(const QByteArray &name)
     return safeCharset(underscore < 0 ? name : name.left(underscore));
 }
 
-// A mode in which backslashes stop escaping would make the server read strings differently from
-// the way they were checked here.
+// A mode in which backslashes stop escaping, or double quotes name things, would make the server
+// read the text differently from the way it was checked here.
 bool safeMode(const QByteArray &mode)
 {
-    return !mode.toUpper().contains("NO_BACKSLASH_ESCAPES");
+    for (const QByteArray &item : mode.toUpper().split(',')) {
+        const QByteArray m = item.trimmed();
+        if (m == "NO_BACKSLASH_ESCAPES" || m == "ANSI_QUOTES" || m == "ANSI")
+            return false;
+    }
+    return true;
 }
 
 // Words that have no place in a dump of tables and rows, wherever they stand.
@@ -271,6 +276,7 @@ void DumpChecker::consume(char c)
             failStatement(QStringLiteral("/*"));
         } else if (c == '!') {
             m_lex = Lex::Version;
+            m_versionDigits = 0;
         } else if (c == 'M') {
             m_lex = Lex::SlashStarM;
         } else {
@@ -278,18 +284,21 @@ void DumpChecker::consume(char c)
         }
         break;
     case Lex::SlashStarM:
-        if (c == '!')
+        if (c == '!') {
             m_lex = Lex::Version;
-        else
+            m_versionDigits = 0;
+        } else {
             m_lex = c == '*' ? Lex::CommentStar : Lex::Comment;
+        }
         break;
     case Lex::Version:
-        if (!digit(c)) {
-            // The text of /*!NNNNN ... */ is code for the server: it is checked as such.
-            m_inExecComment = true;
-            m_lex = Lex::Normal;
-            normal(c);
-        }
+        // The server reads at most six digits of a version; more are code.
+        if (digit(c) && ++m_versionDigits <= 6)
+            break;
+        // The text of /*!NNNNN ... */ is code for the server: it is checked as such.
+        m_inExecComment = true;
+        m_lex = Lex::Normal;
+        normal(c);
         break;
     case Lex::Comment:
         if (c == '*')

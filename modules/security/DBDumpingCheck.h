@@ -91,6 +91,7 @@ private:
     char m_quote = 0;
     bool m_escape = false;
     bool m_inExecComment = false;
+    int m_versionDigits = 0;
     qint64 m_line = 1;
     qint64 m_stmtLine = 0;
     QString m_error;
