@@ -889,8 +889,12 @@ DataSet::DataSet(QObject *parent)
 
 DataSet::~DataSet()
 {
-    for (DataSetView *v : m_views)
+    // One at a time: a view told may take another one with it (which then leaves the list).
+    while (!m_views.empty()) {
+        DataSetView *v = m_views.back();
+        m_views.pop_back();
         v->dataSetGone(this);
+    }
 }
 
 void DataSet::addView(DataSetView *view)
