@@ -294,6 +294,8 @@ void TInvoiceDM::createDataSets()
 
 void TInvoiceDM::OpenDocumentData(int DocumentID)
 {
+    m_chargeNamesRead = false;
+    m_chargeNames.clear();
     DocumentZQ->close();
     QString sql = DocumentZQ->sql();
     const int where = sql.lastIndexOf(QStringLiteral(" WHERE "));
@@ -1028,10 +1030,15 @@ void TInvoiceDM::GetPOSFilePath(QString &Folder)
 
 QString TInvoiceDM::DocumentTypeText(const QString &DocType, int ChargeTypeID)
 {
-    if (DocType == QLatin1String("Z") && ChargeTypeID > 1 && ZConnection()) {
-        QString name;
-        GetDocChargeDescription(ChargeTypeID, name);
-        return name;
+    if (DocType == QLatin1String("Z") && ChargeTypeID > 1) {
+        if (!m_chargeNamesRead) {
+            const pel::SqlRows rows = connection().select(
+                QStringLiteral("SELECT documentchargetypeid, documentchargetypename FROM documentchargetype"));
+            for (const pel::SqlRow &r : rows)
+                m_chargeNames.insert(r[0].toInt(), r[1].toString());
+            m_chargeNamesRead = true;
+        }
+        return m_chargeNames.value(ChargeTypeID);
     }
     return GetDocDescription(DocType);
 }

@@ -6,6 +6,7 @@
 // beside it (numbering, product lists, publisher); this class is their front.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -211,6 +212,10 @@ private:
     TDocumentPublisher m_publisher;
     std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
     int m_deletedItemSort = -1;
+    // Charge type names for the type column of the grids (read once per opened document, not per
+    // painted row).
+    QHash<int, QString> m_chargeNames;
+    bool m_chargeNamesRead = false;
 };
 
 } // namespace document

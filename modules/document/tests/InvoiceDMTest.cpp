@@ -474,6 +474,22 @@ TEST_F(InvoiceDMTest, PrintHelpers)
     EXPECT_EQ(dm->DocumentZQ->fieldByName(QStringLiteral("documenttype")).displayText(), QStringLiteral("Kamata"));
     EXPECT_EQ(dm->DocumentZQ->fieldByName(QStringLiteral("status")).displayText(), QStringLiteral("Neproknjižen"));
 
+    // The realization list names the open charge's type on every row without a question per row.
+    for (int i = 0; i < 3; ++i)
+        db().insert(QStringLiteral("document"), {{QStringLiteral("documenttype"), i ? QStringLiteral("Z") : QStringLiteral("R")},
+                                                 {QStringLiteral("reservationid"), id}, {QStringLiteral("status"), i == 2 ? QStringLiteral("p") : QStringLiteral("n")}});
+    dm->RealizationZQ->paramByName(QStringLiteral("IDReservation")).setValue(id);
+    dm->RealizationZQ->open();
+    torvane::test::StatementCounter counter(connection());
+    QStringList shown;
+    for (int row = 0; row < dm->RealizationZQ->recordCount(); ++row)
+        shown << dm->RealizationZQ->displayTextAt(row, dm->RealizationZQ->fieldByName(QStringLiteral("documenttype")).index())
+                     + QLatin1Char('/')
+                     + dm->RealizationZQ->displayTextAt(row, dm->RealizationZQ->fieldByName(QStringLiteral("status")).index());
+    EXPECT_LE(counter.count(), 1);
+    EXPECT_EQ(shown.mid(1), (QStringList{QStringLiteral("Kamata/Neproknjižen"), QStringLiteral("Kamata/Proknjižen")}));
+    EXPECT_FALSE(shown.at(0).startsWith(QStringLiteral("Kamata")));
+
     EXPECT_FALSE(dm->SpecificCategoryInDocumentPrint());
     TDBIniFile(conn.get()).WriteInteger(QStringLiteral("Document"), QStringLiteral("SpecificCategoryPrIDPrint"), 77);
     EXPECT_TRUE(dm->SpecificCategoryInDocumentPrint());
