@@ -86,6 +86,7 @@ QToolButton *ellipsis(QWidget *parent, const char *name, QAction *action)
 QWidget *withButton(QWidget *parent, QWidget *field, QWidget *button)
 {
     auto *row = new QWidget(parent);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(field, 1);
@@ -238,6 +239,7 @@ void TPartnerDetailForm::CreateGeneralPage()
     NbsStatusButton->setObjectName(QStringLiteral("NbsStatusButton"));
     {
         auto *row = new QWidget(page);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(CodeEdit, 1);
