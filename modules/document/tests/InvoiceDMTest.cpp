@@ -241,6 +241,39 @@ TEST_F(InvoiceDMTest, PrivateExchangeListGoesWithANewDocumentOnly)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE documentid = %1").arg(id)).toInt(), 0);
 }
 
+TEST_F(InvoiceDMTest, CurrencyAndRateRules)
+{
+    db().exec(QStringLiteral("DELETE FROM currency"));
+    db().exec(QStringLiteral("INSERT INTO currency (code, name, shortname, status) VALUES ('RSD', 'Dinar', 'din.', 'primary')"));
+    pel::Query &currency = *dm->CurrencyZQ;
+    currency.open();
+    currency.append();
+    EXPECT_EQ(currency.fieldByName(QStringLiteral("status")).asString(), QStringLiteral("standard"));
+    EXPECT_EQ(currency.fieldByName(QStringLiteral("position")).displayText(), QStringLiteral("Kraj"));
+    currency.fieldByName(QStringLiteral("code")).setValue(QStringLiteral("RSD"));
+    EXPECT_EQ(postError(currency), "Polje \"Oznaka\" ima neispravnu vrednost!"); // an empty symbol
+    currency.fieldByName(QStringLiteral("shortname")).setValue(QStringLiteral("€"));
+    EXPECT_EQ(postError(currency), "Polje \"Šifra\" ima vrednost koja već postoji.");
+    currency.fieldByName(QStringLiteral("code")).setValue(QStringLiteral("EUR"));
+    EXPECT_EQ(postError(currency), "");
+
+    dm->CurrentExchangeListID = 4;
+    pel::Query &rates = *dm->CurrencyExchangeZQ;
+    rates.open();
+    rates.append();
+    EXPECT_EQ(rates.fieldByName(QStringLiteral("exchangelistid")).asInteger(), 4);
+    rates.fieldByName(QStringLiteral("code1")).setValue(QStringLiteral("EUR"));
+    rates.fieldByName(QStringLiteral("code2")).setValue(QStringLiteral("RSD"));
+    rates.fieldByName(QStringLiteral("code1amount")).setValue(0);
+    EXPECT_EQ(postError(rates), "Polje \"Iznos 1\" ima neispravnu vrednost!");
+    rates.fieldByName(QStringLiteral("code1amount")).setValue(1);
+    rates.fieldByName(QStringLiteral("code2amount")).setValue(117.2);
+    EXPECT_EQ(postError(rates), "");
+    dialogs.answer(pel::mrNo);
+    EXPECT_THROW(rates.remove(), EAbort);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM currencyexchange WHERE exchangelistid = 4")).toInt(), 1);
+}
+
 TEST_F(InvoiceDMTest, ExpenseOfAnInputInvoiceStays)
 {
     db().exec(QStringLiteral("DELETE FROM expense"));
