@@ -59,6 +59,12 @@ void declare(pel::Query &q, std::initializer_list<FieldDef> defs)
     }
 }
 
+// The number of stored rows + 1 (the new row being filled is already in the count).
+int NextSort(const pel::DataSet &ds)
+{
+    return ds.state() == pel::DataSetState::Insert ? ds.recordCount() : ds.recordCount() + 1;
+}
+
 QString yesNo(const pel::Field &f)
 {
     return f.asBoolean() ? text(YES_CAP) : text(NO_CAP);
@@ -344,11 +350,16 @@ void TProductDM::bindHandlers()
     ProductWorkingOperationZQ->beforeDelete = [this](pel::DataSet &ds) {
         const int sort = ds.fieldByName(QStringLiteral("sort")).asInteger();
         CommonBeforeDelete(ds);
-        RecalcWOItemSortNum(sort);
+        m_deletedWOSort = sort;
     };
-    ProductWorkingOperationZQ->onNewRecord = [](pel::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("sort")).setAsInteger(ds.recordCount() + 1);
-    };
+    // The gap closes once the row is gone (the list cannot be walked while it is leaving).
+    ProductWorkingOperationZQ->afterDelete.connect(this, [this](pel::DataSet &) {
+        const int sort = m_deletedWOSort;
+        m_deletedWOSort = -1;
+        if (sort >= 0)
+            RecalcWOItemSortNum(sort);
+    });
+    ProductWorkingOperationZQ->onNewRecord = [](pel::DataSet &ds) { ds.fieldByName(QStringLiteral("sort")).setAsInteger(NextSort(ds)); };
 
     CategoryPrZQ->declareField(QStringLiteral("maxmargin")).onChange = [this](pel::Field &f) {
         if (m_coupling)
@@ -363,9 +374,7 @@ void TProductDM::bindHandlers()
         f.dataSet().fieldByName(QStringLiteral("maxmargin")).setAsFloat(MarginFromRebate(f.asFloat()));
     };
 
-    AttributePrZQ->onNewRecord = [](pel::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("sort")).setAsInteger(ds.recordCount() + 1);
-    };
+    AttributePrZQ->onNewRecord = [](pel::DataSet &ds) { ds.fieldByName(QStringLiteral("sort")).setAsInteger(NextSort(ds)); };
     AttributePrZQ->afterScroll.connect(this, [this](pel::DataSet &ds) {
         if (!Connected() || ds.state() != pel::DataSetState::Browse)
             return;
@@ -382,7 +391,7 @@ void TProductDM::bindHandlers()
             ? AttributePrZQ->fieldByName(QStringLiteral("attributeprid")).value()
             : QVariant(0);
         ds.fieldByName(QStringLiteral("attributeprid")).setValue(attribute);
-        ds.fieldByName(QStringLiteral("sort")).setAsInteger(ds.recordCount() + 1);
+        ds.fieldByName(QStringLiteral("sort")).setAsInteger(NextSort(ds));
     };
     AttributePrValueZQ->declareField(QStringLiteral("sort")).onChange = [this](pel::Field &f) {
         SortChange(*AttributePrValueZQ, f);

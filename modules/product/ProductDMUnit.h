@@ -125,6 +125,7 @@ private:
     int m_defTaxID = 0;
     bool m_coupling = false;
     bool m_renumbering = false;
+    int m_deletedWOSort = -1;
 };
 
 } // namespace product

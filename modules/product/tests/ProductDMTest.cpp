@@ -8,6 +8,10 @@
 #include "core/PelUtils.h"
 #include "platform/Errors.h"
 #include "platform/Field.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace product;
 
@@ -414,6 +418,10 @@ TEST_F(ProductTest, SortNumbersOfAttributesStayAContiguousList)
         int typed;
         const char *order;
     };
+    a.open();
+    a.append();
+    EXPECT_EQ(a.fieldByName(QStringLiteral("sort")).asInteger(), 6) << "a new attribute goes last";
+    a.cancel();
     const Case cases[] = {{"D", 2, "ADBCE"}, {"D", 9, "ABCED"}, {"E", 0, "EABCD"}};
     for (const Case &c : cases) {
         order();
@@ -465,4 +473,70 @@ TEST_F(ProductTest, LookUps)
     EXPECT_FALSE(dm->CheckOnlyLowestCategory({b}));
     EXPECT_FALSE(dm->CheckOnlyLowestCategory({}));
     EXPECT_EQ(dm->CatPathsToIDs(QStringLiteral("A>B;X>Y;a>b;A")), (TIntArray{b, a})) << "letter case counts";
+}
+
+TEST_F(ProductTest, ScannedDocumentFolderIsMadeOrChosen)
+{
+    QTemporaryDir root;
+    const QString missing = root.filePath(QStringLiteral("skenirano"));
+    pel::IniFile(iniPath()).writeString(QStringLiteral("Product"), QStringLiteral("ScanDocDir"), missing);
+    dialogs.answer(pel::mrYes);
+    EXPECT_EQ(dm->GetScannedDocumentFilePath(), missing);
+    EXPECT_TRUE(QDir(missing).exists());
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls().first().text,
+              QString::fromUtf8("Direktorijum skeniranih dokumenata ne postoji.\r\nDa li želite da ga program kreira?\r\n"
+                                "Ako kliknete Ne otvoriće se dijalog za izbor postojećeg direktorijuma."));
+    dialogs.clear();
+    EXPECT_EQ(dm->GetScannedDocumentFilePath(), missing) << "an existing folder asks nothing";
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+
+    // No: the folder browser; the choice is kept for the next time.
+    const QString other = root.filePath(QStringLiteral("drugi"));
+    pel::IniFile(iniPath()).writeString(QStringLiteral("Product"), QStringLiteral("ScanDocDir"), other);
+    QDir().mkpath(root.filePath(QStringLiteral("izabran")));
+    dialogs.answer(pel::mrNo);
+    dialogs.answerFile(root.filePath(QStringLiteral("izabran")));
+    EXPECT_EQ(dm->GetScannedDocumentFilePath(), root.filePath(QStringLiteral("izabran")));
+    EXPECT_EQ(pel::IniFile(iniPath()).readString(QStringLiteral("Product"), QStringLiteral("ScanDocDir")),
+              root.filePath(QStringLiteral("izabran")));
+    EXPECT_FALSE(QDir(other).exists());
+}
+
+TEST_F(ProductTest, StockRowsAndWorkingOperationsKeepTheirRules)
+{
+    const int p = addProduct({{"name", "Sto"}});
+    const int w = addWarehouse(QStringLiteral("Glavni"), true);
+    stock(p, w, 1, 10);
+    pel::Query &pw = *dm->ProductWarehouseZQ;
+    pw.setSql(pw.sql().replace(QStringLiteral("pw.productid = -1"), QStringLiteral("pw.productid = %1").arg(p)));
+    pw.open();
+    ASSERT_EQ(pw.recordCount(), 1);
+    EXPECT_THROW(pw.append(), EAbort) << "stock rows come from postings";
+    EXPECT_THROW(pw.remove(), EAbort);
+    EXPECT_EQ(pw.recordCount(), 1);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+
+    // Working operations: a new one gets the next number, a delete closes the gap.
+    pel::Query &wo = *dm->ProductWorkingOperationZQ;
+    wo.paramByName(QStringLiteral("idproduct")).setValue(p);
+    wo.open();
+    for (int i = 0; i < 3; ++i) {
+        wo.append();
+        EXPECT_EQ(wo.fieldByName(QStringLiteral("sort")).asInteger(), i + 1);
+        wo.fieldByName(QStringLiteral("productid")).setValue(p);
+        wo.fieldByName(QStringLiteral("machinetype")).setAsString(QStringLiteral("M%1").arg(i + 1));
+        wo.post();
+    }
+    wo.applyUpdates();
+    wo.close();
+    wo.open();
+    ASSERT_TRUE(wo.locate(QStringLiteral("machinetype"), QStringLiteral("M1")));
+    dialogs.answer(pel::mrYes);
+    wo.remove();
+    wo.applyUpdates();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(machinetype, ':', sort) ORDER BY sort) FROM "
+                                          "productworkingoperation"))
+                  .toString(),
+              "M2:1,M3:2");
 }
