@@ -1,5 +1,7 @@
 #include "ProductDMUnit.h"
 
+#include "CategoryTree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -758,33 +760,10 @@ QString TProductDM::GetScannedDocumentFilePath()
 
 TIntArray TProductDM::CatPathsToIDs(const QString &Paths)
 {
-    TIntArray ids;
-    const QStringList paths = Paths.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (paths.isEmpty())
-        return ids;
-    // The whole tree in one statement; the paths are walked in memory. Names compare exactly;
-    // of two namesakes under one parent the first by name, then as read, is taken.
-    const pel::SqlRows rows =
-        connection().select(QStringLiteral("SELECT categoryprid, parentid, name FROM categorypr ORDER BY name, categoryprid"));
-    QHash<QPair<int, QString>, int> byParentAndName;
-    for (const pel::SqlRow &r : rows) {
-        const QPair<int, QString> key{r[1].toInt(), r[2].toString()};
-        if (!byParentAndName.contains(key))
-            byParentAndName.insert(key, r[0].toInt());
-    }
-    for (const QString &path : paths) {
-        int parent = 0;
-        int id = 0;
-        for (const QString &part : path.split(QLatin1Char('>'))) {
-            id = byParentAndName.value({parent, part}, 0);
-            if (id == 0)
-                break;
-            parent = id;
-        }
-        if (id > 0)
-            ids << id;
-    }
-    return ids;
+    // The whole tree in one statement; the paths are walked over its id-to-node map.
+    if (TCategoryTree::SplitPieces(Paths, QLatin1Char(';')).isEmpty())
+        return {};
+    return TCategoryService(connection()).ReadTree().PathsToIDs(Paths);
 }
 
 void TProductDM::SetStockCaptions(const QString &WarehouseName)

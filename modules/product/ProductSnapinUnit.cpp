@@ -15,6 +15,7 @@
 #include "ProductNavigatorUnit.h"
 #include "ProductOptionsTabUnit.h"
 #include "ProductResourceStrings.h"
+#include "TaxUnit.h"
 #include "ProductViewerUnit.h"
 
 namespace product {
@@ -46,6 +47,7 @@ TProductViewer::TProductViewer(const pel::IntfPtr<IConsole> &Console, TProductDM
 void TProductViewer::InternalCreateFrame()
 {
     auto *form = new TProductViewerForm(m_dm);
+    form->TaxManage = [this, form] { product::TaxManage(m_dm, form); };
     FFrame = form;
     FToolBar = form->ActionTB;
 }
@@ -216,18 +218,7 @@ bool TProductSnapin::GetTax(int &TaxID, QString &Name, double &Value, bool ByID)
 {
     if (!EnsureLoaded())
         return false;
-    if (!ByID) {
-        notAvailable("Porezi");
-        return false;
-    }
-    pel::Query &q = *m_dm.TaxZQ;
-    q.close();
-    q.open();
-    if (!q.locate(QStringLiteral("taxid"), TaxID))
-        return false;
-    Name = q.fieldByName(QStringLiteral("name")).asString();
-    Value = q.fieldByName(QStringLiteral("value")).asFloat();
-    return true;
+    return product::GetTax(m_dm, TaxID, Name, Value, ByID);
 }
 
 // --- IWarehouse ------------------------------------------------------------------------------

@@ -1,0 +1,33 @@
+#pragma once
+// The default row of a register whose `status` column marks it ("primary" for the one default,
+// "standard" for the rest): taxes and warehouses.
+
+#include <QString>
+
+namespace pel {
+class Connection;
+}
+
+namespace product {
+
+class TRegisterDefault
+{
+public:
+    // Table and key column come from the program (tax/taxid, warehouse/warehouseid), never from
+    // input.
+    TRegisterDefault(pel::Connection &connection, const QString &table, const QString &keyColumn);
+
+    // Makes ID the one default in a single statement inside a transaction, so a failure leaves the
+    // previous default in place (never two defaults, never none). False, with nothing changed,
+    // when no row has ID or it is the default already.
+    bool MakeDefault(int id);
+    // The id of the default row, 0 when none.
+    int DefaultID();
+
+private:
+    pel::Connection &m_connection;
+    QString m_table;
+    QString m_key;
+};
+
+} // namespace product
