@@ -1,7 +1,10 @@
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -66,6 +71,52 @@ ServerInfo server()
     info.user = qEnvironmentVariable("TORVANE_TEST_USER", QStringLiteral("root"));
     info.password = qEnvironmentVariable("TORVANE_TEST_PASSWORD");
     return info;
+}
+
+PrivateServer::PrivateServer()
+{
+    // Short: the socket path must stay within the system's limit for local socket names.
+    char pattern[] = "/tmp/tvsrv-XXXXXX";
+    if (char *made = ::mkdtemp(pattern))
+        m_dir = QString::fromLocal8Bit(made);
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (m_dir.isEmpty())
+        return;
+    stop();
+    QDir(m_dir).removeRecursively();
+}
+
+bool PrivateServer::start()
+{
+    return run(QStringLiteral("start"));
+}
+
+bool PrivateServer::stop()
+{
+    return run(QStringLiteral("stop"));
+}
+
+QString PrivateServer::socket() const
+{
+    return m_dir + QStringLiteral("/db/mysqld.sock");
+}
+
+bool PrivateServer::run(const QString &command)
+{
+    if (m_dir.isEmpty())
+        return false;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVANE_ROOT_AUTH"), QStringLiteral("normal"));
+    env.remove(QStringLiteral("TORVANE_FAST_DB"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/mariadb.sh"), command, m_dir + QStringLiteral("/db")});
+    return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QString sourceDir()

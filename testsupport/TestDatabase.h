@@ -24,6 +24,25 @@ QString sourceDir();
 QString schemaPath();
 QString seedPath();
 
+// A MariaDB server of the test's own on a private data folder (scripts/mariadb.sh), for tests
+// that stop and start the server under a connection. The root account has no password; the
+// server listens on socket() only and is stopped when the object goes.
+class PrivateServer
+{
+public:
+    PrivateServer();
+    ~PrivateServer();
+    PrivateServer(const PrivateServer &) = delete;
+    PrivateServer &operator=(const PrivateServer &) = delete;
+    bool start(); // the first start initialises the data folder (a few seconds)
+    bool stop();
+    QString socket() const;
+
+private:
+    bool run(const QString &command);
+    QString m_dir;
+};
+
 // Splits an SQL script into statements (quotes, comments and backticks respected).
 QStringList splitSqlScript(const QString &script);
 

@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -163,6 +164,20 @@ void Connection::open(const ConnectionParams &params)
 {
     close();
     m_params = params;
+    connectSession(params);
+    // Neither the parameters nor the driver keep the password; it stays only, masked, for
+    // restoring a lost link.
+    forgetPassword();
+    keepSecret(params.password);
+    m_canReconnect = true;
+    m_matchedRows = true;
+    m_linkLost = false;
+    m_lastUse.start();
+    Q_EMIT connected();
+}
+
+void Connection::connectSession(const ConnectionParams &params)
+{
     m_connectionName = QStringLiteral("pel_connection_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     m_ownsConnection = true;
@@ -182,26 +197,119 @@ void Connection::open(const ConnectionParams &params)
     m_db.setPassword(params.password);
     if (!m_db.open()) {
         const DbError error = DbError::fromSqlError(m_db.lastError());
-        forgetPassword();
+        m_db.setPassword(QString());
+        m_params.password.clear();
+        dropHandle();
+        throw error;
+    }
+    m_db.setPassword(QString());
+    try {
+        checkSession();
+    } catch (...) {
+        m_params.password.clear();
+        dropHandle();
+        throw;
+    }
+}
+
+void Connection::dropHandle()
+{
+    if (m_ownsConnection) {
+        m_db.close();
         m_db = QSqlDatabase();
         // A connection a package keeps until the process ends is closed by the exit handlers,
         // after Qt's own list of connections is gone: only a live application still has one.
         if (QCoreApplication::instance())
             QSqlDatabase::removeDatabase(m_connectionName);
         m_ownsConnection = false;
-        throw error;
+    } else {
+        m_db = QSqlDatabase();
     }
+}
+
+void Connection::keepSecret(const QString &password)
+{
+    const QByteArray plain = password.toUtf8();
+    m_mask.resize(plain.size());
+    QRandomGenerator::system()->generate(m_mask.begin(), m_mask.end());
+    m_secret.resize(plain.size());
+    for (int i = 0; i < plain.size(); ++i)
+        m_secret[i] = char(plain.at(i) ^ m_mask.at(i));
+}
+
+QString Connection::secret() const
+{
+    QByteArray plain(m_secret.size(), Qt::Uninitialized);
+    for (int i = 0; i < m_secret.size(); ++i)
+        plain[i] = char(m_secret.at(i) ^ m_mask.at(i));
+    const QString text = QString::fromUtf8(plain);
+    plain.fill('\0');
+    return text;
+}
+
+void Connection::markLinkLost()
+{
+    if (m_linkLost || !isOpen())
+        return;
+    m_linkLost = true;
+    // The open transaction cannot commit any more: its work went with the session.
+    if (m_depth > 0)
+        m_rollbackOnly = true;
+    Q_EMIT linkLost();
+}
+
+void Connection::ensureLink()
+{
+    if (!isOpen())
+        return;
+    if (!m_linkLost && m_depth == 0 && m_idleCheckMs >= 0 && m_lastUse.isValid() && m_lastUse.hasExpired(m_idleCheckMs)) {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("DO 0")))
+            statementError(q.lastError(), QStringLiteral("DO 0"));
+    }
+    if (m_linkLost) {
+        if (m_depth > 0)
+            throw DbError(linkLostMessage(true), 2006);
+        reconnect();
+    }
+    m_lastUse.start();
+}
+
+void Connection::reconnect()
+{
+    const auto giveUp = [this] {
+        m_linkLost = false;
+        m_canReconnect = false;
+        m_secret.fill('\0');
+        m_secret.clear();
+        m_mask.clear();
+        m_depth = 0;
+        m_rollbackOnly = false;
+        m_matchedRows = false;
+        m_tables.clear();
+        Q_EMIT disconnected();
+    };
+    if (!m_canReconnect) {
+        dropHandle();
+        giveUp();
+        throw DbError(serverErrorText(2006) + QStringLiteral(" Prijavite se ponovo."), 2006);
+    }
+    ConnectionParams p = m_params;
+    p.password = secret();
+    // The old session is gone on the server's side; its handle goes without a word.
+    dropHandle();
+    m_linkLost = false;
     try {
-        checkSession();
-    } catch (...) {
-        close();
+        connectSession(p);
+    } catch (const DbError &e) {
+        giveUp();
+        if (e.isConnectionLost())
+            throw e.retold(serverUnreachableMessage(e.serverText()));
         throw;
     }
-    // The password is needed for the handshake only; neither the parameters nor the driver's
-    // copy keep it for the rest of the session.
-    forgetPassword();
-    m_matchedRows = true;
-    Q_EMIT connected();
+    m_depth = 0;
+    m_rollbackOnly = false;
+    Q_EMIT reconnected();
 }
 
 void Connection::checkSession()
@@ -225,17 +333,12 @@ void Connection::close()
 {
     const bool wasOpen = m_db.isOpen();
     forgetPassword();
-    if (m_ownsConnection) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        // A connection a package keeps until the process ends is closed by the exit handlers,
-        // after Qt's own list of connections is gone: only a live application still has one.
-        if (QCoreApplication::instance())
-            QSqlDatabase::removeDatabase(m_connectionName);
-        m_ownsConnection = false;
-    } else {
-        m_db = QSqlDatabase();
-    }
+    dropHandle();
+    m_secret.fill('\0');
+    m_secret.clear();
+    m_mask.clear();
+    m_canReconnect = false;
+    m_linkLost = false;
     m_depth = 0;
     m_rollbackOnly = false;
     m_matchedRows = false;
@@ -254,9 +357,10 @@ int Connection::exec(const QString &sql, const SqlParams &params)
     const QString text = params.isEmpty() ? sql : bind(sql, params);
     if (!isOpen())
         throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
+    ensureLink();
     QSqlQuery q(m_db);
     if (!q.exec(text))
-        throw DbError::fromSqlError(q.lastError(), text);
+        throw statementError(q.lastError(), text);
     const QVariant id = q.lastInsertId();
     if (id.isValid() && id.toLongLong() != 0)
         m_lastInsertId = id.toLongLong();
@@ -268,11 +372,12 @@ QVariant Connection::scalar(const QString &sql, const SqlParams &params)
     const QString text = params.isEmpty() ? sql : bind(sql, params);
     if (!isOpen())
         throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
+    ensureLink();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text))
-        throw DbError::fromSqlError(q.lastError(), text);
+        throw statementError(q.lastError(), text);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -281,11 +386,12 @@ SqlRows Connection::select(const QString &sql, const SqlParams &params)
     const QString text = params.isEmpty() ? sql : bind(sql, params);
     if (!isOpen())
         throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006, text);
+    ensureLink();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text))
-        throw DbError::fromSqlError(q.lastError(), text);
+        throw statementError(q.lastError(), text);
     SqlRows rows;
     const QSqlRecord record = q.record();
     const int n = record.count();
@@ -301,7 +407,7 @@ SqlRows Connection::select(const QString &sql, const SqlParams &params)
         rows.m_rows.append(std::move(values));
     }
     if (q.lastError().isValid())
-        throw DbError::fromSqlError(q.lastError(), text);
+        throw statementError(q.lastError(), text);
     return rows;
 }
 
@@ -395,6 +501,7 @@ const TableInfo &Connection::tableInfo(const QString &table)
         return it.value();
     TableInfo info;
     info.name = table;
+    ensureLink();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const int dot = table.indexOf(QLatin1Char('.'));
@@ -403,7 +510,7 @@ const TableInfo &Connection::tableInfo(const QString &table)
         "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, EXTRA, COLUMN_KEY FROM information_schema.COLUMNS "
         "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = '%2' ORDER BY ORDINAL_POSITION").arg(schema, cleanIdentifier(dot < 0 ? table : table.mid(dot + 1)));
     if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+        throw statementError(q.lastError(), sql);
     while (q.next()) {
         ColumnInfo c;
         c.name = q.value(0).toString();
@@ -422,8 +529,9 @@ void Connection::begin()
     if (m_depth == 0) {
         if (!isOpen())
             throw DbError(QStringLiteral("Veza sa bazom podataka nije otvorena."), 2006);
+        ensureLink();
         if (!m_db.transaction())
-            throw DbError::fromSqlError(m_db.lastError(), QStringLiteral("START TRANSACTION"));
+            throw statementError(m_db.lastError(), QStringLiteral("START TRANSACTION"));
         m_rollbackOnly = false;
     }
     ++m_depth;
@@ -431,13 +539,36 @@ void Connection::begin()
 
 void Connection::commitOuter()
 {
-    if (!m_db.commit())
-        throw DbError::fromSqlError(m_db.lastError(), QStringLiteral("COMMIT"));
+    if (!m_db.commit()) {
+        DbError error = statementError(m_db.lastError(), QStringLiteral("COMMIT"));
+        if (m_linkLost)
+            throw error.retold(QStringLiteral("Veza sa serverom baze podataka je prekinuta tokom potvrde transakcije; nije "
+                                              "poznato da li su izmene sačuvane. Proverite podatke pre nego što ponovite "
+                                              "radnju."));
+        throw error;
+    }
 }
 
 void Connection::rollbackOuter()
 {
-    m_db.rollback();
+    // Over a lost link the server already dropped the work; nothing to send.
+    if (!m_linkLost)
+        m_db.rollback();
+}
+
+DbError Connection::statementError(const QSqlError &error, const QString &sql)
+{
+    DbError e = DbError::fromSqlError(error, sql);
+    // After a packet over its limit the server closes the session as well.
+    const bool tooBig = e.code() == 1153;
+    if (!e.isConnectionLost() && !tooBig)
+        return e;
+    const bool inTransaction = m_depth > 0;
+    markLinkLost();
+    if (tooBig)
+        return e.retold(QStringLiteral("Podaci su veći nego što server baze podataka prima u jednoj naredbi; radnja nije "
+                                       "izvršena."));
+    return e.retold(linkLostMessage(inTransaction));
 }
 
 Transaction::Transaction(Connection &connection)

@@ -2,6 +2,8 @@
 // The one database connection a program (or a test) works through: a QMYSQL connection opened
 // with utf8mb4 and an sql_mode in which backslash escaping is sound, plus the transaction scope.
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -15,6 +17,9 @@
 #include <memory>
 
 #include "pelcommon_export.h"
+#include "platform/Errors.h"
+
+class QSqlError;
 
 namespace pel {
 
@@ -136,9 +141,27 @@ public:
     void open(const ConnectionParams &params);
     void close();
     bool isOpen() const;
-    // The parameters of the open connection; the password is never kept (it is cleared as soon
-    // as the server accepted or refused it), so a new session asks for it again.
+    // The parameters of the open connection. The password is not among them, nor does the driver
+    // keep it once the server answered; the connection holds it, masked, only to restore a lost
+    // link, and drops it on close().
     const ConnectionParams &params() const { return m_params; }
+
+    // A lost link (the server's idle time-out, a restart, a KILL, a statement over the packet
+    // limit) is noted when a statement fails with it; the session stays open (isOpen()). The
+    // next statement outside a transaction reconnects with the same account and applies the
+    // session settings again (reconnected() follows); inside a transaction every further
+    // statement fails, since the transaction's work went with the old session. A reconnect that
+    // fails closes the connection (disconnected()) and throws DbError with
+    // serverUnreachableMessage(), so the caller can offer the login.
+    bool isLinkLost() const { return m_linkLost; }
+    // Run before every statement (the helpers and the datasets do it): restores a lost link and,
+    // when the session was quiet for longer than the idle check interval, checks the link first,
+    // so a session the server dropped overnight is restored before the user's action.
+    void ensureLink();
+    // The error to throw for a statement that failed; notes a lost link.
+    DbError statementError(const QSqlError &error, const QString &sql);
+    // Quiet time (ms) after which the next statement checks the link first; negative: never.
+    void setIdleCheckInterval(int ms) { m_idleCheckMs = ms; }
     QSqlDatabase database() const { return m_db; }
 
     // Runs one statement without rows; returns the rows affected (matched rows for an UPDATE).
@@ -172,11 +195,21 @@ public:
 Q_SIGNALS:
     void connected();
     void disconnected();
+    // The link was found lost (the connection panel shows it).
+    void linkLost();
+    // A lost link was restored on a new session with the session settings applied again.
+    void reconnected();
 
 private:
     friend class Transaction;
     void checkSession();
     void forgetPassword();
+    void connectSession(const ConnectionParams &params);
+    void dropHandle();
+    void markLinkLost();
+    void reconnect();
+    void keepSecret(const QString &password);
+    QString secret() const;
     void begin();
     void commitOuter();
     void rollbackOuter();
@@ -190,6 +223,12 @@ private:
     bool m_rollbackOnly = false;
     bool m_matchedRows = false;
     QHash<QString, TableInfo> m_tables;
+    bool m_linkLost = false;
+    bool m_canReconnect = false;
+    int m_idleCheckMs = 60 * 1000;
+    QElapsedTimer m_lastUse;
+    QByteArray m_secret; // the password, masked with m_mask
+    QByteArray m_mask;
 };
 
 // Transaction scope: the outermost scope begins and commits; nested scopes only count. A scope

@@ -99,4 +99,25 @@ DbError DbError::fromSqlError(const QSqlError &error, const QString &sql)
     return e;
 }
 
+DbError DbError::retold(const QString &message) const
+{
+    DbError e(message, m_code, m_sql);
+    e.m_serverText = serverText();
+    return e;
+}
+
+QString serverUnreachableMessage(const QString &serverText)
+{
+    return QStringLiteral("Nedostupan server baze podataka.\r\nPoruka greške \"%1\"").arg(serverText);
+}
+
+QString linkLostMessage(bool inTransaction)
+{
+    // Led by the same words as every other report of a lost link.
+    const QString lead = serverErrorText(2006);
+    if (inTransaction)
+        return lead + QStringLiteral(" Transakcija je prekinuta i njene izmene nisu sačuvane; ponovite radnju.");
+    return lead + QStringLiteral(" Radnja nije završena; sledeća radnja ponovo uspostavlja vezu.");
+}
+
 } // namespace pel

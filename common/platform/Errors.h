@@ -46,6 +46,8 @@ public:
     // Builds an error from what the Qt driver reports: message() is the Serbian text for the
     // server's error number with the server's own words below it.
     static DbError fromSqlError(const QSqlError &error, const QString &sql = {});
+    // The same error told with another text; the number, the statement and the server's words stay.
+    DbError retold(const QString &message) const;
 
 private:
     int m_code = 0;
@@ -59,5 +61,13 @@ private:
 PELCOMMON_EXPORT QString serverErrorText(int code);
 // The text shown for a server error: the Serbian text, then the server's own words as the detail.
 PELCOMMON_EXPORT QString serverErrorMessage(int code, const QString &serverText);
+// The texts about a database server that cannot be reached or a link to it that was lost, kept
+// here so that every place that speaks of it (the connection, the login, the mapping of server
+// errors to messages) says the same.
+//   "Nedostupan server baze podataka.\r\nPoruka greške "<serverText>""
+PELCOMMON_EXPORT QString serverUnreachableMessage(const QString &serverText);
+// A statement that failed because the link was lost; inTransaction: the transaction's work is
+// gone with the old session.
+PELCOMMON_EXPORT QString linkLostMessage(bool inTransaction);
 
 } // namespace pel

@@ -224,11 +224,12 @@ void Query::doOpen()
 {
     Connection &c = requireConnection();
     const QString sql = expandedSql();
+    c.ensureLink();
     QSqlQuery q(c.database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+        throw c.statementError(q.lastError(), sql);
     if (!q.isSelect())
         throw Error(QStringLiteral("Upit ne vraća redove (%1).").arg(objectName()));
     const QSqlRecord rec = q.record();
@@ -258,7 +259,7 @@ void Query::doOpen()
         appendRow(values.constData(), total);
     }
     if (q.lastError().isValid())
-        throw DbError::fromSqlError(q.lastError(), sql);
+        throw c.statementError(q.lastError(), sql);
     setSortKeys(m_sort.isEmpty() ? QList<SortKey>() : parseSortFields(m_sort));
 }
 

@@ -40,6 +40,11 @@ bool TAccountService::IsAdmin(const QString &username, const QString &host)
         return grantsMakeAdmin(m_connection.select(
             QStringLiteral("SELECT PRIVILEGE_TYPE, IS_GRANTABLE FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = :grantee"),
             {{QStringLiteral("grantee"), grantee}}));
+    } catch (const pel::DbError &e) {
+        // A server that went away is no answer about the account's rights.
+        if (e.isConnectionLost())
+            throw;
+        return false;
     } catch (const pel::Error &) {
         return false;
     }
@@ -53,6 +58,10 @@ bool TAccountService::CurrentIsAdmin()
         if (at < 0)
             return false;
         return IsAdmin(account.left(at), account.mid(at + 1));
+    } catch (const pel::DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        return false;
     } catch (const pel::Error &) {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "SecurityDMUnit.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,13 @@ TSecurityDM::TSecurityDM(const QString &settingsFile, QObject *parent)
     setObjectName(QStringLiteral("SecurityDM"));
     connect(m_zc.get(), &pel::Connection::connected, this, &TSecurityDM::afterConnect);
     connect(m_zc.get(), &pel::Connection::disconnected, this, &TSecurityDM::afterDisconnect);
+    // A lost link and its restoring show in the connection panel.
+    connect(m_zc.get(), &pel::Connection::linkLost, this, [this] {
+        Q_EMIT StateChanged();
+    });
+    connect(m_zc.get(), &pel::Connection::reconnected, this, [this] {
+        Q_EMIT StateChanged();
+    });
 
     UserZQ = new pel::Query(this);
     UserZQ->setObjectName(QStringLiteral("UserZQ"));
@@ -120,7 +129,10 @@ void TSecurityDM::afterConnect()
 
 void TSecurityDM::afterDisconnect()
 {
+    // Also reached when a lost link could not be restored: the session is over.
+    m_password.clear();
     Q_EMIT CaptionChanged(QString());
+    Q_EMIT StateChanged();
 }
 
 bool TSecurityDM::userRowValid(const QString &username)
@@ -132,15 +144,42 @@ bool TSecurityDM::Login()
 {
     pel::IniFile ini(m_settingsFile);
     QString working = ini.readString(SecuritySection, QStringLiteral("Username"));
-    bool result = false;
-    const auto finish = [this] {
+    const auto finish = [this](bool result) {
         Q_EMIT StateChanged();
+        return result;
+    };
+    // The user's row decides; true/false: checked, nullopt: the server could not answer.
+    const auto checkRow = [&]() -> std::optional<bool> {
+        // A first failure may be what reveals a lost link; the second try restores it with the
+        // same account (or, when the server cannot be reached, ends the session).
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                return userRowValid(working);
+            } catch (const pel::DbError &e) {
+                if (attempt == 0 && Connected() && m_zc->isLinkLost())
+                    continue;
+                if (e.isConnectionLost() || !Connected()) {
+                    ShowConnectError(e);
+                    return std::nullopt;
+                }
+                // An account without the right to read the user table is no user of the suite.
+                return false;
+            }
+        }
+        return std::nullopt;
     };
 
+    std::optional<bool> valid;
     if (Connected()) {
         // The account the connection really runs under decides, not a name from a local file.
         working = m_zc->params().user;
-    } else {
+        valid = checkRow();
+        if (!valid && Connected())
+            return finish(false);
+    }
+    if (!Connected()) {
+        // Never logged in, or the server dropped the session and could not be reached again:
+        // the login is offered.
         while (!Connected()) {
             QString user = working;
             QString password;
@@ -156,39 +195,37 @@ bool TSecurityDM::Login()
                 m_zc->open(p);
             } catch (const pel::DbError &e) {
                 m_password.clear();
-                const int code = e.code();
-                if (e.isLoginRefused())
-                    pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
-                else if (code == 2002 || code == 2003)
-                    pel::MessageDlg(pel::Format(text(SRV_DISC_ERR_FMT), {e.serverText()}), pel::MessageKind::Error, pel::Ok);
-                else
-                    pel::MessageDlg(pel::Format(text(UNKNOWN_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
+                ShowConnectError(e);
             }
         }
-        if (!Connected()) {
-            finish();
-            return false;
-        }
+        if (!Connected())
+            return finish(false);
+        valid = checkRow();
+        if (!valid)
+            return finish(false);
     }
-
-    bool valid = false;
-    try {
-        valid = userRowValid(working);
-    } catch (const pel::DbError &) {
-        // An account without the right to read the user table is no user of the suite.
-        valid = false;
-    }
-    if (valid) {
+    if (*valid) {
         ini.writeString(SecuritySection, QStringLiteral("Username"), pel::singleLineText(working));
-        result = true;
-    } else {
-        m_zc->close();
-        m_password.clear();
-        pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
-        result = false;
+        return finish(true);
     }
-    finish();
-    return result;
+    m_zc->close();
+    m_password.clear();
+    pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
+    return finish(false);
+}
+
+void TSecurityDM::ShowConnectError(const pel::DbError &e)
+{
+    // Only the server's refusal of the account blames the name or password; a server that is
+    // down or a link that broke says so.
+    if (e.isLoginRefused())
+        pel::MessageDlg(text(USER_LOGON_FAIL), pel::MessageKind::Warning, pel::Ok);
+    else if (e.code() == 2002 || e.code() == 2003)
+        pel::MessageDlg(pel::serverUnreachableMessage(e.serverText()), pel::MessageKind::Error, pel::Ok);
+    else if (e.isConnectionLost())
+        pel::MessageDlg(e.message(), pel::MessageKind::Error, pel::Ok);
+    else
+        pel::MessageDlg(pel::Format(text(UNKNOWN_ERR_FMT), {e.message()}), pel::MessageKind::Error, pel::Ok);
 }
 
 bool TSecurityDM::Logout()

@@ -87,7 +87,10 @@ public:
     // password. False: cancelled.
     std::function<bool(QString &username, QString &password)> LoginPrompt;
 
+    // Logged in: the session stays while a lost link waits to be restored by the next statement.
     bool Connected() const;
+    // The link was found lost and is not yet restored (the connection panel shows it).
+    bool LinkLost() const { return m_zc->isLinkLost(); }
     QString Username() const { return m_username; }
     QString Password() const { return m_password; }
     QString Database() const;
@@ -179,6 +182,7 @@ private:
     void afterConnect();
     void afterDisconnect();
     bool userRowValid(const QString &username);
+    void ShowConnectError(const pel::DbError &e);
 
     QString m_settingsFile;
     std::unique_ptr<pel::Connection> m_zc;

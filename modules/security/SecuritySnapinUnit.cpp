@@ -8,6 +8,7 @@
 #include "forms/StatusBar.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 
 #include "GetUserUnit.h"
@@ -102,8 +103,10 @@ TStatusPainter::TStatusPainter(TSecurityDM &dm, QWidget *connectionPanel, QWidge
 
 void TStatusPainter::Repaint()
 {
-    if (m_connection)
+    if (m_connection) {
+        m_connection->setToolTip(m_dm.LinkLost() ? pel::linkLostMessage(false) : QString());
         m_connection->update();
+    }
     if (m_user)
         m_user->update();
 }
@@ -114,7 +117,8 @@ bool TStatusPainter::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == m_connection) {
         QPainter p(m_connection);
-        p.drawPixmap(1, 2, SecurityPixmap(m_dm.Connected() ? ImgConnected : ImgDisconnected));
+        const bool live = m_dm.Connected() && !m_dm.LinkLost();
+        p.drawPixmap(1, 2, SecurityPixmap(live ? ImgConnected : ImgDisconnected));
         return true;
     }
     if (watched == m_user) {

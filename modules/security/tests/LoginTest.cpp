@@ -1,8 +1,10 @@
 // The login loop against the real server: error mapping, the user-row gate, the settings file.
 #include <QFile>
 
+#include "DBUtilsUnit.h"
 #include "SecurityFixture.h"
 #include "SecurityResourceStrings.h"
+#include "platform/Command.h"
 
 using namespace security;
 
@@ -157,6 +159,87 @@ TEST_F(LoginTest, LoginWhileConnectedChecksTheConnectionsOwnAccount)
     EXPECT_FALSE(dm->Login());
     EXPECT_FALSE(dm->Connected());
     EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(USER_LOGON_FAIL)});
+}
+
+// The server ended the session (idle time-out, KILL): the panel shows it, the next action says
+// the link broke (never that the user lacks rights), and the login after it restores the link
+// with the same account without asking for the password or blaming it.
+TEST_F(LoginTest, LostLinkIsShownAndRestoredWithoutBlamingTheAccount)
+{
+    const auto server = torvane::test::server();
+    if (!db().scalar(QStringLiteral("SELECT userid FROM user WHERE username = '%1'").arg(server.user)).isValid())
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO user (username, host, firstname, lastname) VALUES ('%1', 'localhost', 'R', 'R')")
+                                  .arg(server.user)));
+    scriptLogins({{server.user, server.password}});
+    ASSERT_TRUE(dm->Login());
+    pel::Connection &c = *dm->SecurityZC();
+    const qlonglong before = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    ASSERT_TRUE(db().exec(QStringLiteral("KILL %1").arg(before)));
+
+    dialogs.clear();
+    const int repaints = stateChanges;
+    TDBUtilsForm::ShowModal = [](QDialog &) { ADD_FAILURE() << "the tools opened over a broken link"; };
+    EXPECT_FALSE(pel::RunCommand([&] { TDBUtilsForm::Execute(*dm); }));
+    TDBUtilsForm::ShowModal = [](QDialog &d) { d.exec(); };
+    EXPECT_EQ(dialogs.messages(), QStringList{pel::linkLostMessage(false)});
+    EXPECT_TRUE(dm->LinkLost());
+    EXPECT_GT(stateChanges, repaints); // the connection panel repaints
+
+    dialogs.clear();
+    scriptLogins({});
+    EXPECT_TRUE(dm->Login());
+    EXPECT_TRUE(offered.isEmpty()); // no login dialog
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_FALSE(dm->LinkLost());
+    EXPECT_NE(c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(), before);
+    EXPECT_TRUE(dm->CurrentUserIsAdmin());
+}
+
+// The server is down: the login says the server cannot be reached and offers the login again;
+// it never blames the name or password.
+TEST_F(LoginTest, ServerDownIsSaidAndTheLoginOffered)
+{
+    torvane::test::PrivateServer server;
+    ASSERT_TRUE(server.start());
+    {
+        pel::Connection admin;
+        pel::ConnectionParams p;
+        p.socket = server.socket();
+        p.user = QStringLiteral("root");
+        admin.open(p);
+        admin.exec(QStringLiteral("CREATE DATABASE tv"));
+        admin.exec(QStringLiteral("CREATE TABLE tv.user (userid INT PRIMARY KEY, username VARCHAR(80), active CHAR(1))"));
+        admin.exec(QStringLiteral("INSERT INTO tv.user VALUES (1, 'root', 'y')"));
+    }
+    TSecurityDM d(iniPath());
+    d.SetSocket(server.socket());
+    d.SetDatabase(QStringLiteral("tv"));
+    int prompts = 0;
+    d.LoginPrompt = [&](QString &u, QString &p) {
+        ++prompts;
+        u = QStringLiteral("root");
+        p.clear();
+        return prompts != 3; // the third showing is cancelled
+    };
+    ASSERT_TRUE(d.Login());
+    ASSERT_TRUE(server.stop());
+
+    dialogs.clear();
+    EXPECT_FALSE(d.Login());
+    EXPECT_FALSE(d.Connected());
+    EXPECT_EQ(prompts, 3); // offered after the message, and again after the next refusal
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    for (const auto &call : dialogs.calls()) {
+        EXPECT_EQ(call.kind, pel::MessageKind::Error);
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("Nedostupan server baze podataka.\r\nPoruka greške \""))) << call.text.toStdString();
+    }
+
+    // Back up: the login works again.
+    ASSERT_TRUE(server.start());
+    prompts = 0;
+    dialogs.clear();
+    EXPECT_TRUE(d.Login());
+    EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 
 TEST_F(LoginTest, GetUserByNameAndById)
