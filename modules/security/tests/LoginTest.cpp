@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "DBUtilsUnit.h"
+#include "ModalDialogs.h"
 #include "SecurityFixture.h"
 #include "SecurityResourceStrings.h"
 #include "platform/Command.h"
@@ -178,9 +179,10 @@ TEST_F(LoginTest, LostLinkIsShownAndRestoredWithoutBlamingTheAccount)
 
     dialogs.clear();
     const int repaints = stateChanges;
-    TDBUtilsForm::ShowModal = [](QDialog &) { ADD_FAILURE() << "the tools opened over a broken link"; };
-    EXPECT_FALSE(pel::RunCommand([&] { TDBUtilsForm::Execute(*dm); }));
-    TDBUtilsForm::ShowModal = [](QDialog &d) { d.exec(); };
+    {
+        ModalDialogWatcher watcher([](QDialog &) { ADD_FAILURE() << "the tools opened over a broken link"; });
+        EXPECT_FALSE(pel::RunCommand([&] { TDBUtilsForm::Execute(*dm); }));
+    }
     EXPECT_EQ(dialogs.messages(), QStringList{pel::linkLostMessage(false)});
     EXPECT_TRUE(dm->LinkLost());
     EXPECT_GT(stateChanges, repaints); // the connection panel repaints
