@@ -2,6 +2,7 @@
 # A private MariaDB server on a data folder of its own.
 #   mariadb.sh start DATADIR [PORT]   initialise when new, start, wait until it answers
 #   mariadb.sh stop DATADIR
+# TORVANE_DB_TMPDIR, when set, is the server's temporary folder (else the system's).
 # The socket is DATADIR/mysqld.sock. Without PORT the server listens on the socket only;
 # with PORT also on 127.0.0.1.
 set -euo pipefail
@@ -37,6 +38,12 @@ start)
     extra=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-frm=0
            --innodb-file-per-table=0 --innodb-buffer-pool-size=512M --innodb-log-file-size=256M
            --max-connections=500)
+  fi
+  # A server of its own temporary folder: a server starting up clears what looks like a left-over
+  # temporary table in its folder, which in a shared /tmp may belong to another server.
+  if [ -n "${TORVANE_DB_TMPDIR:-}" ]; then
+    mkdir -p "$TORVANE_DB_TMPDIR"
+    extra+=(--tmpdir="$TORVANE_DB_TMPDIR")
   fi
   "$sbin/mariadbd" --no-defaults --datadir="$datadir" --socket="$sock" --pid-file="$pidfile" \
     "${userarg[@]}" "${net[@]}" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \

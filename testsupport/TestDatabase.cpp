@@ -112,6 +112,9 @@ bool PrivateServer::run(const QString &command)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TORVANE_ROOT_AUTH"), QStringLiteral("normal"));
     env.remove(QStringLiteral("TORVANE_FAST_DB"));
+    // Its own temporary folder: starting up, a server clears left-over temporary tables in it,
+    // which in the shared one would be the test server's tables in use.
+    env.insert(QStringLiteral("TORVANE_DB_TMPDIR"), m_dir + QStringLiteral("/tmp"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
