@@ -1,6 +1,6 @@
 // Files replaced as a whole on a disk that takes no more bytes: the old file stays, the failure is
 // reported, and no temporary file is left behind. The full disk is a file-size limit on this
-// process (writes past it fail with EFBIG, the way they fail with ENOSPC on a full disk).
+// process.
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
+#include "FileSizeLimit.h"
 #include "exchange/ExchangeXml.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -21,30 +19,6 @@
 using namespace pel;
 
 namespace {
-
-// Lowers this process's file-size limit for the scope (the soft limit only, so it can be raised
-// back) and ignores the signal that would otherwise end the process at the limit.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -112,7 +86,7 @@ TEST(AtomicFileTest, FullDiskKeepsTheOldFileAndReportsTheFailure)
         writeAll(path, OldContent);
         bool ok = true;
         {
-            FileSizeLimit limit(64);
+            torvane::test::FileSizeLimit limit(64);
             ok = w.write(path);
         }
         EXPECT_FALSE(ok);

@@ -9,6 +9,7 @@
 #include "HttpClient.h"
 #include "UpdatePackaging.h"
 #include "UpdaterDM.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -83,12 +84,13 @@ bool TFileInstaller::WriteAtomically(const QString &Target, const QByteArray &Co
         return false;
     }
     ::fchmod(file.handle(), mode);
-    if (file.write(Content) != Content.size() || !file.commit()) {
+    if (file.write(Content) != Content.size()) {
         Error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    return true;
+    // A program file cut short by a full disk must never replace the working one.
+    return pel::commitSaveFile(file, &Error);
 }
 
 TInstallResult TFileInstaller::Install(const TInstallRequest &Request, QString &Error)

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "FileVersion.h"
 #include "UpdatePackaging.h"
 #include "UpdaterSettings.h"
 #include "UpdaterTexts.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -254,9 +254,9 @@ void TPublisher::Execute()
     }
     for (const auto &[name, content] : {std::pair{MANIFEST_FILE, manifest}, std::pair{SIGNATURE_FILE, signature}}) {
         const QString path = QDir(m_folder).filePath(name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-            pel::MessageDlg(ERR_WRITE_MANIFEST.arg(path, file.errorString()), pel::MessageKind::Error, pel::Ok);
+        QString reason;
+        if (!pel::writeFileAtomically(path, content, &reason)) {
+            pel::MessageDlg(ERR_WRITE_MANIFEST.arg(path, reason), pel::MessageKind::Error, pel::Ok);
             return;
         }
     }
