@@ -270,6 +270,8 @@ void Connection::ensureLink()
     if (m_linkLost) {
         if (m_depth > 0)
             throw DbError(linkLostMessage(true), 2006);
+        if (m_holds > 0)
+            throw DbError(linkLostMessage(false), 2006);
         reconnect();
     }
     m_lastUse.start();
@@ -339,6 +341,7 @@ void Connection::close()
     m_mask.clear();
     m_canReconnect = false;
     m_linkLost = false;
+    m_holds = 0;
     m_depth = 0;
     m_rollbackOnly = false;
     m_matchedRows = false;

@@ -162,6 +162,16 @@ public:
     DbError statementError(const QSqlError &error, const QString &sql);
     // Quiet time (ms) after which the next statement checks the link first; negative: never.
     void setIdleCheckInterval(int ms) { m_idleCheckMs = ms; }
+    // Session state that outlives a statement outside a transaction (a named lock, a session
+    // variable a later statement relies on) is held: while a hold lasts, a lost link is not
+    // restored silently either (the new session would lack that state); statements fail until
+    // the last hold is released. close() ends every hold.
+    void holdSession() { ++m_holds; }
+    void releaseSession()
+    {
+        if (m_holds > 0)
+            --m_holds;
+    }
     QSqlDatabase database() const { return m_db; }
 
     // Runs one statement without rows; returns the rows affected (matched rows for an UPDATE).
@@ -226,6 +236,7 @@ private:
     bool m_linkLost = false;
     bool m_canReconnect = false;
     int m_idleCheckMs = 60 * 1000;
+    int m_holds = 0;
     QElapsedTimer m_lastUse;
     QByteArray m_secret; // the password, masked with m_mask
     QByteArray m_mask;

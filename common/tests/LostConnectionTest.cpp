@@ -126,6 +126,22 @@ TEST_F(LostConnectionTest, LinkLostInsideATransactionFailsTheTransaction)
     EXPECT_EQ(c.transactionDepth(), 0);
 }
 
+// A named lock lives in its session: while it is held, a lost link is not restored behind the
+// holder's back, which would go on without the lock.
+TEST_F(LostConnectionTest, HeldSessionIsNotRestoredSilently)
+{
+    Connection c;
+    openOwn(c);
+    ASSERT_EQ(c.scalar(QStringLiteral("SELECT GET_LOCK('torvane.test.lost', 0)")).toInt(), 1);
+    c.holdSession();
+    kill(sessionId(c));
+    EXPECT_EQ(failure([&] { c.scalar(QStringLiteral("SELECT 1")); }), linkLostMessage(false));
+    EXPECT_EQ(failure([&] { c.scalar(QStringLiteral("SELECT 1")); }), linkLostMessage(false));
+    c.releaseSession();
+    EXPECT_EQ(failure([&] { c.scalar(QStringLiteral("SELECT 1")); }), QString());
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT IS_USED_LOCK('torvane.test.lost')")).isNull());
+}
+
 TEST_F(LostConnectionTest, StoppedServerRestartedServerAndOversizedStatement)
 {
     torvane::test::PrivateServer server;

@@ -648,6 +648,8 @@ bool TBackupRestore::Run(const QString &fileName)
             m_error = text(BKP_RESTORE_BUSY);
             return false;
         }
+        // The lock belongs to this session: a lost link must not go on without it.
+        m_conn->holdSession();
     } catch (const pel::Error &e) {
         m_error = e.message();
         return false;

@@ -61,13 +61,19 @@ static QString saveTurn(const QString &database, qlonglong userId)
 
 bool TUserDirectory::BeginSave(const QString &database, qlonglong userId)
 {
-    return m_connection.scalar(QStringLiteral("SELECT GET_LOCK(:turn, 10)"), {{QStringLiteral("turn"), saveTurn(database, userId)}})
-               .toInt()
+    const bool taken = m_connection.scalar(QStringLiteral("SELECT GET_LOCK(:turn, 10)"),
+                                           {{QStringLiteral("turn"), saveTurn(database, userId)}})
+                           .toInt()
         == 1;
+    // The turn belongs to this session: a lost link must not go on without it.
+    if (taken)
+        m_connection.holdSession();
+    return taken;
 }
 
 void TUserDirectory::EndSave(const QString &database, qlonglong userId)
 {
+    m_connection.releaseSession();
     m_connection.exec(QStringLiteral("DO RELEASE_LOCK(:turn)"), {{QStringLiteral("turn"), saveTurn(database, userId)}});
 }
 
