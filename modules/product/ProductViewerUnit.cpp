@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -133,6 +134,11 @@ void TProductViewerForm::ApplyDesignedOrder()
         ++visual;
     }
     m_ordering = false;
+    // The list opens on its first columns (the name), whatever column was current before.
+    const QModelIndex current = DBG->currentIndex();
+    if (current.isValid() && header->count() > 0)
+        DBG->setCurrentIndex(DBG->model()->index(current.row(), header->logicalIndex(0)));
+    DBG->horizontalScrollBar()->setValue(0);
 }
 
 void TProductViewerForm::ProductAddExecute()
