@@ -16,6 +16,7 @@
 #include "ProductOptionsTabUnit.h"
 #include "ProductResourceStrings.h"
 #include "TaxUnit.h"
+#include "CategoryUnit.h"
 #include "ProductViewerUnit.h"
 
 namespace product {
@@ -48,6 +49,7 @@ void TProductViewer::InternalCreateFrame()
 {
     auto *form = new TProductViewerForm(m_dm);
     form->TaxManage = [this, form] { product::TaxManage(m_dm, form); };
+    form->CatManage = [this, form] { product::CatManage(*m_dm.ZConnection(), form); };
     FFrame = form;
     FToolBar = form->ActionTB;
 }
@@ -95,7 +97,12 @@ TProductNavigator::TProductNavigator(const pel::IntfPtr<IConsole> &Console, TPro
 
 void TProductNavigator::InternalCreateFrame()
 {
-    FFrame = new TProductNavigatorForm(m_dm);
+    auto *form = new TProductNavigatorForm(m_dm);
+    form->PickCategories = [this, form](QString &paths) {
+        TIntArray ids;
+        return CatGet(*m_dm.ZConnection(), paths, ids, false, form);
+    };
+    FFrame = form;
 }
 
 TProductNavigatorForm *TProductNavigator::Form() const
@@ -198,11 +205,11 @@ QString TProductSnapin::GetTabCaption()
 
 // --- ICategoryPr -----------------------------------------------------------------------------
 
-bool TProductSnapin::GetCategoryPr(QString &, TIntArray &, bool)
+bool TProductSnapin::GetCategoryPr(QString &Paths, TIntArray &IDs, bool Single)
 {
-    EnsureLoaded();
-    notAvailable("Kategorije");
-    return false;
+    if (!EnsureLoaded())
+        return false;
+    return CatGet(*m_dm.ZConnection(), Paths, IDs, Single);
 }
 
 void TProductSnapin::GetCatPathsToIDs(const QString &Paths, TIntArray &IDs)

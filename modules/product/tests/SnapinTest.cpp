@@ -21,6 +21,7 @@
 #include "plugin/PackageEntries.h"
 #include "plugin/SecurityIntf.h"
 
+#include "CategoryUnit.h"
 #include "ProductNavigatorUnit.h"
 #include "ProductOptionsTabUnit.h"
 #include "ProductRegistration.h"
@@ -253,14 +254,25 @@ TEST_F(SnapinTest, TaxWarehouseAndCategoryServices)
     service<ICategoryPr>()->GetCatPathsToIDs(QStringLiteral("A>B;A>X"), ids);
     EXPECT_EQ(ids, TIntArray{b});
 
-    // The pickers come with their forms; until then the call says so and changes nothing.
+    // The category picker answers through the interface: the preselected path, chosen.
+    {
+        const auto saved = TCategoryForm::ShowModal;
+        TCategoryForm::ShowModal = [](QDialog &d) {
+            static_cast<TCategoryForm &>(d).OKButtonClick();
+            return 1;
+        };
+        QString paths = QStringLiteral("A>B");
+        ids.clear();
+        EXPECT_TRUE(service<ICategoryPr>()->GetCategoryPr(paths, ids, false));
+        TCategoryForm::ShowModal = saved;
+        EXPECT_EQ(paths, "A>B");
+        EXPECT_EQ(ids, TIntArray{b});
+    }
+    // The product picker comes with its form; until then the call says so and changes nothing.
     dialogs.clear();
-    QString paths = QStringLiteral("A");
-    EXPECT_FALSE(service<ICategoryPr>()->GetCategoryPr(paths, ids, true));
-    EXPECT_EQ(paths, "A");
     TProductDesc desc;
     EXPECT_FALSE(service<IProduct>()->GetProduct(desc));
-    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST_F(SnapinTest, ListViewColumnsActionsAndAlternatives)
