@@ -17,6 +17,7 @@
 #include "ProductResourceStrings.h"
 #include "TaxUnit.h"
 #include "CategoryUnit.h"
+#include "WarehouseUnit.h"
 #include "ProductViewerUnit.h"
 
 namespace product {
@@ -50,6 +51,7 @@ void TProductViewer::InternalCreateFrame()
     auto *form = new TProductViewerForm(m_dm);
     form->TaxManage = [this, form] { product::TaxManage(m_dm, form); };
     form->CatManage = [this, form] { product::CatManage(*m_dm.ZConnection(), form); };
+    form->WarehouseManage = [this, form] { product::WarehouseManage(m_dm, form); };
     FFrame = form;
     FToolBar = form->ActionTB;
 }
@@ -101,6 +103,14 @@ void TProductNavigator::InternalCreateFrame()
     form->PickCategories = [this, form](QString &paths) {
         TIntArray ids;
         return CatGet(*m_dm.ZConnection(), paths, ids, false, form);
+    };
+    form->PickWarehouse = [this, form](int &id, QString &name) {
+        TWarehouseDesc desc;
+        if (!product::GetWarehouse(m_dm, desc, false, form))
+            return false;
+        id = desc.WarehouseID;
+        name = desc.Name;
+        return true;
     };
     FFrame = form;
 }
@@ -246,22 +256,7 @@ bool TProductSnapin::GetWarehouse(TWarehouseDesc &Desc, bool ByID)
 {
     if (!EnsureLoaded())
         return false;
-    if (!ByID) {
-        notAvailable("Magacini");
-        return false;
-    }
-    pel::Query &q = *m_dm.WarehouseZQ;
-    q.close();
-    q.setFiltered(false);
-    q.open();
-    if (!q.locate(QStringLiteral("warehouseid"), Desc.WarehouseID))
-        return false;
-    Desc.Name = q.fieldByName(QStringLiteral("name")).asString();
-    const QString priceType = q.fieldByName(QStringLiteral("pricetype")).asString();
-    Desc.PriceType = priceType.isEmpty() ? QLatin1Char('v') : priceType.at(0);
-    Desc.Code = q.fieldByName(QStringLiteral("code")).asString();
-    Desc.WarehouseCurrency = q.fieldByName(QStringLiteral("warehousecurrency")).asString();
-    return true;
+    return product::GetWarehouse(m_dm, Desc, ByID);
 }
 
 // --- IProduct --------------------------------------------------------------------------------
