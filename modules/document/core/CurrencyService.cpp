@@ -30,6 +30,13 @@ double NbsStrToFloat(const QString &Text)
     return ok ? v : 0;
 }
 
+bool HasNbsMiddleRate(const QString &Code1, const QString &Code2)
+{
+    const QString rsd = QStringLiteral("RSD");
+    const QString other = Code1 == rsd ? Code2 : Code2 == rsd ? Code1 : QString();
+    return other == QLatin1String("EUR") || other == QLatin1String("USD");
+}
+
 bool TCurrencyService::DefaultCurrency(QString &Code, QString &Format)
 {
     const pel::SqlRows rows = m_connection.select(
@@ -145,6 +152,25 @@ int TCurrencyService::ReplaceWithNbsRates(int ExchangeListID, const QList<NbsRat
                           rows);
     tx.commit();
     return static_cast<int>(rows.size());
+}
+
+int TCurrencyService::ApplyMiddleRates(int ExchangeListID, double EURRate, double USDRate)
+{
+    int changed = 0;
+    pel::Transaction tx(m_connection);
+    for (const auto &[code, rate] : {std::pair{QStringLiteral("EUR"), EURRate}, std::pair{QStringLiteral("USD"), USDRate}}) {
+        if (!(rate > 0))
+            continue;
+        const pel::SqlParams p{{QStringLiteral("list"), ExchangeListID}, {QStringLiteral("code"), code}, {QStringLiteral("rate"), rate}};
+        changed += m_connection.exec(QStringLiteral("UPDATE currencyexchange SET code2amount = :rate WHERE exchangelistid = :list"
+                                                    " AND code1 = :code AND code2 = 'RSD'"),
+                                     p);
+        changed += m_connection.exec(QStringLiteral("UPDATE currencyexchange SET code1amount = :rate WHERE exchangelistid = :list"
+                                                    " AND code1 = 'RSD' AND code2 = :code"),
+                                     p);
+    }
+    tx.commit();
+    return changed;
 }
 
 } // namespace document

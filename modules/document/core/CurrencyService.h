@@ -20,6 +20,9 @@ QString CurrencyDisplayFormat(const QString &ShortName, const QString &Position)
 // The bank's number text with "," as decimal separator; 0 when it is not a number.
 double NbsStrToFloat(const QString &Text);
 
+// Whether the bank publishes a middle rate for a row of these two codes (EUR or USD against RSD).
+bool HasNbsMiddleRate(const QString &Code1, const QString &Code2);
+
 // One currency of the bank's list, as the bank wrote it.
 struct NbsRate
 {
@@ -55,6 +58,11 @@ public:
     // carried rate is not a positive number (naming the currencies) or when no rate remains.
     // Answers the number of rows written.
     int ReplaceWithNbsRates(int ExchangeListID, const QList<NbsRate> &Rates);
+
+    // Writes the bank's middle rates of the euro and the dollar into the list's EUR/RSD and
+    // USD/RSD rows (either order of the codes), leaving the other amount of each row as it is.
+    // A rate of 0 (not read) is never written. Answers the number of rows changed.
+    int ApplyMiddleRates(int ExchangeListID, double EURRate, double USDRate);
 
 private:
     pel::Connection &m_connection;

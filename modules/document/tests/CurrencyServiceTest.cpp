@@ -28,6 +28,14 @@ TEST(CurrencyFormat, BankNumbers)
         EXPECT_DOUBLE_EQ(NbsStrToFloat(QLatin1String(c.text)), c.value) << c.text;
 }
 
+TEST(CurrencyFormat, MiddleRatePairs)
+{
+    struct Case { const char *c1, *c2; bool has; };
+    for (const Case &c : {Case{"EUR", "RSD", true}, Case{"RSD", "EUR", true}, Case{"USD", "RSD", true}, Case{"RSD", "USD", true},
+                          Case{"CHF", "RSD", false}, Case{"EUR", "USD", false}, Case{"RSD", "RSD", false}, Case{"", "", false}})
+        EXPECT_EQ(HasNbsMiddleRate(QLatin1String(c.c1), QLatin1String(c.c2)), c.has) << c.c1 << c.c2;
+}
+
 class CurrencyServiceTest : public torvane::test::DatabaseTest
 {
 protected:
@@ -177,6 +185,29 @@ TEST_F(CurrencyServiceTest, RefusedWriteLeavesTheListAsItWas)
         EXPECT_EQ(e.message(), QStringLiteral("Morate najpre definisati podrazumevanu monetu."));
     }
     EXPECT_EQ(rates(7), before);
+}
+
+TEST_F(CurrencyServiceTest, MiddleRatesUpdateEuroAndDollarRowsOnly)
+{
+    db().exec(QStringLiteral("INSERT INTO currencyexchange (exchangelistid, code1, code1amount, code2, code2amount) VALUES"
+                             " (7, 'RSD', 2, 'EUR', 3), (7, 'CHF', 1, 'RSD', 120), (8, 'EUR', 1, 'RSD', 110)"));
+    struct Case { double eur, usd; int changed; QStringList after; };
+    const QList<Case> cases = {
+        {117.25, 108.5, 3,
+         {"CHF 1 RSD 120", "EUR 1 RSD 117.25", "RSD 117.25 EUR 3", "RSD 100 GBP 0.75", "USD 1 RSD 108.5"}},
+        // A rate that was not read (0) leaves its rows alone.
+        {0, 109, 1,
+         {"CHF 1 RSD 120", "EUR 1 RSD 117.25", "RSD 117.25 EUR 3", "RSD 100 GBP 0.75", "USD 1 RSD 109"}},
+        {0, 0, 0,
+         {"CHF 1 RSD 120", "EUR 1 RSD 117.25", "RSD 117.25 EUR 3", "RSD 100 GBP 0.75", "USD 1 RSD 109"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(svc->ApplyMiddleRates(7, c.eur, c.usd), c.changed) << c.eur << " " << c.usd;
+        EXPECT_EQ(rates(7), c.after) << c.eur << " " << c.usd;
+    }
+    double rate = 0;
+    ASSERT_TRUE(svc->ExchangeRate(8, QStringLiteral("EUR"), QStringLiteral("RSD"), rate));
+    EXPECT_EQ(rate, 110);
 }
 
 } // namespace
