@@ -309,7 +309,9 @@ CREATE TABLE `productwarehouse` (
   `minstock` DECIMAL(18,6) DEFAULT 0,
   `maxstock` DECIMAL(18,6) DEFAULT 0,
   UNIQUE KEY `productwarehouse_product_warehouse` (`productid`, `warehouseid`),
-  KEY `productwarehouse_warehouseid` (`warehouseid`)
+  KEY `productwarehouse_warehouseid` (`warehouseid`),
+  -- Stock sums per product (the restock list) read the index alone.
+  KEY `productwarehouse_stock` (`productid`, `warehouseid`, `amount`, `minstock`, `maxstock`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: product

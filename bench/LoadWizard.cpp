@@ -1,0 +1,127 @@
+// The load wizard: importing 10,000 product rows from a CSV file against one multi-row INSERT of
+// the same rows (within 10 s), and exporting 50,000 products to a workbook against fetching its
+// statement (within 3 s), in the same run.
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "LoadWizardDMUnit.h"
+#include "TestDatabase.h"
+#include "platform/Connection.h"
+#include "platform/MemTable.h"
+#include "platform/Query.h"
+
+namespace {
+
+torvane::test::TestDatabase *g_db = nullptr;
+QTemporaryDir *g_dir = nullptr;
+const QString kRows = QStringLiteral("SELECT * FROM benchrow ORDER BY benchrowid");
+
+void fill(torvane::test::TestDatabase &db)
+{
+    db.exec(QStringLiteral("INSERT INTO warehouse (name) SELECT CONCAT('Magacin ', seq) FROM seq_1_to_10"));
+    db.exec(QStringLiteral("INSERT INTO tax (name, value) VALUES ('Bez', 0), ('Niža', 10), ('Opšta', 20)"));
+    db.exec(QStringLiteral("INSERT INTO product (productid, name, code, barcode, type, price, taxid, unitname) "
+                           "SELECT seq, CONCAT('Proizvod ', seq), CONCAT('C', seq), CONCAT('860', seq), 'r', seq / 7, "
+                           "1 + seq % 3, 'kom' FROM seq_1_to_50000"));
+    db.exec(QStringLiteral("INSERT INTO productwarehouse (productid, warehouseid, amount, minstock, maxstock) "
+                           "SELECT p.seq, w.seq, (p.seq + w.seq) % 9, 3, 10 FROM seq_1_to_50000 AS p, seq_1_to_10 AS w"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE benchrow (benchrowid INT PRIMARY KEY, code VARCHAR(20), name VARCHAR(80), price DECIMAL(14,4), "
+        "amount DOUBLE, made DATE, stamp DATETIME, groupid INT, status CHAR(1), note VARCHAR(200))"));
+    db.exec(QStringLiteral(
+        "INSERT INTO benchrow SELECT seq, CONCAT('A', seq), CONCAT('Artikal broj ', seq, ' čšž'), seq / 7, seq * 1.5, "
+        "'2026-01-01' + INTERVAL (seq % 365) DAY, '2026-01-01 08:00:00' + INTERVAL seq SECOND, seq % 50, 'n', "
+        "REPEAT('x', seq % 40) FROM seq_1_to_100000"));
+    // 10,000 import rows: half update products by code, half are new.
+    QByteArray csv = "sifra,barkod,ime,stranoime,cena,stopa,jm,tip,proizvodjac,sifraproizvodjaca,moneta,ulaznamoneta\n";
+    for (int i = 0; i < 10000; ++i) {
+        const int code = i % 2 ? 40000 + i : 100000 + i;
+        csv += QStringLiteral("C%1,,Uvezeni proizvod %1,Imported %1,%2,2,kom,r,Proizvođač,M%1,,\n")
+                   .arg(code)
+                   .arg(10 + i % 100)
+                   .toUtf8();
+    }
+    QFile f(g_dir->filePath(QStringLiteral("import.csv")));
+    f.open(QIODevice::WriteOnly);
+    f.write(csv);
+}
+
+void BM_ImportReferenceMultiRowInsert(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    QStringList values;
+    for (int i = 0; i < 10000; ++i)
+        values << QStringLiteral("('R%1','Ref %1',10,2,'kom','r','RSD','RSD')").arg(i);
+    const QString sql = QStringLiteral("INSERT INTO product (code,name,price,taxid,unitname,type,pricecurrency,"
+                                       "inputpricecurrency) VALUES ") + values.join(QLatin1Char(','));
+    for (auto _ : state) {
+        conn->exec(sql);
+        state.PauseTiming();
+        conn->exec(QStringLiteral("DELETE FROM product WHERE code LIKE 'R%'"));
+        state.ResumeTiming();
+    }
+}
+
+void BM_ImportProducts(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    loadwizard::TLoadWizardDM dm(conn.get());
+    int imported = 0;
+    for (auto _ : state) {
+        QStringList ok, refused;
+        dm.ImportProductsData(g_dir->filePath(QStringLiteral("import.csv")), ok, refused, 1);
+        imported = ok.size();
+        state.PauseTiming();
+        conn->exec(QStringLiteral("DELETE FROM product WHERE productid > 50000"));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = imported;
+}
+
+const QString kExport = QStringLiteral(
+    "SELECT p.productid, p.code, p.barcode, p.name, p.foreignname, p.price, ROUND(p.price*(1+t.value/100),2) AS pricewithvat, "
+    "p.taxid, p.unitname, COALESCE(pw.amount, 0) AS amount, p.type, p.manufname, p.manufcode, p.pricecurrency, "
+    "p.inputpricecurrency FROM product AS p "
+    "LEFT JOIN (SELECT productid, SUM(amount) AS amount FROM productwarehouse GROUP BY productid) AS pw ON pw.productid = p.productid "
+    "LEFT JOIN tax AS t ON p.taxid = t.taxid ORDER BY p.productid");
+
+void BM_ExportStatementFetch(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(conn->select(kExport).size());
+}
+
+void BM_ExportProducts(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    loadwizard::TLoadWizardDM dm(conn.get());
+    for (auto _ : state)
+        dm.ExportProductsData(g_dir->filePath(QStringLiteral("export.xls")), 2);
+}
+
+BENCHMARK(BM_ImportReferenceMultiRowInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportProducts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportStatementFetch)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportProducts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    torvane::test::TestDatabase db(QStringLiteral("bench_load"));
+    g_db = &db;
+    fill(db);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_db = nullptr;
+    return 0;
+}
