@@ -3,8 +3,6 @@
 // statement (within 3 s), in the same run.
 #include <QApplication>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>

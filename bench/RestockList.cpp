@@ -2,8 +2,6 @@
 // statement's bare fetch, in the same run; the list must be built within 1 s.
 #include <QApplication>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>

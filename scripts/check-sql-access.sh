@@ -10,7 +10,8 @@ cd "$root"
 #  testsupport/            the harness makes and drops the test databases; it sits below pelcommon
 #                          (it does not link it), so it cannot use the library it helps to test.
 #  bench/DataSetFetch.cpp  measures the dataset against the bare driver loop as its reference.
-allowed='^(common/platform/|testsupport/|bench/DataSetFetch\.cpp$)'
+#  bench/QueryResult.cpp   measures the query wizard's result against the same bare loop.
+allowed='^(common/platform/|testsupport/|bench/DataSetFetch\.cpp$|bench/QueryResult\.cpp$)'
 
 found=$(grep -rlE --exclude-dir='build*' --exclude-dir=.git --exclude-dir=node_modules \
             --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.inc' --include='*.cc' \
