@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,20 @@ namespace restockwizard {
 namespace {
 const char WRN_SELECT_WAR[] = "Morate izabrati bar jedan magacin.";
 const char PRN_CAPTION[] = "Lista za nabavku";
+
+// The column the user corrects stands out in the hint colour.
+class THintColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = QColor(0xFF, 0xFF, 0xE1);
+    }
+};
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -130,6 +145,11 @@ void TRestockWizardForm::BuildForm()
         if (c.width > 0)
             SupplyDBG->setColumnWidth(column, c.width);
         ++column;
+    }
+    for (int c = 0; c < SupplyDBG->model()->columnCount(); ++c) {
+        const int field = SupplyDBG->dataSetModel()->fieldIndexOfColumn(c);
+        if (field >= 0 && cds.field(field).fieldName() == QLatin1String("SupplyAmount"))
+            SupplyDBG->setItemDelegateForColumn(c, new THintColumnDelegate(SupplyDBG));
     }
     SupplyDBG->horizontalHeader()->setCursor(Qt::PointingHandCursor);
     l->addWidget(SupplyDBG, 1);

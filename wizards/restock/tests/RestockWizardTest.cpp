@@ -130,6 +130,7 @@ TEST_F(RestockWizardTest, FormChoosesSortsAndPrints)
         if (form.SupplyDBG->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Nabavka"))
             supplyColumn = c;
     ASSERT_GE(supplyColumn, 0);
+    EXPECT_NE(form.SupplyDBG->itemDelegateForColumn(supplyColumn), nullptr); // the hint colour
     form.SupplyDBGTitleClick(supplyColumn);
     dm->SupplyCDS->first();
     EXPECT_EQ(dm->SupplyCDS->fieldByName(QStringLiteral("ProductName")).asString(), QStringLiteral("Ulje"));
