@@ -375,7 +375,15 @@ CREATE TABLE `bankaccount` (
   `status` VARCHAR(10) NOT NULL DEFAULT 'standard',
   `organizationunit` VARCHAR(30) DEFAULT NULL,
   `overdraft` DECIMAL(18,2) NOT NULL DEFAULT 0.00,
+  -- the account number's normal form (its digits; from 18 digits on the bank code and the rest
+  -- without leading zeros), kept by the server so a look-up by number is one indexed statement
+  `accountnorm` VARCHAR(50) AS (IF(CHAR_LENGTH(REGEXP_REPLACE(IFNULL(`account`,''),'[^0-9]','')) >= 18,
+    CONCAT(LEFT(REGEXP_REPLACE(`account`,'[^0-9]',''),3),
+           IF(TRIM(LEADING '0' FROM SUBSTRING(REGEXP_REPLACE(`account`,'[^0-9]',''),4)) = '', '0',
+              TRIM(LEADING '0' FROM SUBSTRING(REGEXP_REPLACE(`account`,'[^0-9]',''),4)))),
+    REGEXP_REPLACE(IFNULL(`account`,''),'[^0-9]',''))) STORED,
   KEY `bankaccount_account` (`account`),
+  KEY `bankaccount_accountnorm` (`accountnorm`),
   KEY `bankaccount_partnerid` (`partnerid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -1,0 +1,210 @@
+#include "BankSnapinUnit.h"
+
+#include <QStyle>
+#include <QApplication>
+
+#include "core/CommonResourceStringUnit.h"
+#include "platform/Connection.h"
+#include "platform/Dialogs.h"
+#include "platform/Query.h"
+#include "plugin/SecurityIntf.h"
+
+#include "BankAccountUnit.h"
+#include "BankDMUnit.h"
+#include "BankNavigatorUnit.h"
+#include "BankOptionsUnit.h"
+#include "BankResourceStrings.h"
+#include "BankViewerUnit.h"
+#include "FindStatementItemsUnit.h"
+
+namespace bank {
+
+// --- viewer and navigator --------------------------------------------------------------------
+
+TBankViewer::TBankViewer(const pel::IntfPtr<IConsole> &Console, TBankDM &dm)
+    : TCustomViewer(Console)
+    , m_dm(dm)
+{
+    FSnapinType = 1011;
+    InitFrame();
+}
+
+void TBankViewer::InternalCreateFrame()
+{
+    auto *form = new TBankViewerForm(m_dm, FConsole.get());
+    FFrame = form;
+    FToolBar = form->ActionTB;
+}
+
+TBankViewerForm *TBankViewer::Form() const
+{
+    return qobject_cast<TBankViewerForm *>(FFrame.data());
+}
+
+void TBankViewer::Show()
+{
+    TCustomViewer::Show();
+    if (FConsole && Form())
+        FConsole->SetActiveGrid(Form()->DBG);
+}
+
+void TBankViewer::Hide()
+{
+    TCustomViewer::Hide();
+    if (FConsole)
+        FConsole->SetActiveGrid(nullptr);
+}
+
+void TBankViewer::Load(const pel::IntfPtr<ISnapin> &)
+{
+    if (m_dm.Connected())
+        return;
+    pel::IntfPtr<ISecurity> security;
+    if (!FConsole || !FConsole->FindModule(security)) {
+        pel::MessageDlg(QString::fromUtf8(CMN_NO_MODULE).replace(QStringLiteral("%s"), QString::fromUtf8(CMN_MOD_SECURITY_NAME)),
+                        pel::MessageKind::Error, pel::Ok);
+        return;
+    }
+    if (!m_dm.ZConnection())
+        m_dm.SetZConnection(security->GetConnection());
+    security->Login();
+    m_dm.LoadOptions();
+}
+
+TBankNavigator::TBankNavigator(const pel::IntfPtr<IConsole> &Console, TBankDM &dm)
+    : TCustomNavigator(Console)
+    , m_dm(dm)
+{
+    InitFrame();
+}
+
+void TBankNavigator::InternalCreateFrame()
+{
+    FFrame = new TBankNavigatorForm(m_dm);
+}
+
+TBankNavigatorForm *TBankNavigator::Form() const
+{
+    return qobject_cast<TBankNavigatorForm *>(FFrame.data());
+}
+
+void TBankNavigator::ShowNavigator()
+{
+    if (TBankNavigatorForm *form = Form())
+        if (!form->Prepared() && m_dm.Connected())
+            form->SetSearchProps();
+    TCustomNavigator::ShowNavigator();
+}
+
+// --- snap-in ---------------------------------------------------------------------------------
+
+TBankSnapin::TBankSnapin(const pel::IntfPtr<IConsole> &Console, TBankDM &dm)
+    : TCustomSnapin(Console, dm.BankStatementZQ)
+    , m_dm(dm)
+{
+    m_dm.SetConsole(Console.get());
+    FImage = QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32);
+    FSnapinType = 1011;
+    FName = QString::fromUtf8(BANK_MOD_NAME);
+    FDescription = QString::fromUtf8(BANK_MOD_DESC);
+    FViewer = pel::IntfPtr<IViewer>(new TBankViewer(Console, dm));
+    FNavigator = pel::IntfPtr<INavigable>(new TBankNavigator(Console, dm));
+}
+
+TBankSnapin::~TBankSnapin()
+{
+    FViewer.reset();
+    FNavigator.reset();
+    delete m_optionsFrame.data();
+    m_dm.SetConsole(nullptr);
+}
+
+bool TBankSnapin::QueryInterface(const TGUID &IID, void **Obj)
+{
+    if (IID == IBank::IID)
+        return pel::provide<IBank>(this, Obj);
+    if (IID == IOptionTab::IID)
+        return pel::provide<IOptionTab>(this, Obj);
+    return TCustomSnapin::QueryInterface(IID, Obj);
+}
+
+void TBankSnapin::Load()
+{
+    if (FViewer)
+        FViewer->Load(pel::IntfPtr<ISnapin>(this));
+}
+
+bool TBankSnapin::GetStatementItem(TStatementItemDesc &Desc)
+{
+    Load();
+    TStatementItemDesc item = Desc;
+    if (!FindStatementItem(m_dm, FConsole.get(), item))
+        return false;
+    Desc = item;
+    return true;
+}
+
+void TBankSnapin::DocumentPayments(int DocumentID, const QString &Caption, double &Debit, double &Credit, bool Show,
+                                   bool Select, bool Disconnect)
+{
+    Load();
+    ShowDocumentPayments(m_dm, FConsole.get(), DocumentID, Caption, Debit, Credit, Show, Select, Disconnect);
+}
+
+void TBankSnapin::OpenBankStatement(int BankStatementID)
+{
+    Load();
+    if (m_dm.OpenStatementByID(BankStatementID))
+        TBankViewerForm::OpenEditor(m_dm, FConsole ? FConsole->GetApplicationHandle() : nullptr);
+}
+
+bool TBankSnapin::GetStatement(TStatementDesc &Desc)
+{
+    Load();
+    return StatementGet(m_dm, FConsole.get(), Desc);
+}
+
+bool TBankSnapin::ConnectDocumentPayment(int DocumentID, const QString &PartnerName)
+{
+    Load();
+    return ConnectStatementItem(m_dm, FConsole.get(), DocumentID, PartnerName);
+}
+
+void TBankSnapin::DocumentAdvancePayments(int DocumentID, const QString &Caption, double &Debit, double &Credit)
+{
+    Load();
+    ShowDocumentAdvancePayments(m_dm, FConsole.get(), DocumentID, Caption, Debit, Credit);
+}
+
+QWidget *TBankSnapin::CreateFrame()
+{
+    delete m_optionsFrame.data();
+    m_optionsFrame = new TBankOptionsTabFrame(m_dm);
+    Load();
+    m_optionsFrame->OptionsToControls();
+    return m_optionsFrame;
+}
+
+void TBankSnapin::DestroyFrame()
+{
+    delete m_optionsFrame.data();
+    m_optionsFrame = nullptr;
+}
+
+bool TBankSnapin::CheckValues()
+{
+    return true;
+}
+
+void TBankSnapin::Update()
+{
+    if (m_optionsFrame)
+        m_optionsFrame->ControlsToOptions();
+}
+
+QString TBankSnapin::GetTabCaption()
+{
+    return QString::fromUtf8(BANK_MOD_NAME);
+}
+
+} // namespace bank
