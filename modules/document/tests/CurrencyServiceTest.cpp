@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestDatabase.h"
+#include "core/CurrencyRateQuestion.h"
 #include "core/CurrencyService.h"
+#include "core/CustomDMUnit.h"
+#include "platform/Dialogs.h"
 #include "platform/Connection.h"
 #include "platform/Errors.h"
 
@@ -208,6 +211,30 @@ TEST_F(CurrencyServiceTest, MiddleRatesUpdateEuroAndDollarRowsOnly)
     double rate = 0;
     ASSERT_TRUE(svc->ExchangeRate(8, QStringLiteral("EUR"), QStringLiteral("RSD"), rate));
     EXPECT_EQ(rate, 110);
+}
+
+TEST_F(CurrencyServiceTest, MissingRateAsksUntilEnteredOrCancelled)
+{
+    pel::ScriptedDialogs dialogs;
+    pel::DialogProviderScope scope(&dialogs);
+    int shown = 0;
+    auto enterRate = [&] {
+        ++shown;
+        conn->exec(QStringLiteral("INSERT INTO currencyexchange (exchangelistid, code1, code1amount, code2, code2amount)"
+                                  " VALUES (7, 'CHF', 1, 'RSD', 125)"));
+    };
+    EXPECT_EQ(RequireExchangeRate(*svc, 7, QStringLiteral("RSD"), QStringLiteral("EUR"), enterRate), 1 / 117.0);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+
+    dialogs.answer(pel::mrCancel);
+    EXPECT_THROW(RequireExchangeRate(*svc, 7, QStringLiteral("CHF"), QStringLiteral("RSD"), enterRate), EAbort);
+    EXPECT_EQ(shown, 0);
+
+    dialogs.answer(pel::mrOk);
+    EXPECT_EQ(RequireExchangeRate(*svc, 7, QStringLiteral("CHF"), QStringLiteral("RSD"), enterRate), 125);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("Morate definisati odnos za CHF i RSD monete."),
+                                               QStringLiteral("Morate definisati odnos za CHF i RSD monete.")}));
 }
 
 } // namespace
