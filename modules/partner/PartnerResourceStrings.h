@@ -51,4 +51,9 @@ inline constexpr char PART_CAT_VAL_CAP[] = "Broj dana valute po kategoriji proiz
 inline constexpr char PART_CAT_VAL_DESC[] = "Molimo unesite broj dana valute za izabranu kategoriju proizvoda";
 inline constexpr char PART_CAT_VAL_ERR[] = "Neispravna vrednost broja dana valute.";
 
+// balances at a date
+inline constexpr char PART_BAL_FORM_CAP[] = "Saldo partnera";
+inline constexpr char SAVE_VALUE_INF[] = "Vrednost je snimljena.";
+inline constexpr char PART_BAL_DATE_ERR[] = "Neispravan datum. Unesite datum u obliku gggg-mm-dd.";
+
 } // namespace partner

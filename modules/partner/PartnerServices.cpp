@@ -137,6 +137,33 @@ TPartnerBalance SplitBalance(const TPartnerTraffic &t, bool CurrentYearTraffic)
     return b;
 }
 
+QString DocCreditSQL()
+{
+    // The net value of a sales item by its rebate type; other rebate types have none.
+    static const QString net = QStringLiteral(
+        "CASE di.rebatetype "
+        "WHEN 'P' THEN ROUND(ROUND(di.quantity * di.price, 2) - ROUND(ROUND(di.quantity * di.price, 2) * di.rebate / 100, 2), 2) "
+        "WHEN 'I' THEN ROUND(ROUND(di.quantity * di.price, 2) - ROUND(di.quantity * di.rebate, 2), 2) "
+        "WHEN 'T' THEN ROUND(ROUND(di.quantity * di.price, 2) - di.rebate, 2) END");
+    return QStringLiteral(
+        "CASE "
+        " WHEN d.documenttype = 'K' THEN COALESCE(ROUND(%1 * (1 + di.intax / 100) + 0.000001, 2), 0) "
+        " WHEN d.documenttype = 'U' THEN ROUND(di.price * (1 + di.intax / 100) + 0.000001, 2) "
+        " WHEN d.documenttype = 'Z' AND d.documentchargetypeid IN (4, 5, 8, 10) "
+        "  THEN -ROUND(di.itemvalue * (1 + di.taxvalue / 100) + 0.000001, 2) "
+        " ELSE 0 END").arg(net);
+}
+
+QString DocDebitSQL()
+{
+    return QStringLiteral(
+        "CASE "
+        " WHEN d.documenttype = 'R' OR (d.documenttype = 'Z' AND (d.documentchargetypeid IS NULL "
+        "  OR d.documentchargetypeid NOT IN (4, 5, 8, 10))) "
+        "  THEN ROUND(di.itemvalue * IF(d.statement = 'd', 1, 1 + di.taxvalue / 100) + 0.000001, 2) "
+        " ELSE 0 END");
+}
+
 TPartnerTraffic TPartnerBalanceCalc::Traffic(int PartnerID, const QDate &Today)
 {
     TPartnerTraffic t;
@@ -144,28 +171,11 @@ TPartnerTraffic TPartnerBalanceCalc::Traffic(int PartnerID, const QDate &Today)
         return t;
     const QDate yearStart(Today.year(), 1, 1);
     const pel::SqlParams params{{QStringLiteral("partnerid"), PartnerID}, {QStringLiteral("yearstart"), yearStart}};
-    // The net value of a sales item by its rebate type; other rebate types have none.
-    static const QString net = QStringLiteral(
-        "CASE di.rebatetype "
-        "WHEN 'P' THEN ROUND(ROUND(di.quantity * di.price, 2) - ROUND(ROUND(di.quantity * di.price, 2) * di.rebate / 100, 2), 2) "
-        "WHEN 'I' THEN ROUND(ROUND(di.quantity * di.price, 2) - ROUND(di.quantity * di.rebate, 2), 2) "
-        "WHEN 'T' THEN ROUND(ROUND(di.quantity * di.price, 2) - di.rebate, 2) END");
     const QString docs = QStringLiteral(
-        "SELECT IF(d.documentdate < :yearstart, 1, 2) AS yearmarker, "
-        "SUM(CASE "
-        " WHEN d.documenttype = 'K' THEN COALESCE(ROUND(%1 * (1 + di.intax / 100) + 0.000001, 2), 0) "
-        " WHEN d.documenttype = 'U' THEN ROUND(di.price * (1 + di.intax / 100) + 0.000001, 2) "
-        " WHEN d.documenttype = 'Z' AND d.documentchargetypeid IN (4, 5, 8, 10) "
-        "  THEN -ROUND(di.itemvalue * (1 + di.taxvalue / 100) + 0.000001, 2) "
-        " ELSE 0 END) AS doccredit, "
-        "SUM(CASE "
-        " WHEN d.documenttype = 'R' OR (d.documenttype = 'Z' AND (d.documentchargetypeid IS NULL "
-        "  OR d.documentchargetypeid NOT IN (4, 5, 8, 10))) "
-        "  THEN ROUND(di.itemvalue * IF(d.statement = 'd', 1, 1 + di.taxvalue / 100) + 0.000001, 2) "
-        " ELSE 0 END) AS docdebit "
+        "SELECT IF(d.documentdate < :yearstart, 1, 2) AS yearmarker, SUM(%1) AS doccredit, SUM(%2) AS docdebit "
         "FROM document d INNER JOIN documentitem di ON di.documentid = d.documentid "
         "WHERE d.partnerid = :partnerid AND d.status = 'p' AND d.documenttype IN ('K', 'U', 'Z', 'R') "
-        "GROUP BY yearmarker").arg(net);
+        "GROUP BY yearmarker").arg(DocCreditSQL(), DocDebitSQL());
     for (const pel::SqlRow &row : m_connection.select(docs, params)) {
         const int i = row[0].toInt() == 1 ? 0 : 1;
         t.DocCredit[i] = row[1].toDouble();

@@ -62,6 +62,11 @@ struct TPartnerTraffic
 
 // Debit and credit from the year sums: with CurrentYearTraffic the earlier years become one
 // opening amount on the side where it falls.
+// The credit and debit of one item of a registered document: the expressions summed over
+// "document d" joined with "documentitem di" wherever a partner's balance is computed.
+QString DocCreditSQL();
+QString DocDebitSQL();
+
 TPartnerBalance SplitBalance(const TPartnerTraffic &Traffic, bool CurrentYearTraffic);
 
 class TPartnerBalanceCalc

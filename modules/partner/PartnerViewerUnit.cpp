@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Query.h"
 
+#include "PartnerBalanceUnit.h"
 #include "PartnerDMUnit.h"
 #include "PartnerDetailUnit.h"
 #include "PartnerOptionsUnit.h"
@@ -138,10 +139,9 @@ void TPartnerViewerForm::PartnerDeleteExecute()
 
 void TPartnerViewerForm::PartnerBalanceExecute()
 {
-    if (OpenBalances)
-        OpenBalances();
-    else
-        pel::ShowInformation(QStringLiteral("Pregled salda partnera nije dostupan u ovoj verziji programa."));
+    // The form frees itself when closed.
+    auto *form = new TPartnerBalanceForm(m_dm, window());
+    form->show();
 }
 
 void TPartnerViewerForm::PartnerOptionsExecute()

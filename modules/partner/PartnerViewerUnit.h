@@ -40,8 +40,6 @@ public:
 
     // A double click on a data row when set (the picker confirms), instead of the card.
     std::function<void()> OnRowDblClick;
-    // The balances form of the module, when built.
-    std::function<void()> OpenBalances;
 
 private:
     void ApplyCaptions();
