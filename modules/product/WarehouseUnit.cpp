@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -115,8 +116,15 @@ TWarehouseForm::TWarehouseForm(TProductDM &dm, QWidget *parent) : QDialog(parent
         const ProductOptions &o = m_dm.Options;
         if (o.OnlyLocalDefaultWarehouseProds && !o.DefWarehouseName.isEmpty())
             return;
-        listButton("Lager (količine)", false);
+        StockAmountMenu->popup(StockAmountButton->mapToGlobal(QPoint(0, StockAmountButton->height())));
     });
+    StockAmountMenu = new QMenu(this);
+    StockAmountMenu->setObjectName(QStringLiteral("StockAmountMenu"));
+    for (const char *entry : {"Trenutni lager (svi magacini)", "Sa robnih kart. (svi magacini)",
+                              "Sa robnih kart. (svi MP magacini)", "Sa robnih kart. (izabrani magacin)"}) {
+        QAction *a = StockAmountMenu->addAction(QString::fromUtf8(entry));
+        connect(a, &QAction::triggered, this, pel::Command([this, entry] { listButton(entry, false); }));
+    }
     button(TurnoverButton, "TurnoverButton", "&Promet", [this] { listButton("Promet", false); });
     button(StocksButton, "StocksButton", "Stanje zaliha", [this] { listButton("Stanje zaliha", false); });
     button(SalesBookButton, "SalesBookButton", "KEP/PK-1", [this] { listButton("KEPU/TK", true); });

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 
@@ -37,6 +38,8 @@ public:
     QPushButton *StockButton = nullptr, *StockCardButton = nullptr, *StockAttributeButton = nullptr,
                 *StockAmountButton = nullptr, *TurnoverButton = nullptr, *StocksButton = nullptr,
                 *SalesBookButton = nullptr;
+    // The entries of "La&ger (količine)": current stock and stock-card quantities.
+    QMenu *StockAmountMenu = nullptr;
     bool Chosen = false;
 
     void ActiveCBClick();

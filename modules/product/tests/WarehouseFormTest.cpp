@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "ProductFixture.h"
@@ -103,6 +104,12 @@ TEST_F(ProductTest, WarehouseListButtonsKeepToTheLocalWarehouse)
         dialogs.answer(pel::mrOk);
         form.TurnoverButton->click(); // not restricted: says the list is not here yet
         EXPECT_EQ(dialogs.messages().size(), 1);
+        // The quantity entries are not restricted either.
+        EXPECT_EQ(form.StockAmountMenu->actions().size(), 4);
+        dialogs.answer(pel::mrOk);
+        if (!form.StockAmountMenu->actions().isEmpty())
+            form.StockAmountMenu->actions().at(0)->trigger();
+        EXPECT_EQ(dialogs.messages().size(), 2);
         return 0;
     });
     WarehouseManage(*dm);
