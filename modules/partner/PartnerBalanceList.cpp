@@ -57,18 +57,20 @@ TPartnerBalanceList PartnerBalancesAt(pel::Connection &Connection, const QString
 
     // Documents pass: the registered documents on or before the date, with the partner's bank
     // items of the same period summed beside them.
+    // The document sums are grouped by partner id alone before the partner's columns join them.
     const QString docs = QStringLiteral(
-        "SELECT p.partnerid, p.name, p.address, p.zip, p.city, p.code, p.contactperson, "
-        "MAX(IF(d.documenttype IN ('K', 'U'), d.inputcurrency, d.documentcurrency)) AS currency, "
-        "SUM(%1) AS doccredit, SUM(%2) AS docdebit, "
-        "MAX(b.bankdebit) AS bankdebit, MAX(b.bankcredit) AS bankcredit "
-        "FROM partner p INNER JOIN document d ON d.partnerid = p.partnerid "
-        "INNER JOIN documentitem di ON di.documentid = d.documentid "
+        "SELECT p.partnerid, p.name, p.address, p.zip, p.city, p.code, p.contactperson, t.currency, "
+        "t.doccredit, t.docdebit, b.bankdebit, b.bankcredit "
+        "FROM (SELECT d.partnerid, MAX(IF(d.documenttype IN ('K', 'U'), d.inputcurrency, d.documentcurrency)) AS currency, "
+        " SUM(%1) AS doccredit, SUM(%2) AS docdebit "
+        " FROM document d INNER JOIN documentitem di ON di.documentid = d.documentid "
+        " WHERE d.status = 'p' AND d.documenttype IN ('K', 'U', 'Z', 'R') AND d.documentdate <= :todate "
+        " GROUP BY d.partnerid) t "
+        "INNER JOIN partner p ON p.partnerid = t.partnerid "
         "LEFT JOIN (SELECT bsi.partnerid, SUM(bsi.debit) AS bankdebit, SUM(bsi.credit) AS bankcredit "
         " FROM bankstatementitem bsi INNER JOIN bankstatement bs ON bs.bankstatementid = bsi.bankstatementid "
         " WHERE bs.statementdate <= :todate GROUP BY bsi.partnerid) b ON b.partnerid = p.partnerid "
-        "WHERE %3 AND d.status = 'p' AND d.documenttype IN ('K', 'U', 'Z', 'R') AND d.documentdate <= :todate "
-        "GROUP BY p.partnerid, p.name, p.address, p.zip, p.city, p.code, p.contactperson "
+        "WHERE %3 "
         "ORDER BY p.name, p.partnerid")
                              .arg(DocCreditSQL(), DocDebitSQL(), PartnerCondition(withType));
     const pel::SqlRows docRows = Connection.select(docs, params);
