@@ -12,6 +12,11 @@ signature() { echo "$(cksum < "$list") $(stat -c %Y "$status" 2>/dev/null || ech
 if [ -f "$stamp" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$(signature)" ]; then
   exit 0
 fi
+# Runs at once check (and install) one after the other: the later one finds the stamp written.
+mkdir -p "$stamp_dir" 2>/dev/null && exec 7>>"$stamp_dir/deps.lock" && flock 7 || true
+if [ -f "$stamp" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$(signature)" ]; then
+  exit 0
+fi
 mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed 's/\s*$//; /^\s*$/d')
 declare -A installed=()
 while IFS=$'\t' read -r name state; do
@@ -26,8 +31,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another installation on this machine holds the package lock for a while: wait for it.
+  apt_wait=(-o DPkg::Lock::Timeout=600)
+  "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
+  "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
   # The packaged server must not keep running on the system's port: the suite runs its own.
   if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet mariadb 2>/dev/null; then
     "${sudo_cmd[@]}" systemctl stop mariadb || true

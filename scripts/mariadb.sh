@@ -50,7 +50,9 @@ start)
     --log-error="$datadir/error.log" --skip-log-bin --sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION \
     "${extra[@]}" >/dev/null 2>&1 &
   server=$!
-  for _ in $(seq 1 300); do
+  # A loaded machine may take long to start it; a server that gave up ends the wait at once.
+  deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     # ping answers 0 whenever the server runs, even when it refuses the account.
     if [ -S "$sock" ] && mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
       exit 0
@@ -59,6 +61,8 @@ start)
     kill -0 "$server" 2>/dev/null || break
     sleep 0.1
   done
+  # One that never answered is not left running behind the failure.
+  kill "$server" 2>/dev/null || true
   echo "MariaDB did not start; see $datadir/error.log" >&2
   tail -20 "$datadir/error.log" >&2 || true
   exit 1

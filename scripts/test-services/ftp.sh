@@ -109,8 +109,11 @@ stop_servers() { # folder
   for n in tls plain; do
     if [ -f "$d/$n.pid" ]; then
       pid=$(cat "$d/$n.pid")
-      # setsid made the server its own process group leader: end it with its children.
-      kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+      # Only while the number is still that server's: a stale file's number may be anyone's now.
+      if tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF "$d/$n.conf"; then
+        # setsid made the server its own process group leader: end it with its children.
+        kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+      fi
       rm -f "$d/$n.pid"
     fi
   done

@@ -8,6 +8,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/torvane-run.XXXXXX")
 export HOME="$work/home" XDG_DATA_HOME="$work/d" XDG_CONFIG_HOME="$work/c" XDG_CACHE_HOME="$work/k"
 mkdir -p "$HOME"
 export TORVANE_BUILD="$work/build" TORVANE_RUN_NO_CONSOLE=1
+# The servers it starts clear left-over temporary tables in their temporary folder when they
+# start: theirs is their own, never one another server uses.
+export TORVANE_DB_TMPDIR="$work/dbtmp"
 unset TORVANE_DB_PORT TORVANE_DB_NAME TORVANE_ADMIN
 data="$XDG_DATA_HOME/torvane"
 sock="$data/mariadb/mysqld.sock"
@@ -67,6 +70,7 @@ export TORVANE_DB_PORT=$port
 "$src/run" >"$work/b.log" 2>&1 & b=$!
 wait $a; sa=$?; wait $b; sb=$?
 check "two runs at once both succeed" test "$sa" = 0 -a "$sb" = 0
+[ "$sa" = 0 ] && [ "$sb" = 0 ] || { echo "--- first run ($sa):"; cat "$work/a.log"; echo "--- second run ($sb):"; cat "$work/b.log"; }
 check "only one of them created the database" test "$(cat "$work/a.log" "$work/b.log" | grep -c 'Creating the database')" = 1
 check "the administrator's password file is private" test "$(stat -c %a "$data/admin-password" 2>/dev/null)" = 600
 check "the database has its administrator" test "$(sql -e "SELECT COUNT(*) FROM pellora.user WHERE username='admin'" 2>/dev/null)" = 1
