@@ -495,15 +495,15 @@ void TPartnerDetailForm::CreateListPages()
             pel::Command([this] { BankStatementOpen->trigger(); }));
 
     // The documents' columns and how the type shows.
-    struct Spec
+    struct ColumnDef
     {
         const char *name;
         const char *label;
         const char *format;
     };
-    for (const Spec &s : {Spec{"documentdate", "Datum", nullptr}, Spec{"documenttype", "Tip", nullptr},
-                          Spec{"number", "Broj", nullptr}, Spec{"comment", "Komentar", nullptr},
-                          Spec{"name", "Magacin", nullptr}, Spec{"DocumentValue", "Vrednost", "#,##0.00"}}) {
+    for (const ColumnDef &s : {ColumnDef{"documentdate", "Datum", nullptr}, ColumnDef{"documenttype", "Tip", nullptr},
+                          ColumnDef{"number", "Broj", nullptr}, ColumnDef{"comment", "Komentar", nullptr},
+                          ColumnDef{"name", "Magacin", nullptr}, ColumnDef{"DocumentValue", "Vrednost", "#,##0.00"}}) {
         pel::Field &f = DocumentsZQ->declareField(QLatin1String(s.name));
         f.setDisplayLabel(QString::fromUtf8(s.label));
         if (s.format)
@@ -519,9 +519,9 @@ void TPartnerDetailForm::CreateListPages()
     ShowColumns(DocumentDBG, {{QStringLiteral("documentdate"), 80}, {QStringLiteral("documenttype"), 72},
                               {QStringLiteral("number"), 72}, {QStringLiteral("name"), 100},
                               {QStringLiteral("DocumentValue"), 80}, {QStringLiteral("comment"), 100}});
-    for (const Spec &s : {Spec{"statementdate", "Datum", nullptr}, Spec{"number", "Broj", nullptr},
-                          Spec{"description", "Opis", nullptr}, Spec{"debit", "Duguje", "#,##0.00"},
-                          Spec{"credit", "Potražuje", "#,##0.00"}}) {
+    for (const ColumnDef &s : {ColumnDef{"statementdate", "Datum", nullptr}, ColumnDef{"number", "Broj", nullptr},
+                          ColumnDef{"description", "Opis", nullptr}, ColumnDef{"debit", "Duguje", "#,##0.00"},
+                          ColumnDef{"credit", "Potražuje", "#,##0.00"}}) {
         pel::Field &f = TransactionZQ->declareField(QLatin1String(s.name));
         f.setDisplayLabel(QString::fromUtf8(s.label));
         if (s.format)
