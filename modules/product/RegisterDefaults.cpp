@@ -1,6 +1,7 @@
 #include "RegisterDefaults.h"
 
 #include "platform/Connection.h"
+#include "platform/Query.h"
 
 namespace product {
 
@@ -25,6 +26,22 @@ bool TRegisterDefault::MakeDefault(int id)
                       {{QStringLiteral("id"), id}});
     transaction.commit();
     return true;
+}
+
+std::optional<int> TRegisterDefault::MakeCurrentDefault(pel::Query &list)
+{
+    if (!list.isActive() || list.isEmpty())
+        return std::nullopt;
+    if (list.isEditing())
+        list.post();
+    if (list.fieldByName(QStringLiteral("status")).asString() == QLatin1String("primary"))
+        return std::nullopt;
+    const int id = list.fieldByName(m_key).asInteger();
+    // One statement in one transaction: a failure keeps the previous default, never two or none.
+    MakeDefault(id);
+    list.refresh();
+    list.locate(m_key, id);
+    return id;
 }
 
 int TRegisterDefault::DefaultID()

@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pel {
 class Connection;
+class Query;
 }
 
 namespace product {
@@ -21,6 +24,10 @@ public:
     // previous default in place (never two defaults, never none). False, with nothing changed,
     // when no row has ID or it is the default already.
     bool MakeDefault(int id);
+    // Makes the current row of LIST (the register's own list) the default: posts a pending edit,
+    // changes the default and reopens LIST on that row. The row's id, or nothing when LIST has no
+    // current row or that row is the default already.
+    std::optional<int> MakeCurrentDefault(pel::Query &list);
     // The id of the default row, 0 when none.
     int DefaultID();
 

@@ -75,19 +75,11 @@ TTaxForm::TTaxForm(TProductDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
 void TTaxForm::DefaultButtonClick()
 {
-    pel::Query &q = *m_dm.TaxZQ;
-    if (!q.isActive() || q.isEmpty())
+    TRegisterDefault defaults(*m_dm.ZConnection(), QStringLiteral("tax"), QStringLiteral("taxid"));
+    const std::optional<int> id = defaults.MakeCurrentDefault(*m_dm.TaxZQ);
+    if (!id)
         return;
-    if (q.isEditing())
-        q.post();
-    if (q.fieldByName(QStringLiteral("status")).asString() == QLatin1String("primary"))
-        return;
-    const int id = q.fieldByName(QStringLiteral("taxid")).asInteger();
-    // One statement in one transaction: a failure keeps the previous default, never two or none.
-    TRegisterDefault(*m_dm.ZConnection(), QStringLiteral("tax"), QStringLiteral("taxid")).MakeDefault(id);
-    q.refresh();
-    q.locate(QStringLiteral("taxid"), id);
-    m_dm.SetDefaultTaxID(id);
+    m_dm.SetDefaultTaxID(*id);
     DBGrid->viewport()->update();
 }
 

@@ -189,19 +189,11 @@ void TWarehouseForm::DefaultButtonClick()
                         pel::MessageKind::Warning, pel::Ok);
         return;
     }
-    pel::Query &q = *m_dm.WarehouseZQ;
-    if (!q.isActive() || q.isEmpty())
+    TRegisterDefault defaults(*m_dm.ZConnection(), QStringLiteral("warehouse"), QStringLiteral("warehouseid"));
+    const std::optional<int> id = defaults.MakeCurrentDefault(*m_dm.WarehouseZQ);
+    if (!id)
         return;
-    if (q.isEditing())
-        q.post();
-    if (q.fieldByName(QStringLiteral("status")).asString() == QLatin1String("primary"))
-        return;
-    const int id = q.fieldByName(QStringLiteral("warehouseid")).asInteger();
-    // One statement in one transaction: a failure keeps the previous default, never two or none.
-    TRegisterDefault(*m_dm.ZConnection(), QStringLiteral("warehouse"), QStringLiteral("warehouseid")).MakeDefault(id);
-    q.refresh();
-    q.locate(QStringLiteral("warehouseid"), id);
-    m_dm.SetDefWarehouseID(id);
+    m_dm.SetDefWarehouseID(*id);
     DBGrid->viewport()->update();
 }
 
