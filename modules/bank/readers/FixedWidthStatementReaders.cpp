@@ -286,8 +286,7 @@ bool THalcomProvider::ParseItemLine(const QString &Line)
 
 bool THalcomProvider::Load(const QString &FileName)
 {
-    reset();
-    try {
+    const auto read = [&] {
         const QString itemsName = ItemsFileName(FileName);
         if (itemsName.isEmpty())
             throw pel::Error(fileError(FileName, QStringLiteral("to nije datoteka zaglavlja Halcom izvoda "
@@ -302,16 +301,8 @@ bool THalcomProvider::Load(const QString &FileName)
         const QStringList items = splitLines(decodeStatementText(readStatementFile(itemsName)));
         readItemLines(itemsName, items, 0, kHalcomItemWidth);
         commitItems();
-        return true;
-    } catch (const pel::Error &e) {
-        const QString message = e.message();
-        reset();
-        m_loadError = message;
-    } catch (const std::exception &) {
-        reset();
-        m_loadError = fileError(FileName, QStringLiteral("datoteku nije moguće obraditi."));
-    }
-    return false;
+    };
+    return loadStatement(FileName, m_loadError, [this] { reset(); }, read);
 }
 
 // Trezor
@@ -389,8 +380,7 @@ bool TTreasuryProvider::ParseItemLine(const QString &Line)
 
 bool TTreasuryProvider::Load(const QString &FileName)
 {
-    reset();
-    try {
+    const auto read = [&] {
         const QStringList lines = splitLines(decodeStatementText(readStatementFile(FileName)));
         if (lines.isEmpty())
             throw pel::Error(fileError(FileName, QStringLiteral("datoteka je prazna.")));
@@ -401,16 +391,8 @@ bool TTreasuryProvider::Load(const QString &FileName)
             throw pel::Error(lineError(FileName, headerIndex + 1, m_reason));
         readItemLines(FileName, lines, headerIndex + 1, kTreasuryWidth);
         commitItems();
-        return true;
-    } catch (const pel::Error &e) {
-        const QString message = e.message();
-        reset();
-        m_loadError = message;
-    } catch (const std::exception &) {
-        reset();
-        m_loadError = fileError(FileName, QStringLiteral("datoteku nije moguće obraditi."));
-    }
-    return false;
+    };
+    return loadStatement(FileName, m_loadError, [this] { reset(); }, read);
 }
 
 } // namespace bank

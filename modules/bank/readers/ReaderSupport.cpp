@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <exception>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -19,6 +20,25 @@ QString fileLabel(const QString &fileName)
 QString fileError(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("Datoteka \"%1\": %2").arg(fileLabel(fileName), reason);
+}
+
+bool loadStatement(const QString &fileName, QString &loadError, const std::function<void()> &reset,
+                   const std::function<void()> &read)
+{
+    reset();
+    try {
+        read();
+        return true;
+    } catch (const pel::Error &e) {
+        // The reason is taken before RESET, which clears the error it may live in.
+        const QString message = e.message();
+        reset();
+        loadError = message;
+    } catch (const std::exception &) {
+        reset();
+        loadError = fileError(fileName, QStringLiteral("datoteku nije moguće obraditi."));
+    }
+    return false;
 }
 
 QString lineError(const QString &fileName, int lineNumber, const QString &reason)

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -55,6 +56,12 @@ inline QString slice(const QString &line, int position, int width)
 // Failure texts, filled with the file's label.
 QString lineError(const QString &fileName, int lineNumber, const QString &reason);
 QString fileError(const QString &fileName, const QString &reason);
+
+// Reads a statement: RESET, then READ. When READ throws, RESET again undoes what it had filled and
+// LOAD_ERROR gets the reason (a pel::Error's own text, any other failure a general one naming the
+// file). True when READ finished.
+bool loadStatement(const QString &fileName, QString &loadError, const std::function<void()> &reset,
+                   const std::function<void()> &read);
 
 // Reasons of line errors.
 QString wrongWidthReason(int expected, qsizetype actual);

@@ -221,8 +221,7 @@ bool TNovaProvider::ParseItemLine(const QString &Line)
 
 bool TNovaProvider::Load(const QString &FileName)
 {
-    reset();
-    try {
+    const auto read = [&] {
         const QStringList lines = splitLines(decodeStatementText(readStatementFile(FileName)));
         if (lines.isEmpty())
             throw pel::Error(fileError(FileName, QStringLiteral("datoteka je prazna.")));
@@ -240,16 +239,8 @@ bool TNovaProvider::Load(const QString &FileName)
         }
         m_dm->ItemCDS->replaceRows(std::move(m_pending));
         m_pending.clear();
-        return true;
-    } catch (const pel::Error &e) {
-        const QString message = e.message();
-        reset();
-        m_loadError = message;
-    } catch (const std::exception &) {
-        reset();
-        m_loadError = fileError(FileName, QStringLiteral("datoteku nije moguće obraditi."));
-    }
-    return false;
+    };
+    return loadStatement(FileName, m_loadError, [this] { reset(); }, read);
 }
 
 } // namespace bank
