@@ -211,8 +211,13 @@ QString ProductSearchWhere(const ProductSearchPlan &plan)
     like("pd.characteristics", v.Characteristics);
     if (!v.General.isEmpty()) {
         const QString p = likePrefix(v.General);
-        c << QStringLiteral("(p.name LIKE %1 OR p.code LIKE %1 OR p.barcode LIKE %1 OR p.manufcode LIKE %1 OR "
-                            "pd.characteristics LIKE %1)")
+        // One indexed prefix range per column, united: an OR across the product and its detail
+        // would read every product and its detail row. The inner derived table lets the server
+        // build the matching set once instead of running the union again for each product.
+        c << QStringLiteral("p.productid IN (SELECT productid FROM (SELECT productid FROM product WHERE name LIKE %1 "
+                            "UNION SELECT productid FROM product WHERE code LIKE %1 UNION SELECT productid FROM product "
+                            "WHERE barcode LIKE %1 UNION SELECT productid FROM product WHERE manufcode LIKE %1 UNION "
+                            "SELECT productid FROM productdetail WHERE characteristics LIKE %1) AS generalmatch)")
                  .arg(p);
     }
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
@@ -238,7 +243,7 @@ QString ProductSearchSQL(const ProductSearchPlan &plan)
                           "pw.productid AND pw.warehouseid = %1)")
                .arg(plan.StockWarehouseID);
     sql += QStringLiteral(" LEFT JOIN productalter AS pa ON p.productid = pa.productid");
-    if (!v.Characteristics.isEmpty() || !v.General.isEmpty())
+    if (!v.Characteristics.isEmpty())
         sql += QStringLiteral(" LEFT JOIN productdetail AS pd ON p.productid = pd.productid");
     if (plan.AttributeStock && !v.Barcode.isEmpty())
         sql += QStringLiteral(" LEFT JOIN productattribute AS patt ON p.productid = patt.productid");
