@@ -122,6 +122,7 @@ void ShowColumns(QTableView *Grid, const QList<QPair<QString, int>> &Columns)
 #include <QToolBar>
 
 #include "core/CommonResourceStringUnit.h"
+#include "forms/DBNavigatorBar.h"
 #include "platform/DataSet.h"
 #include "platform/Dialogs.h"
 
@@ -179,41 +180,7 @@ void DeleteWithoutPrompt(pel::DataSet &DataSet)
 
 QToolBar *MakeDBNavigator(pel::DataSet &DataSet, QWidget *parent, const QString &ObjectName)
 {
-    auto *bar = new QToolBar(parent);
-    bar->setObjectName(ObjectName);
-    pel::DataSet *ds = &DataSet;
-    const struct
-    {
-        const char *name;
-        const char *hint;
-        QStyle::StandardPixmap icon;
-        std::function<void()> work;
-    } buttons[] = {
-        {"First", "Prvi", QStyle::SP_MediaSkipBackward, [ds] { ds->first(); }},
-        {"Prior", "Prethodni", QStyle::SP_MediaSeekBackward, [ds] { ds->prior(); }},
-        {"Next", "Sledeći", QStyle::SP_MediaSeekForward, [ds] { ds->next(); }},
-        {"Last", "Poslednji", QStyle::SP_MediaSkipForward, [ds] { ds->last(); }},
-        {"Insert", "Dodaj", QStyle::SP_FileIcon, [ds] { ds->append(); }},
-        {"Delete", "Izbriši", QStyle::SP_TrashIcon, [ds] { DeleteWithoutPrompt(*ds); }},
-        {"Post", "Snimi", QStyle::SP_DialogApplyButton, [ds] {
-             if (ds->isEditing())
-                 ds->post();
-         }},
-        {"Cancel", "Otkaži izmenu", QStyle::SP_DialogCancelButton, [ds] {
-             if (ds->isEditing())
-                 ds->cancel();
-         }},
-    };
-    for (const auto &b : buttons) {
-        QAction *a = bar->addAction(bar->style()->standardIcon(b.icon), QString::fromUtf8(b.hint));
-        a->setObjectName(ObjectName + QLatin1String(b.name));
-        auto work = b.work;
-        QObject::connect(a, &QAction::triggered, bar, pel::Command([ds, work] {
-                             if (ds->isActive())
-                                 work();
-                         }));
-    }
-    return bar;
+    return pel::MakeDBNavigator(DataSet, parent, ObjectName, DeleteWithoutPrompt);
 }
 
 } // namespace partner
