@@ -557,9 +557,10 @@ CREATE TABLE `docfinitem` (
   `docfinitemid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `inquantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
   `outquantity` DECIMAL(18,6) NOT NULL DEFAULT 0,
-  `price` DOUBLE NOT NULL DEFAULT 0,
-  `debit` DOUBLE NOT NULL DEFAULT 0,
-  `credit` DOUBLE NOT NULL DEFAULT 0,
+  -- Values are kept as exact decimals, so the sums of a stock position are exact to the cent.
+  `price` DECIMAL(28,13) NOT NULL DEFAULT 0,
+  `debit` DECIMAL(28,13) NOT NULL DEFAULT 0,
+  `credit` DECIMAL(28,13) NOT NULL DEFAULT 0,
   `documentid` INT NOT NULL DEFAULT 0,
   `productid` INT NOT NULL DEFAULT 0,
   `warehouseid` INT NOT NULL DEFAULT 0,

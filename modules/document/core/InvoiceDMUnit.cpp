@@ -93,6 +93,7 @@ TInvoiceDM::~TInvoiceDM() = default;
 
 void TInvoiceDM::SetConsole(IConsole *Console)
 {
+    m_console = Console;
     if (!Console) {
         m_publisher.SetSource({});
         return;

@@ -26,6 +26,8 @@
 #include "StockPosting.h"
 
 class IConsole;
+class QAction;
+struct TProductDesc;
 
 namespace document {
 
@@ -41,8 +43,10 @@ public:
 
     void CreateFieldValidations() override;
 
-    // The console the publisher asks for the security module (lent; null: no console).
+    // The console the publisher asks for the security module and the look-ups ask for the
+    // product, partner and finance modules (lent; null: no console).
     void SetConsole(IConsole *Console);
+    IConsole *Console() const { return m_console; }
     TDocumentPublisher &Publisher() { return m_publisher; }
 
     // --- datasets ------------------------------------------------------------------------
@@ -166,6 +170,71 @@ public:
     // At least one advance invoice (A) is linked to the document.
     bool LinkedAdvanceExist(int DocumentID);
 
+    // --- prices, price methods and stock valuation (InvoiceDMPrices.cpp) ----------------------
+    QChar GetProductType(int ProductID);
+    QChar GetPriceMethod(QChar ProductType);
+    static double RoundIfNotRetail(QChar PriceType, double Value, int Digits);
+    double GetProductPrice(int ProductID, bool Supply, bool Plan);
+    // Through the product module; 0 without it.
+    double GetProductPrice(int ProductID, int WarehouseID);
+    QString GetProductCurrency(int ProductID);
+    void GetWarehousePriceTypeAndCurrency(int WarehouseID, QChar &PriceType, QString &Currency);
+    void GetWarehouseMethodTypeAndAutoPriceChange(int WarehouseID, QChar &MethodType, bool &AutoPriceChange,
+                                                  bool &OnlyFreeAmount);
+    // Price in ToCurrency through the open document's exchange list; asks for the list and the
+    // rate while they are missing (Cancel ends the operation with EAbort).
+    double GetDocumentCurrPrice(double Price, const QString &FromCurrency, const QString &ToCurrency, bool Round);
+    // The average stock price on a date ('YYYY-MM-DD').
+    double CalculatePrice(int ProductID, int WarehouseID, const QString &Date);
+    // The stock-value rows of the open document, replaced as one piece of work.
+    void CreateDocFinItems();
+    void FreeDocFinItems();
+    double GetProductAmount(int ProductID, int WarehouseID);
+    double GetProductFreeAmount(int ProductID, int WarehouseID, bool WholeAmount);
+    double GetProductAmountOnDate(int ProductID, int WarehouseID, const QString &Date);
+    void GetProductPriceOnDate(int ProductID, int WarehouseID, const QString &Date, double &Price, double &Tax);
+    double GetPartnerLastPrice(int ProductID, int PartnerID);
+    // The forms that supply a missing exchange list (the picker: true with the picked list's id)
+    // and a missing rate (the list's rates, editable). Set by the module's currency forms.
+    std::function<bool(int &ExchangeListID)> PickExchangeList;
+    std::function<void(int ExchangeListID)> EditExchangeRates;
+
+    // --- ids for imported documents (InvoiceDMPrices.cpp) ---------------------------------------
+    int GetProductIDByBarcodeCode(const QString &Code, const QString &Barcode);
+    int GetProductIDByBarcodePattern(const QString &Code, const QString &Barcode);
+    // An unknown code is reported; AddAction (the form's partner picker), when given, then sets
+    // the document's partner, whose id is returned.
+    int GetPartnerID(const QString &Code, QAction *AddAction);
+    // The partner's delivery address with that text, added (and shown for checking) when the
+    // partner has none; false only for an empty address.
+    bool GetPartnerAddressID(int PartnerID, const QString &Address, const QString &Zip, const QString &City,
+                             int &AddressID);
+    bool GetProductDesc(int ProductID, int WarehouseID, TProductDesc &Desc);
+    bool GetTaxID(double Value, int &TaxID);
+
+    // --- product and warehouse look-ups (InvoiceDMPrices.cpp) -----------------------------------
+    int GetProductIDByName(const QString &Name);
+    int GetProductIDByCode(const QString &Code);
+    double GetProductStockValue(int ProductID, int DocumentID, int WarehouseID);
+    double GetProductStockPrice(int ProductID, int WarehouseID, const QString &Date);
+    double GetProductExcise(int ProductID);
+    double GetProductGrossMass(int ProductID);
+    QString GetProductNameAndAmounts(int ProductID, int WarehouseID);
+    QString GetProductWarehousePlace(int ProductID, int WarehouseID);
+    bool GetWarehouseInternalSupplyPrice(int WarehouseID);
+    void GetWarehouseAddress(int WarehouseID, QString &Name, QString &Address, QString &Zip, QString &City);
+    double GetCoefFromFinancial(const QString &Account1, const QString &Account2, int Kind1, int Kind2, const QDate &Date);
+    void LoadAdditionalProductData(QString &ForeignName, QString &ManufacturerName, int ProductID);
+    bool LoadAdditionalProductDetailsDeclarationData(QString &OriginalCountry, QString &ExportCountry,
+                                                     QString &ImportCountry, QString &Warranty, QString &Model,
+                                                     QString &TariffNumber, int ProductID);
+    void LoadAdditionalProductDetailsTariffData(double &CommercialPackage, double &Mass, double &MassGross,
+                                                QString &TariffNumber, int ProductID);
+    void LoadAdditionalProductDetailsData(double &Mass, double &CommercialPackage, int &ValuteDays, bool &SpecialPrice,
+                                          QString &Model, QString &Description, int ProductID);
+    void SaveAdditionalProductDetailData(const QString &OriginalCountry, const QString &ExportCountry,
+                                         const QString &ImportCountry, const QString &Warranty, int ProductID);
+
     // --- print and display helpers ---------------------------------------------------------------
     bool SpecificCategoryInDocumentVAT();
     bool SpecificCategoryInDocumentPrint();
@@ -208,8 +277,11 @@ private:
     int openDocumentID() const;
     QString programFolder() const;
 
+    double documentRate(const QString &FromCurrency, const QString &ToCurrency);
+
     QString m_localSettingsFile;
     TDocumentPublisher m_publisher;
+    IConsole *m_console = nullptr;
     std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
     int m_deletedItemSort = -1;
     // Charge type names for the type column of the grids (read once per opened document, not per

@@ -1,0 +1,385 @@
+#include "StockValuation.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/BetterRoundUnit.h"
+#include "core/DBIniFiles.h"
+#include "platform/Connection.h"
+
+namespace document {
+
+namespace {
+
+const QChar I = QLatin1Char('I');
+const QChar O = QLatin1Char('O');
+const QChar P = QLatin1Char('P');
+
+bool isOneOf(const QString &Type, const char *Types)
+{
+    return Type.size() == 1 && QLatin1String(Types).contains(Type.at(0));
+}
+
+// The groups of the valuation table whose rules read the average stock price.
+bool readsAverage(const QString &Type)
+{
+    return isOneOf(Type, "FLRTWMVI");
+}
+
+bool movesStockValue(const QString &Type)
+{
+    return isOneOf(Type, "CKFLRTWMVGNI");
+}
+
+// The columns keep 6 decimals of a quantity and 13 of a value; the running sums of a document
+// being valued keep what the rows will hold.
+double asStoredQuantity(double Value)
+{
+    return BetterRoundTo(Value, -6);
+}
+
+double asStoredValue(double Value)
+{
+    return std::round(Value * 1e13) / 1e13;
+}
+
+QString idList(const QList<int> &Ids, pel::SqlParams &Params, const QString &Prefix)
+{
+    QString list;
+    for (int i = 0; i < Ids.size(); ++i) {
+        const QString name = Prefix + QString::number(i);
+        list += (i ? QStringLiteral(", :") : QStringLiteral(":")) + name;
+        Params.insert(name, Ids.at(i));
+    }
+    return list;
+}
+
+} // namespace
+
+QChar DefaultPriceMethod(QChar ProductType)
+{
+    const QChar t = ProductType.toLower();
+    return (t == QLatin1Char('k') || t == QLatin1Char('m') || t == QLatin1Char('r')) ? I : O;
+}
+
+QChar PriceMethodOf(const QString &Setting, QChar ProductType)
+{
+    return Setting.isEmpty() ? DefaultPriceMethod(ProductType) : Setting.at(0);
+}
+
+bool MethodIsSet(QChar Method)
+{
+    return !Method.isNull() && Method != QLatin1Char(' ');
+}
+
+double RoundIfNotRetail(QChar PriceType, double Value, int Digits)
+{
+    return PriceType == QLatin1Char('m') ? Value : BetterRoundTo(Value, Digits);
+}
+
+double AveragePrice(double Amount, double Balance)
+{
+    if (BetterRoundTo(Amount, -6) == 0)
+        return 0;
+    return Balance / Amount;
+}
+
+QList<DocFinRow> ValueDocumentItem(const ValuationItem &Item, const ItemValuationContext &C)
+{
+    const QString &type = C.DocumentType;
+    const double q = Item.Quantity, p = Item.Price, p2 = Item.Price2, v = Item.ItemValue, c = Item.Cost;
+    const auto R2 = [&C](double x) { return RoundIfNotRetail(C.PriceType, x, -2); };
+    const auto R2in = [&C](double x) { return RoundIfNotRetail(C.InPriceType, x, -2); };
+    const double avg = BetterRoundTo(C.Average, -4) == 0 ? 0 : C.Average;
+    const auto conv = [&C](double x) { return C.Convert ? C.Convert(x) : RoundIfNotRetail(C.PriceType, x, -4); };
+
+    const auto in = [&](double u, double debit, int warehouse) {
+        DocFinRow r;
+        r.InQuantity = q;
+        r.Price = u;
+        r.Debit = debit;
+        r.ProductID = Item.ProductID;
+        r.WarehouseID = warehouse;
+        return r;
+    };
+    const auto out = [&](double u, double credit, int warehouse) {
+        DocFinRow r;
+        r.OutQuantity = q;
+        r.Price = u;
+        r.Credit = credit;
+        r.ProductID = Item.ProductID;
+        r.WarehouseID = warehouse;
+        return r;
+    };
+
+    const QChar m = C.MethodOut;
+    if (isOneOf(type, "CK")) {
+        if (m == I) {
+            const double u = BetterRoundTo(q, -6) == 0 ? 0 : BetterRoundTo((v + c) / q, -2);
+            return {in(u, R2(v + c), C.WarehouseID)};
+        }
+        if (m == O)
+            return {in(R2(p2), R2(p2 * q), C.WarehouseID)};
+        return {in(C.Plan, R2(q * C.Plan), C.WarehouseID)};
+    }
+    if (isOneOf(type, "FLRTW")) {
+        const double u = m == I ? (avg != 0 ? avg : conv(p)) : m == O ? conv(p) : C.Plan;
+        return {out(u, R2(q * u), C.WarehouseID)};
+    }
+    if (type == QLatin1String("M")) {
+        const double u = m == I ? (avg != 0 ? avg : p) : m == O ? p : C.Plan;
+        return {out(u, R2(q * u), C.WarehouseID)};
+    }
+    if (type == QLatin1String("V")) {
+        const double u = m == O ? R2(p) : m == P ? C.Plan : (avg != 0 ? avg : R2(p));
+        return {in(u, R2(q * u), C.WarehouseID)};
+    }
+    if (type == QLatin1String("G")) {
+        const double u = m == P ? C.Plan : R2(p);
+        return {in(u, R2(q * u), C.WarehouseID)};
+    }
+    if (type == QLatin1String("N")) {
+        if (m != O)
+            return {};
+        DocFinRow r;
+        r.Debit = R2(q * (p2 - p));
+        r.ProductID = Item.ProductID;
+        r.WarehouseID = C.WarehouseID;
+        return {r};
+    }
+    if (type == QLatin1String("I")) {
+        const double uOut = m == I ? (avg != 0 ? avg : R2(p)) : m == P ? C.Plan : R2(p);
+        double uIn = 0;
+        if (C.MethodIn == I) {
+            uIn = m == I ? uOut : 0;
+            if (uIn == 0)
+                uIn = R2in(p2);
+        } else if (C.MethodIn == P) {
+            uIn = C.Plan;
+        } else {
+            uIn = R2in(p2);
+            if (uIn == 0)
+                uIn = C.Sell;
+        }
+        QList<DocFinRow> rows;
+        if (C.StockCardsForRetail || C.PriceType != QLatin1Char('m'))
+            rows.append(out(uOut, R2(q * uOut), C.WarehouseID));
+        // A transfer without a receiving warehouse has nowhere to put the value it moves.
+        if (C.InWarehouseID >= 1 && (C.StockCardsForRetail || C.InPriceType != QLatin1Char('m')))
+            rows.append(in(uIn, R2in(q * uIn), C.InWarehouseID));
+        return rows;
+    }
+    return {};
+}
+
+double TStockValuation::CalculatePrice(int ProductID, int WarehouseID, const QDate &Date)
+{
+    const pel::SqlRows rows = m_connection.select(
+        QStringLiteral("SELECT SUM(dfi.inquantity) - SUM(dfi.outquantity) AS SumAmount,"
+                       " SUM(dfi.debit) - SUM(dfi.credit) AS SumBalance"
+                       " FROM docfinitem AS dfi INNER JOIN document AS d ON dfi.documentid = d.documentid"
+                       " WHERE dfi.productid = :product AND dfi.warehouseid = :warehouse AND d.documentdate <= :date"),
+        {{QStringLiteral("product"), ProductID}, {QStringLiteral("warehouse"), WarehouseID}, {QStringLiteral("date"), Date}});
+    if (rows.isEmpty())
+        return 0;
+    return AveragePrice(rows.value(0, 0).toDouble(), rows.value(0, 1).toDouble());
+}
+
+int TStockValuation::FreeDocFinItems(int DocumentID)
+{
+    return m_connection.exec(QStringLiteral("DELETE FROM docfinitem WHERE documentid = :id"), {{QStringLiteral("id"), DocumentID}});
+}
+
+QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header, const QList<ValuationItem> &Items,
+                                                   const Settings &Settings)
+{
+    const QString &type = Header.DocumentType;
+    if (!movesStockValue(type) || Items.isEmpty())
+        return {};
+
+    // The price types and method overrides of both warehouses, in one statement.
+    QChar pt = QLatin1Char('v'), ptIn = QLatin1Char('v'), wm, wmIn;
+    {
+        const pel::SqlRows rows = m_connection.select(
+            QStringLiteral("SELECT warehouseid, pricetype, warehousemethodtype FROM warehouse"
+                           " WHERE warehouseid IN (:warehouse, :inwarehouse)"),
+            {{QStringLiteral("warehouse"), Header.WarehouseID},
+             {QStringLiteral("inwarehouse"), Header.InWarehouseID >= 1 ? Header.InWarehouseID : Header.WarehouseID}});
+        for (const pel::SqlRow &r : rows) {
+            const QString priceType = r[1].toString();
+            const QString method = r[2].toString();
+            const QChar ptOf = priceType.isEmpty() ? QLatin1Char('v') : priceType.at(0);
+            const QChar wmOf = method.isEmpty() ? QChar() : method.at(0);
+            if (r[0].toInt() == Header.WarehouseID) {
+                pt = ptOf;
+                wm = wmOf;
+            }
+            if (Header.InWarehouseID >= 1 && r[0].toInt() == Header.InWarehouseID) {
+                ptIn = ptOf;
+                wmIn = wmOf;
+            }
+        }
+    }
+    const bool hasIn = Header.InWarehouseID >= 1;
+    // A retail warehouse keeps no stock cards unless the option asks for them.
+    if (!Settings.StockCardsForRetail && pt == QLatin1Char('m') && (!hasIn || ptIn == QLatin1Char('m')))
+        return {};
+
+    // Every product of the document: its type and prices, once.
+    QList<int> products;
+    {
+        QSet<int> seen;
+        for (const ValuationItem &item : Items)
+            if (!seen.contains(item.ProductID)) {
+                seen.insert(item.ProductID);
+                products.append(item.ProductID);
+            }
+    }
+    struct ProductFacts
+    {
+        QChar Type = QLatin1Char(' ');
+        double Sell = 0;
+        double Plan = 0;
+    };
+    QHash<int, ProductFacts> facts;
+    {
+        pel::SqlParams params;
+        const QString list = idList(products, params, QStringLiteral("p"));
+        const pel::SqlRows rows = m_connection.select(
+            QStringLiteral("SELECT productid, type, price, planprice FROM product WHERE productid IN (%1)").arg(list), params);
+        for (const pel::SqlRow &r : rows) {
+            const QString t = r[1].toString();
+            facts.insert(r[0].toInt(), {t.isEmpty() ? QLatin1Char(' ') : t.at(0), r[2].toDouble(), r[3].toDouble()});
+        }
+    }
+
+    // The valuation methods of the types, from one read of the settings section.
+    const QString financial = QStringLiteral("Financial");
+    const TDBIniValues methodSettings = TDBIniFile(&m_connection).ReadSections({financial});
+    const auto methodOf = [&](QChar t) { return PriceMethodOf(methodSettings.ReadString(financial, QString(t)), t); };
+
+    // The stock positions of the products in the document's warehouse up to its date, grouped
+    // in one statement; this document's own rows are left out (they are being replaced) and
+    // added as they are valued.
+    struct Position
+    {
+        double Amount = 0;
+        double Balance = 0;
+    };
+    QHash<int, Position> positions;
+    if (readsAverage(type)) {
+        pel::SqlParams params;
+        const QString list = idList(products, params, QStringLiteral("p"));
+        params.insert(QStringLiteral("warehouse"), Header.WarehouseID);
+        params.insert(QStringLiteral("date"), Header.DocumentDate);
+        params.insert(QStringLiteral("document"), Header.DocumentID);
+        const pel::SqlRows rows = m_connection.select(
+            QStringLiteral("SELECT dfi.productid, SUM(dfi.inquantity) - SUM(dfi.outquantity), SUM(dfi.debit) - SUM(dfi.credit)"
+                           " FROM docfinitem AS dfi INNER JOIN document AS d ON dfi.documentid = d.documentid"
+                           " WHERE dfi.productid IN (%1) AND dfi.warehouseid = :warehouse AND d.documentdate <= :date"
+                           " AND dfi.documentid <> :document GROUP BY dfi.productid")
+                .arg(list),
+            params);
+        for (const pel::SqlRow &r : rows)
+            positions.insert(r[0].toInt(), {r[1].toDouble(), r[2].toDouble()});
+    }
+
+    // The converted item price: the rate is asked for once, when the first row needs it.
+    const bool convert = !Settings.DefaultCurrency.isEmpty() && !Header.DocumentCurrency.isEmpty()
+                         && Header.DocumentCurrency != Settings.DefaultCurrency;
+    bool rateKnown = false;
+    double rate = 0;
+    const bool roundConverted = pt != QLatin1Char('m');
+    const std::function<double(double)> conv = [&](double x) {
+        if (!convert)
+            return RoundIfNotRetail(pt, x, -4);
+        if (!rateKnown) {
+            rate = Settings.Rate ? Settings.Rate() : 0;
+            rateKnown = true;
+        }
+        const double value = x * rate;
+        return roundConverted ? BetterRoundTo(value, -2) : value;
+    };
+
+    ItemValuationContext context;
+    context.DocumentType = type;
+    context.WarehouseID = Header.WarehouseID;
+    context.InWarehouseID = Header.InWarehouseID;
+    context.PriceType = pt;
+    context.InPriceType = ptIn;
+    context.StockCardsForRetail = Settings.StockCardsForRetail;
+    context.Convert = conv;
+
+    QList<DocFinRow> result;
+    result.reserve(Items.size());
+    for (const ValuationItem &item : Items) {
+        const ProductFacts f = facts.value(item.ProductID);
+        if (f.Type == QLatin1Char('u'))
+            continue;
+        const QChar mt = methodOf(f.Type);
+        context.MethodOut = MethodIsSet(wm) ? wm : mt;
+        context.MethodIn = MethodIsSet(wmIn) ? wmIn : mt;
+        context.Plan = f.Plan;
+        context.Sell = f.Sell;
+        Position &pos = positions[item.ProductID];
+        context.Average = AveragePrice(pos.Amount, pos.Balance);
+        const QList<DocFinRow> rows = ValueDocumentItem(item, context);
+        for (const DocFinRow &r : rows) {
+            if (r.WarehouseID == Header.WarehouseID) {
+                pos.Amount += asStoredQuantity(r.InQuantity) - asStoredQuantity(r.OutQuantity);
+                pos.Balance += asStoredValue(r.Debit) - asStoredValue(r.Credit);
+            }
+            result.append(r);
+        }
+    }
+    return result;
+}
+
+void TStockValuation::WriteRows(int DocumentID, const QList<DocFinRow> &Rows)
+{
+    // One statement per block keeps a large document to a few statements without one text of
+    // unbounded size.
+    constexpr int block = 500;
+    for (int start = 0; start < Rows.size(); start += block) {
+        const int end = std::min(static_cast<int>(Rows.size()), start + block);
+        QString values;
+        values.reserve((end - start) * 64);
+        pel::SqlParams params;
+        params.insert(QStringLiteral("document"), DocumentID);
+        for (int i = start; i < end; ++i) {
+            const DocFinRow &r = Rows.at(i);
+            const QString n = QString::number(i);
+            values += QStringLiteral("%1(NULL, :i%2, :o%2, :p%2, :d%2, :c%2, :document, :pr%2, :w%2)")
+                          .arg(i > start ? QStringLiteral(", ") : QString(), n);
+            params.insert(QStringLiteral("i") + n, BetterRoundTo(r.InQuantity, -6));
+            params.insert(QStringLiteral("o") + n, BetterRoundTo(r.OutQuantity, -6));
+            params.insert(QStringLiteral("p") + n, r.Price);
+            params.insert(QStringLiteral("d") + n, r.Debit);
+            params.insert(QStringLiteral("c") + n, r.Credit);
+            params.insert(QStringLiteral("pr") + n, r.ProductID);
+            params.insert(QStringLiteral("w") + n, r.WarehouseID);
+        }
+        m_connection.exec(QStringLiteral("INSERT INTO docfinitem (docfinitemid, inquantity, outquantity, price, debit, credit,"
+                                         " documentid, productid, warehouseid) VALUES ")
+                              + values,
+                          params);
+    }
+}
+
+int TStockValuation::CreateDocFinItems(const ValuationHeader &Header, const QList<ValuationItem> &Items,
+                                       const Settings &Settings)
+{
+    // The rows are computed first: a question that ends the work (a missing rate) leaves the
+    // document's old rows as they were.
+    const QList<DocFinRow> rows = BuildDocFinItems(Header, Items, Settings);
+    pel::Transaction tx(m_connection);
+    FreeDocFinItems(Header.DocumentID);
+    WriteRows(Header.DocumentID, rows);
+    tx.commit();
+    return static_cast<int>(rows.size());
+}
+
+} // namespace document
