@@ -564,7 +564,8 @@ CREATE TABLE `docfinitem` (
   `documentid` INT NOT NULL DEFAULT 0,
   `productid` INT NOT NULL DEFAULT 0,
   `warehouseid` INT NOT NULL DEFAULT 0,
-  KEY `docfinitem_product_warehouse` (`productid`, `warehouseid`),
+  -- A stock position's sums (the average price) read this index alone.
+  KEY `docfinitem_product_warehouse` (`productid`, `warehouseid`, `documentid`, `inquantity`, `outquantity`, `debit`, `credit`),
   KEY `docfinitem_documentid` (`documentid`),
   KEY `docfinitem_warehouseid` (`warehouseid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
