@@ -390,11 +390,12 @@ TEST_F(DocumentLookupsTest, StockValueAndPriceOfDocuments)
     const int k = registered("K", 1, d1, 1, 3, 0, 0);
     const int r = registered("R", 1, d2, 1, 3, 0, 0);
     db().exec(QStringLiteral("INSERT INTO docfinitem (documentid, productid, warehouseid, inquantity, outquantity, debit, credit)"
-                             " VALUES (%1, 1, 1, 3, 0, 150, 0), (%2, 1, 1, 0, 3, 0, 150), (%2, 1, 1, 0, 0, 0.004, 0)")
+                             " VALUES (%1, 1, 1, 3, 0, 150, 0), (%2, 1, 1, 0, 3, 0, 150), (%2, 2, 1, 0, 0, 0.004, 7)")
                   .arg(k)
                   .arg(r));
     EXPECT_DOUBLE_EQ(dm->GetProductStockValue(1, k, 1), 150);
     EXPECT_DOUBLE_EQ(dm->GetProductStockValue(1, r, 1), 150); // a debit of 0 gives the credit
+    EXPECT_DOUBLE_EQ(dm->GetProductStockValue(2, r, 1), 7);   // so does one that is 0 at two decimals
     EXPECT_DOUBLE_EQ(dm->GetProductStockValue(1, r, 2), 0);
     EXPECT_DOUBLE_EQ(dm->GetProductStockPrice(1, 1, QStringLiteral("2025-05-01")), 50);
     // Gone to 0 on the date: a price of 0 whatever the value left.
