@@ -10,6 +10,8 @@
 #include "platform/Connection.h"
 #include "platform/Query.h"
 
+#include "RegisterHttp.h"
+
 class IConsole;
 
 namespace partner {
@@ -54,6 +56,8 @@ public:
     IConsole *Console = nullptr;
 
     QString SettingsFile() const { return m_settingsFile; }
+    // The hosts, time-outs and proxy of the online register checks, from the local settings.
+    TRegisterSettings RegisterSettings() const { return TRegisterSettings::Read(m_settingsFile); }
     // A caption of the local section "<Class>Captions"; Default when the key is missing or empty.
     QString LocalCaption(const QString &ClassName, const QString &Key, const QString &Default) const;
     bool Connected() const;

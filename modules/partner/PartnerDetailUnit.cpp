@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +40,9 @@
 #include "PartnerPickersUnit.h"
 #include "PartnerResourceStrings.h"
 #include "PartnerWidgets.h"
+#include "RegisterWaitUnit.h"
+#include "CheckNBSStatusUnit.h"
+#include "CheckVATEvidenceUnit.h"
 
 namespace partner {
 
@@ -1072,34 +1076,112 @@ void TPartnerDetailForm::CategoryPrExecute()
 
 // --- online checks ---------------------------------------------------------------------------
 
-// The lookups in the public registers come with their own engine; until it is there each button
-// checks what it needs and says the lookup is not available, changing nothing.
+namespace {
+
+// Runs Lookup over a register client; the wait window shows while pages load and is gone before
+// the caller says anything about the result.
+template <typename Lookup>
+bool withRegister(TPartnerDM &dm, QWidget *parent, Lookup lookup)
+{
+    TRegisterWaitForm wait(parent);
+    TRegisterHttp http(dm.RegisterSettings(), [&wait] { return wait.Pump(); });
+    return lookup(http);
+}
+
+} // namespace
+
 void TPartnerDetailForm::AprExecute()
 {
-    if (m_dm.PartnerZQ->fieldByName(QStringLiteral("number")).asString().trimmed().isEmpty()) {
+    const QString number = m_dm.PartnerZQ->fieldByName(QStringLiteral("number")).asString().trimmed();
+    if (number.isEmpty()) {
         pel::MessageDlg(QString::fromUtf8(ENTER_NUMBER_WRN), pel::MessageKind::Warning, pel::Ok);
         return;
     }
-    pel::MessageDlg(QString::fromUtf8(ONLINE_CHECK_MISSING_INF), pel::MessageKind::Information, pel::Ok);
+    QString name, city, address, code, status;
+    if (!withRegister(m_dm, this, [&](TRegisterHttp &http) {
+            return GetPartnerVATEvidence(http, number, name, city, address, code, status);
+        })) {
+        pel::MessageDlg(QString::fromUtf8(NO_APR_PART_WRN), pel::MessageKind::Warning, pel::Ok);
+        return;
+    }
+    if (pel::MessageDlg(pel::Format(QString::fromUtf8(APR_PART_INF), {name, address, city, code, status}),
+                        pel::MessageKind::Information, pel::YesNo) != pel::mrYes)
+        return;
+    m_partnerBinder->BeginEdit();
+    pel::DataSet &p = *m_dm.PartnerZQ;
+    p.fieldByName(QStringLiteral("name")).setValue(name);
+    p.fieldByName(QStringLiteral("city")).setValue(city);
+    p.fieldByName(QStringLiteral("address")).setValue(address);
+    p.fieldByName(QStringLiteral("code")).setValue(code);
+    m_partnerBinder->Refresh();
+    UpdateActions();
 }
 
 void TPartnerDetailForm::NbsStatusExecute()
 {
-    if (m_dm.PartnerZQ->fieldByName(QStringLiteral("code")).asString().trimmed().isEmpty()) {
+    const QString code = m_dm.PartnerZQ->fieldByName(QStringLiteral("code")).asString().trimmed();
+    if (code.isEmpty()) {
         pel::MessageDlg(QString::fromUtf8(ENTER_CODE_WRN), pel::MessageKind::Warning, pel::Ok);
         return;
     }
-    pel::MessageDlg(QString::fromUtf8(ONLINE_CHECK_MISSING_INF), pel::MessageKind::Information, pel::Ok);
+    QString blocked, days;
+    if (withRegister(m_dm, this, [&](TRegisterHttp &http) { return GetPartnerNBSStatus(http, code, blocked, days); }))
+        pel::MessageDlg(pel::Format(QString::fromUtf8(NBS_BLCK_WRN), {blocked, days}), pel::MessageKind::Warning, pel::Ok);
+    else
+        pel::MessageDlg(QString::fromUtf8(NO_NBS_BLCK_INF), pel::MessageKind::Information, pel::Ok);
 }
 
 void TPartnerDetailForm::NbsNumberExecute()
 {
-    NbsStatusExecute();
+    const QString code = m_dm.PartnerZQ->fieldByName(QStringLiteral("code")).asString().trimmed();
+    if (code.isEmpty()) {
+        pel::MessageDlg(QString::fromUtf8(ENTER_CODE_WRN), pel::MessageKind::Warning, pel::Ok);
+        return;
+    }
+    QString number;
+    if (!withRegister(m_dm, this, [&](TRegisterHttp &http) { return GetPartnerNBSNumber(http, code, number); }))
+        return;
+    m_partnerBinder->BeginEdit();
+    m_dm.PartnerZQ->fieldByName(QStringLiteral("number")).setValue(NbsNumberForCard(number));
+    m_partnerBinder->Refresh();
+    UpdateActions();
 }
 
 void TPartnerDetailForm::NbsAccountsExecute()
 {
-    NbsStatusExecute();
+    const QString code = m_dm.PartnerZQ->fieldByName(QStringLiteral("code")).asString().trimmed();
+    if (code.isEmpty()) {
+        pel::MessageDlg(QString::fromUtf8(ENTER_CODE_WRN), pel::MessageKind::Warning, pel::Ok);
+        return;
+    }
+    QString accounts;
+    if (!withRegister(m_dm, this, [&](TRegisterHttp &http) { return GetPartnerNBSBankAccounts(http, code, accounts); }))
+        return;
+    pel::Query &ba = *m_dm.BankAccountZQ;
+    if (ba.isEditing())
+        ba.post();
+    QSet<QString> listed;
+    ba.disableControls();
+    const pel::Bookmark mark = ba.bookmark();
+    for (ba.first(); !ba.eof(); ba.next())
+        listed.insert(ba.fieldByName(QStringLiteral("account")).asString().trimmed());
+    if (ba.bookmarkValid(mark))
+        ba.gotoBookmark(mark);
+    ba.enableControls();
+    const int id = PartnerID();
+    for (const QString &item : accounts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString account = NbsAccountForCard(item);
+        if (account.isEmpty() || listed.contains(account))
+            continue;
+        ba.append();
+        ba.fieldByName(QStringLiteral("account")).setValue(account);
+        if (id > 0)
+            ba.fieldByName(QStringLiteral("partnerid")).setValue(id);
+        ba.post();
+        listed.insert(account);
+    }
+    UpdateActions();
+    pel::MessageDlg(QString::fromUtf8(NBS_BANK_ACC_INF), pel::MessageKind::Information, pel::Ok);
 }
 
 } // namespace partner

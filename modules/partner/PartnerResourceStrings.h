@@ -40,7 +40,20 @@ inline constexpr char PART_REV_CAP[] = "Partner na reversu";
 inline constexpr char PRINT_HEADER_FMT[] = "Od datuma %s\r\nDo datuma %s";
 inline constexpr char ENTER_NUMBER_WRN[] = "Prvo morate uneti matični broj.";
 inline constexpr char ENTER_CODE_WRN[] = "Prvo morate uneti PIB.";
-inline constexpr char ONLINE_CHECK_MISSING_INF[] = "Provera u javnim registrima još nije dostupna u ovoj verziji programa.";
+inline constexpr char APR_PART_INF[] =
+    "Detalji o partneru:\n\rNaziv: %s\n\rAdresa: %s\n\rGrad: %s\n\rPIB: %s\n\rStatus: %s\n\r\n\rDa li želite da primenite podatke o partneru?";
+inline constexpr char NO_APR_PART_WRN[] = "Partner ne postoji u APR evidenciji.";
+inline constexpr char NBS_BLCK_WRN[] = "Partner je blokiran!\n\rBlokirana vrednost je: %s\n\rDani u blokadi u poslednje 3 godine: %s";
+inline constexpr char NO_NBS_BLCK_INF[] = "Partner nije blokiran.";
+inline constexpr char NBS_BANK_ACC_INF[] = "Partnerovi računi u banci su preuzeti.";
+
+// online register checks
+inline constexpr char REGISTER_CONNECT_ERR[] = "Greška povezivanja na server. Proverite internet konekciju.";
+inline constexpr char REGISTER_ADDRESS_REFUSED_ERR[] = "Adresa \"%s\" nije među podešenim adresama javnih registara.";
+inline constexpr char REGISTER_HOST_MISSING_ERR[] =
+    "Adresa servera za preuzimanje podataka nije podešena (odeljak OnlineRegisters, ključ %s u datoteci torvane.ini).";
+inline constexpr char REGISTER_WAIT_CAP[] = "Javni registri";
+inline constexpr char REGISTER_WAIT_TEXT[] = "Preuzimanje podataka iz javnog registra...";
 
 // category terms
 inline constexpr char PART_CAT_FORM_CAP[] = "Rabat po kategoriji proizvoda";
