@@ -310,6 +310,7 @@ QString TRegisterHttp::Fetch(const QString &Url, QString &Redirect)
 
 void TRegisterHttp::Pause(int Ms)
 {
+    pel::HourGlass hourGlass;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < Ms) {

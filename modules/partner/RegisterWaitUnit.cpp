@@ -23,11 +23,13 @@ TRegisterWaitForm::TRegisterWaitForm(QWidget *parent)
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
     connect(CancelButton, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+    m_since.start();
 }
 
 bool TRegisterWaitForm::Pump()
 {
-    if (!isVisible() && !m_cancelled)
+    // A quick answer shows no window at all.
+    if (!isVisible() && !m_cancelled && m_since.elapsed() >= 250)
         show();
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     return m_cancelled;

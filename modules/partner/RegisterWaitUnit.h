@@ -4,6 +4,7 @@
 // request at once.
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QPushButton;
 
@@ -15,8 +16,8 @@ class TRegisterWaitForm : public QDialog
 public:
     explicit TRegisterWaitForm(QWidget *parent = nullptr);
 
-    // The register client's wait callback: shows the window on first use, lets pending events
-    // run and answers whether "Otkaži" was pressed.
+    // The register client's wait callback: shows the window once a page takes longer than a
+    // moment, lets pending events run and answers whether "Otkaži" was pressed.
     bool Pump();
     bool Cancelled() const { return m_cancelled; }
 
@@ -27,6 +28,7 @@ protected:
 
 private:
     bool m_cancelled = false;
+    QElapsedTimer m_since;
 };
 
 } // namespace partner

@@ -160,7 +160,7 @@ TEST_F(PartnerOnlineCardTest, NotFoundFailuresAndCancel)
 
     // Cancel in the wait window ends the check at once and quietly; the card stays as it was.
     const qsizetype before = dialogs.calls().size();
-    QTimer::singleShot(300, [] {
+    QTimer::singleShot(700, [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *wait = qobject_cast<TRegisterWaitForm *>(w); wait && wait->isVisible())
                 wait->CancelButton->click();
