@@ -3,6 +3,7 @@
 // client's guards (configured hosts only, time-outs, cancel, proxy).
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -373,4 +374,86 @@ TEST_F(OnlineChecksTest, SettingsAndProxyFromTheSettingsFile)
     EXPECT_EQ(number, QStringLiteral("0876543"));
     ASSERT_EQ(foreign.requests().size(), 1);
     EXPECT_EQ(foreign.requests().first().userAgent, kUserAgent);
+}
+
+namespace {
+
+// python3's HTTPS server on loopback with a certificate made for the test; it answers every
+// address with Body.
+class TlsServer
+{
+public:
+    TlsServer(const QString &folder, const QByteArray &body)
+    {
+        cert = folder + QStringLiteral("/cert.pem");
+        const QString key = folder + QStringLiteral("/key.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return;
+        const QString script = QStringLiteral(
+            "import http.server, ssl, sys\n"
+            "body = sys.argv[3].encode()\n"
+            "class H(http.server.BaseHTTPRequestHandler):\n"
+            "    def do_GET(self):\n"
+            "        self.send_response(200)\n"
+            "        self.send_header('Content-Type', 'text/html; charset=UTF-8')\n"
+            "        self.send_header('Content-Length', str(len(body)))\n"
+            "        self.end_headers()\n"
+            "        self.wfile.write(body)\n"
+            "    def log_message(self, *a):\n"
+            "        pass\n"
+            "ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+            "ctx.load_cert_chain(sys.argv[1], sys.argv[2])\n"
+            "srv = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+            "srv.socket = ctx.wrap_socket(srv.socket, server_side=True)\n"
+            "print(srv.server_address[1], flush=True)\n"
+            "srv.serve_forever()\n");
+        m_process.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, cert, key, QString::fromUtf8(body)});
+        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+            port = m_process.readLine().trimmed().toInt();
+    }
+    ~TlsServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString cert;
+    int port = 0;
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST_F(OnlineChecksTest, HttpsWithTheCertificateChecked)
+{
+    QTemporaryDir dir;
+    const TlsServer tls(dir.path(), kAccountsPage);
+    if (tls.port == 0)
+        GTEST_SKIP() << "openssl or python3 missing";
+    TRegisterSettings s = settings();
+    s.RelayHost = QStringLiteral("https://relay.invalid");
+    s.AgencyHost = QStringLiteral("https://agency.invalid");
+    s.NationalBankHost = QStringLiteral("https://127.0.0.1:%1").arg(tls.port);
+    QString number;
+
+    // A certificate nobody vouches for is refused.
+    TRegisterHttp untrusted(s);
+    EXPECT_EQ(errorOf([&] { GetPartnerNBSNumber(untrusted, QStringLiteral("1"), number); }), kConnectErr);
+
+    // Trusted, the page is read; a plain-http link to that host goes over https as set up.
+    s.CAFile = tls.cert;
+    TRegisterHttp trusted(s);
+    ASSERT_TRUE(GetPartnerNBSNumber(trusted, QStringLiteral("1"), number));
+    EXPECT_EQ(number, QStringLiteral("0876543"));
+    const QString link = QStringLiteral("http://127.0.0.1/rir_pn/x");
+    EXPECT_EQ(trusted.AllowedAddress(link), QStringLiteral("https://127.0.0.1:%1/rir_pn/x").arg(tls.port));
+    EXPECT_NE(trusted.Get(link).indexOf(QLatin1String("Mati&#269;ni broj:")), -1);
 }
