@@ -186,6 +186,9 @@ void TInvoiceDM::createDataSets()
     CurrencyExchangeZQ = makeQuery(this, "CurrencyExchangeZQ",
                                    QStringLiteral("SELECT * FROM currencyexchange WHERE exchangelistid = :idexchangelist"));
     CurrencyExchangeZQ->paramByName(QStringLiteral("idexchangelist")).setValue(0);
+    // The currency columns of the rates grid: the code, chosen from the currency register.
+    CurrencyExchangeZQ->addCalculatedField(QStringLiteral("code1list"), QMetaType::QString, 3);
+    CurrencyExchangeZQ->addCalculatedField(QStringLiteral("code2list"), QMetaType::QString, 3);
 
     RealizationZQ = makeQuery(this, "RealizationZQ", QStringLiteral(
         "SELECT d.*, w.name AS warehousename FROM document AS d LEFT JOIN warehouse AS w ON d.warehouseid = w.warehouseid"
@@ -291,6 +294,8 @@ void TInvoiceDM::createDataSets()
     label(*CurrencyExchangeZQ, "code2", "Moneta 2");
     label(*CurrencyExchangeZQ, "code1amount", "Iznos 1");
     label(*CurrencyExchangeZQ, "code2amount", "Iznos 2");
+    label(*CurrencyExchangeZQ, "code1list", "Moneta 1");
+    label(*CurrencyExchangeZQ, "code2list", "Moneta 2");
 }
 
 void TInvoiceDM::OpenDocumentData(int DocumentID)
@@ -462,6 +467,10 @@ void TInvoiceDM::hookEvents()
     CurrencyExchangeZQ->beforeDelete = [this](pel::DataSet &ds) { exchangeBeforeDelete(ds); };
     CurrencyExchangeZQ->onNewRecord = [this](pel::DataSet &ds) {
         ds.fieldByName(QStringLiteral("exchangelistid")).setValue(CurrentExchangeListID);
+    };
+    CurrencyExchangeZQ->onCalcFields = [](pel::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("code1list")).setValue(ds.fieldByName(QStringLiteral("code1")).value());
+        ds.fieldByName(QStringLiteral("code2list")).setValue(ds.fieldByName(QStringLiteral("code2")).value());
     };
 
     RealizationZQ->declareField(QStringLiteral("documenttype")).onGetText = [this](const pel::Field &f) {
