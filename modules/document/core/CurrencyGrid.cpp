@@ -61,7 +61,7 @@ Qt::ItemFlags TCurrencyGridModel::flags(const QModelIndex &index) const
 bool TCurrencyGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     pel::DataSet *ds = dataSet();
-    if (role != Qt::EditRole || !index.isValid() || !ds || !isEditable() || m_readOnly)
+    if (role != Qt::EditRole || !index.isValid() || !ds || !isEditable() || m_readOnly || m_following)
         return false;
     return pel::RunCommand([&] {
         if (ds->recNo() != index.row() + 1)
@@ -145,7 +145,9 @@ void TCurrencyGrid::followDataSet(int row)
     if (row >= 0 && row < m_model->rowCount()) {
         const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
         const QModelIndex idx = m_model->index(row, std::max(0, column));
+        m_model->SetFollowing(true);
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_model->SetFollowing(false);
         scrollTo(idx);
     }
     m_syncing = false;

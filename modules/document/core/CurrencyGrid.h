@@ -33,6 +33,9 @@ public:
     // Rows whose `status` is "primary" get a silver background.
     void SetPrimaryRowSilver(bool On) { m_primarySilver = On; }
     bool IsPrimaryRow(int Row) const;
+    // While set, edits handed in are dropped (an editor left open as code moves the dataset would
+    // otherwise write into the row it was opened on and move the dataset back there).
+    void SetFollowing(bool On) { m_following = On; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -48,6 +51,7 @@ private:
     QHash<QString, Target> m_targets;
     bool m_readOnly = false;
     bool m_primarySilver = false;
+    bool m_following = false;
 };
 
 // The grid: keeps its current row and the dataset's current record together and edits through
