@@ -1,6 +1,7 @@
 // The bank module's two figures, each against a reference in the same run:
-// - the statement-item list over 500,000 items opens (all rows, newest first) within 1 s; the
-//   reference is the connection's plain select of the same rows into memory;
+// - the statement-item list over 500,000 items opens (newest first) within 1 s: the search dialog
+//   is made, its search over every item runs and its grid shows the first page; the reference
+//   is the connection's plain select of every row into memory, the way the list used to open;
 // - finding an account by its number among 20,000 accounts is one indexed statement; the
 //   reference reads every account and compares normal forms in the program.
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include "platform/Query.h"
 
 #include "BankDMUnit.h"
+#include "FindStatementItemsUnit.h"
+#include "platform/DataSetModel.h"
 #include "BankServices.h"
 
 namespace {
@@ -57,20 +60,27 @@ void BM_ItemListOpen(benchmark::State &state)
 {
     auto conn = pel::Connection::fromDatabase(g_db->connection());
     qint64 rows = 0;
+    bool more = false;
     for (auto _ : state) {
+        state.PauseTiming();
         auto dm = std::make_unique<bank::TBankDM>(QStringLiteral("/nonexistent/bench.ini"));
         dm->SetZConnection(conn.get());
-        pel::Query &q = *dm->SearchItemZQ;
-        q.setSql(kList);
-        q.open();
-        q.first();
-        rows = q.recordCount();
+        state.ResumeTiming();
+        auto form = std::make_unique<bank::TFindStatementItemsForm>(*dm, nullptr, false);
+        form->show();
+        form->SearchButtonClick();
+        form->BankStatementItemsDBG->dataSetModel()->flushPending();
+        QApplication::processEvents();
+        rows = form->BankStatementItemsDBG->model()->rowCount();
+        more = dm->SearchItemZQ->canFetchMore();
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
+        form.reset();
         dm.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+    state.counters["more"] = more ? 1 : 0;
 }
 
 const QString kWanted = QStringLiteral("4450000000012345-26"); // 445-0000000012345-26 typed without its first dash

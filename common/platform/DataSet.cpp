@@ -1147,6 +1147,39 @@ DataSet::Row &DataSet::appendRow(QVector<QVariant> &&values)
     return m_rows.back();
 }
 
+void DataSet::appendFetchedRows(std::vector<QVector<QVariant>> &&values)
+{
+    if (values.empty())
+        return;
+    const bool useFilter = m_filtered && (m_filter || m_filterExpr);
+    if (!m_sortKeys.isEmpty() || useFilter) {
+        // A sorted or filtered order is made again with the new rows in it.
+        for (QVector<QVariant> &v : values) {
+            appendRow(std::move(v));
+            calculateRow(static_cast<int>(m_rows.size()) - 1);
+        }
+        rebuildView(true);
+        notifyLayout();
+        return;
+    }
+    const int first = static_cast<int>(m_view.size());
+    const int count = static_cast<int>(values.size());
+    for (DataSetView *view : m_views)
+        view->dataSetRowsAboutToBeAppended(first, count);
+    for (QVector<QVariant> &v : values) {
+        appendRow(std::move(v));
+        const int rowIndex = static_cast<int>(m_rows.size()) - 1;
+        calculateRow(rowIndex);
+        m_view.append(rowIndex);
+    }
+    if (m_cur >= 0)
+        m_eof = false;
+    ++m_serials.layout;
+    for (size_t i = 0; i < m_views.size(); ++i)
+        m_views[i]->dataSetRowsAppended();
+    Q_EMIT layoutChanged();
+}
+
 void DataSet::clearRows()
 {
     m_rows.clear();
@@ -1359,6 +1392,8 @@ void DataSet::last()
 {
     checkActive();
     checkBrowseMode();
+    while (canFetchMore() && fetchMore() > 0) {
+    }
     if (beforeScroll)
         beforeScroll(*this);
     m_cur = static_cast<int>(m_view.size()) - 1;
@@ -1371,6 +1406,8 @@ void DataSet::next()
 {
     checkActive();
     checkBrowseMode();
+    if (m_cur + 1 >= static_cast<int>(m_view.size()) && canFetchMore())
+        fetchMore();
     if (m_cur + 1 >= static_cast<int>(m_view.size())) {
         m_eof = true;
         return;

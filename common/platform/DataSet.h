@@ -183,6 +183,11 @@ public:
     virtual void dataSetCurrentChanged() = 0;
     // The dataset is being destroyed (it no longer knows this view).
     virtual void dataSetGone(DataSet *dataSet) = 0;
+    // Rows first .. first + count - 1 are about to be added at the end of the order (the next
+    // page of a paged query), then they were. A view that does not follow them reads the
+    // layout again.
+    virtual void dataSetRowsAboutToBeAppended(int first, int count) { Q_UNUSED(first); Q_UNUSED(count); }
+    virtual void dataSetRowsAppended() { dataSetLayoutChanged(); }
 };
 
 class PELCOMMON_EXPORT DataSet : public QObject
@@ -227,6 +232,11 @@ public:
     int recNo() const { return m_cur < 0 ? 0 : m_cur + 1; } // 1-based; 0 when empty
     void setRecNo(int recNo);
     bool isEmpty() const { return m_view.isEmpty(); }
+    // A dataset that reads its rows a page at a time: whether rows remain to be read, and reading
+    // the next page (the number of rows it added). Moving past the last row read and last() read
+    // on; recordCount() counts the rows read so far.
+    virtual bool canFetchMore() const { return false; }
+    virtual int fetchMore() { return 0; }
 
     // fields: names separated by ';'. Moves to the first match and returns true, else stays.
     bool locate(const QString &fields, const QVariantList &values, LocateOptions options = 0);
@@ -341,6 +351,8 @@ protected:
     // The same from count values (padded with invalid ones up to the field count).
     Row &appendRow(const QVariant *values, qsizetype count);
     void clearRows();
+    // Adds rows read after opening (a further page) at the end of the order and tells the views.
+    void appendFetchedRows(std::vector<QVector<QVariant>> &&values);
     std::vector<Row> &rows() { return m_rows; }
     int rowIndexOfCurrent() const { return m_cur < 0 ? -1 : m_view.at(m_cur); }
     void rebuildView(bool keepCurrent = true);

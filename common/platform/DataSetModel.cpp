@@ -49,6 +49,43 @@ void DataSetModel::dataSetCurrentChanged()
         onCurrentSignal();
 }
 
+void DataSetModel::dataSetRowsAboutToBeAppended(int first, int count)
+{
+    // Held or awaiting a reset: the change counts tell the model later.
+    if (m_holding || m_pendingReset || count <= 0)
+        return;
+    m_appending = true;
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+}
+
+void DataSetModel::dataSetRowsAppended()
+{
+    if (!m_appending)
+        return;
+    m_appending = false;
+    endInsertRows();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_fetchFailed && m_dataSet && m_dataSet->isActive() && m_dataSet->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_dataSet->fetchMore();
+    } catch (const Error &e) {
+        // The view asks while it paints or scrolls: the message waits for the event loop, and
+        // the view stops asking until the dataset opens again.
+        m_fetchFailed = true;
+        const QString text = e.message();
+        QMetaObject::invokeMethod(this, [text] { MessageDlg(text, MessageKind::Error, Ok); }, Qt::QueuedConnection);
+    }
+}
+
 void DataSetModel::setDataSet(DataSet *dataSet)
 {
     m_holding = false;
@@ -145,6 +182,7 @@ void DataSetModel::flushPending()
 void DataSetModel::reset()
 {
     m_pendingReset = m_pendingCurrent = false;
+    m_fetchFailed = false;
     beginResetModel();
     m_columns.clear();
     if (m_dataSet)

@@ -41,6 +41,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // A paged dataset's further rows, read as the view scrolls to its end.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 Q_SIGNALS:
     // The dataset's current record moved to this row (0-based, -1 when empty).
@@ -59,8 +62,12 @@ private:
     void dataSetDataChanged() override;
     void dataSetCurrentChanged() override;
     void dataSetGone(DataSet *dataSet) override;
+    void dataSetRowsAboutToBeAppended(int first, int count) override;
+    void dataSetRowsAppended() override;
 
     QPointer<DataSet> m_dataSet;
+    bool m_appending = false;
+    bool m_fetchFailed = false;
     QVector<int> m_columns;
     bool m_editable = false;
     int m_lastRow = -1;

@@ -143,7 +143,58 @@ void Query::setSql(const QString &sql)
         close();
     m_sql = sql;
     m_targetReady = false;
+    m_pageSize = 0;
+    m_nextPage = nullptr;
+    m_lastPageFull = false;
     parseParams();
+}
+
+void Query::setPaging(int pageSize, PageText nextPage)
+{
+    m_pageSize = nextPage && pageSize > 0 ? pageSize : 0;
+    m_nextPage = std::move(nextPage);
+    m_lastPageFull = isActive() && m_pageSize > 0 && recordCount() >= m_pageSize;
+}
+
+bool Query::canFetchMore() const
+{
+    return m_pageSize > 0 && m_lastPageFull && state() == DataSetState::Browse && !updatesPending();
+}
+
+int Query::fetchMore()
+{
+    if (!canFetchMore())
+        return 0;
+    Connection &c = requireConnection();
+    const QString sql = m_nextPage(*this);
+    if (sql.isEmpty()) {
+        m_lastPageFull = false;
+        return 0;
+    }
+    c.ensureLink();
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(sql))
+        throw c.statementError(q.lastError(), sql);
+    const int n = q.record().count();
+    if (n != dataFieldCount())
+        throw Error(QStringLiteral("Sledeća strana upita ima drugačije kolone (%1).").arg(objectName()));
+    std::vector<QVector<QVariant>> page;
+    page.reserve(static_cast<size_t>(m_pageSize));
+    const int total = fieldCount();
+    while (q.next()) {
+        QVector<QVariant> values(total);
+        for (int i = 0; i < n; ++i)
+            values[i] = q.value(i);
+        page.push_back(std::move(values));
+    }
+    if (q.lastError().isValid())
+        throw c.statementError(q.lastError(), sql);
+    const int added = static_cast<int>(page.size());
+    m_lastPageFull = added >= m_pageSize;
+    appendFetchedRows(std::move(page));
+    return added;
 }
 
 void Query::parseParams()
@@ -261,6 +312,7 @@ void Query::doOpen()
     if (q.lastError().isValid())
         throw c.statementError(q.lastError(), sql);
     setSortKeys(m_sort.isEmpty() ? QList<SortKey>() : parseSortFields(m_sort));
+    m_lastPageFull = m_pageSize > 0 && rows().size() >= static_cast<size_t>(m_pageSize);
 }
 
 void Query::doClose()

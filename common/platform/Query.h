@@ -58,8 +58,17 @@ public:
     Connection *connection() const;
 
     QString sql() const { return m_sql; }
-    // Sets the text (closing the query); parameters of the same name keep their values.
+    // Sets the text (closing the query); parameters of the same name keep their values. Ends
+    // paging: a paged caller sets it again after the text.
     void setSql(const QString &sql);
+    // Reads the rows a page at a time: the text set is the first page (at most pageSize rows);
+    // nextPage gives the text of the page after the rows read so far (it may read them). Paging
+    // goes on while each page comes full. A grid over the query reads on as it is scrolled.
+    using PageText = std::function<QString(const Query &query)>;
+    void setPaging(int pageSize, PageText nextPage);
+    bool isPaged() const { return m_pageSize > 0; }
+    bool canFetchMore() const override;
+    int fetchMore() override;
     QList<Param> &params() { return m_params; }
     Param &paramByName(const QString &name); // throws pel::Error when the text has no such parameter
     Param *findParam(const QString &name);
@@ -179,6 +188,9 @@ private:
     ServerFacts m_facts;
     Connection *m_factsFor = nullptr;
     QString m_sort;
+    int m_pageSize = 0;
+    PageText m_nextPage;
+    bool m_lastPageFull = false;
 };
 
 // The first table of the FROM clause and its alias ("document d" -> {"document", "d"}).

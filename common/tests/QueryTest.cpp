@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Errors.h"
+#include "platform/DataSetModel.h"
 #include "platform/Query.h"
 
 using namespace pel;
@@ -857,3 +858,62 @@ TEST_F(QueryTest, BatchedApplyWritesRunsInOrderAndReturnsTheGeneratedKeys)
 }
 
 } // namespace
+
+// A paged query reads its first page on opening and the next ones when a view or a walk needs
+// them; a grid's model sees them as appended rows, not as a new list.
+TEST_F(QueryTest, PagedQueryReadsOnAsTheModelOrAWalkNeedsIt)
+{
+    db().exec(QStringLiteral("INSERT INTO qitem (qitemid, code) VALUES (4, 'C1'), (5, 'C2')"));
+    const auto page = [](qint64 offset) {
+        return QStringLiteral("SELECT qitemid, code FROM qitem ORDER BY qitemid LIMIT 2 OFFSET %1").arg(offset);
+    };
+    Query q(conn.get());
+    q.setSql(page(0));
+    int pagesAsked = 0;
+    q.setPaging(2, [&](const Query &query) {
+        ++pagesAsked;
+        return page(query.recordCount());
+    });
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_TRUE(q.canFetchMore());
+    EXPECT_EQ(pagesAsked, 0);
+
+    DataSetModel model(&q);
+    QList<QPair<int, int>> inserted;
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    ASSERT_TRUE(model.canFetchMore({}));
+    q.next(); // on the second row
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(inserted, (QList<QPair<int, int>>{{2, 3}}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(q.recNo(), 2) << "reading on keeps the current record";
+    EXPECT_EQ(pagesAsked, 1);
+
+    // Walking past the last row read reads the last page; a short page ends the paging.
+    q.next();
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("C1"));
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("C2"));
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_FALSE(q.canFetchMore());
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(pagesAsked, 2);
+
+    // last() reads every page; a new text ends the paging.
+    q.close();
+    q.open();
+    q.last();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("C2"));
+    q.setSql(page(0));
+    q.open();
+    EXPECT_FALSE(q.isPaged());
+    EXPECT_FALSE(q.canFetchMore());
+}

@@ -12,17 +12,27 @@ namespace bank {
 
 const char STATEMENT_SELECT[] = "SELECT bs.*, CONCAT(ba.account,'') AS BankAccount FROM bankstatement AS bs LEFT JOIN "
                                 "bankaccount AS ba ON bs.bankaccountid = ba.bankaccountid ";
+// The item's own columns by name: the table also has a partnername column (written empty by the
+// open-items split), which under bsi.* would hide the partner's name the lists show.
+#define BANK_ITEM_COLUMNS                                                                                              \
+    "bsi.bankstatementitemid, bsi.credit, bsi.debit, bsi.description, bsi.model, bsi.partnerid, bsi.bankaccountid, "   \
+    "bsi.documentid, bsi.bankstatementid, bsi.casherrandnumber, bsi.checknumber, bsi.checkdate, bsi.checkbankaccount, " \
+    "bsi.checktype"
 const char STATEMENT_ITEM_SELECT[] =
-    "SELECT bsi.*, CONCAT(p.name,'') AS partnername, CONCAT(p.code,'') AS partnercode, CONCAT(ba.account,'') AS "
+    "SELECT " BANK_ITEM_COLUMNS ", CONCAT(p.name,'') AS partnername, CONCAT(p.code,'') AS partnercode, CONCAT(ba.account,'') AS "
     "account, CONCAT(d.documenttype,' - ',d.number) AS documentname FROM bankstatementitem AS bsi LEFT JOIN partner AS "
     "p ON p.partnerid = bsi.partnerid LEFT JOIN document AS d ON d.documentid = bsi.documentid  LEFT JOIN bankaccount "
     "AS ba ON ba.bankaccountid = bsi.bankaccountid WHERE ";
-const char ITEM_SEARCH_SELECT[] =
-    "SELECT bsi.*,p.name AS partnername,CONCAT(d.documenttype,'-',d.number) AS documentname, bs.statementdate, "
-    "bs.number, CONCAT(ba.account,'') AS BankAccount FROM bankstatementitem AS bsi LEFT JOIN bankstatement AS bs ON "
-    "bsi.bankstatementid = bs.bankstatementid LEFT JOIN bankaccount AS ba ON bs.bankaccountid = ba.bankaccountid LEFT "
-    "JOIN document AS d ON bsi.documentid = d.documentid LEFT JOIN partner AS p ON bsi.partnerid = p.partnerid LEFT "
-    "JOIN bankaccount AS pba ON bsi.bankaccountid = pba.bankaccountid";
+#define BANK_ITEM_SEARCH_LIST                                                                                          \
+    "SELECT " BANK_ITEM_COLUMNS ",p.name AS partnername,CONCAT(d.documenttype,'-',d.number) AS documentname, "        \
+    "bs.statementdate, "                                                                                               \
+    "bs.number, CONCAT(ba.account,'') AS BankAccount FROM "
+#define BANK_ITEM_SEARCH_JOINS                                                                                         \
+    " LEFT JOIN bankstatement AS bs ON bsi.bankstatementid = bs.bankstatementid LEFT JOIN bankaccount AS ba ON "       \
+    "bs.bankaccountid = ba.bankaccountid LEFT JOIN document AS d ON bsi.documentid = d.documentid LEFT JOIN partner "  \
+    "AS p ON bsi.partnerid = p.partnerid LEFT JOIN bankaccount AS pba ON bsi.bankaccountid = pba.bankaccountid"
+const char ITEM_SEARCH_SELECT[] = BANK_ITEM_SEARCH_LIST "bankstatementitem AS bsi" BANK_ITEM_SEARCH_JOINS;
+const char ITEM_SEARCH_ORDER[] = "bs.statementdate DESC, bsi.bankstatementitemid";
 const char OWN_ACCOUNT_BALANCE_SELECT[] =
     "SELECT ba.*, SUM(bsi.credit - bsi.debit) AS balance, SUM(bsi.credit - bsi.debit) AS available FROM bankaccount "
     "AS ba LEFT JOIN bankstatement AS bs ON bs.bankaccountid = ba.bankaccountid LEFT JOIN bankstatementitem AS bsi ON "
@@ -103,6 +113,11 @@ QString StatementListSQL(pel::Connection &c, const StatementSearch &s, const QSt
 
 QString ItemSearchSQL(pel::Connection &c, const ItemSearch &s, const QString &DefAccount)
 {
+    return QString::fromUtf8(ITEM_SEARCH_SELECT) + ItemSearchWhere(c, s, DefAccount);
+}
+
+QString ItemSearchWhere(pel::Connection &c, const ItemSearch &s, const QString &DefAccount)
+{
     QStringList w;
     if (!s.DateFrom.isEmpty())
         w << QStringLiteral("bs.statementdate >= ") + lit(c, s.DateFrom);
@@ -129,10 +144,46 @@ QString ItemSearchSQL(pel::Connection &c, const ItemSearch &s, const QString &De
         w << QStringLiteral("bsi.description LIKE ") + lit(c, s.Description + QLatin1Char('%'));
     if (!s.Model.isEmpty())
         w << QStringLiteral("bsi.model LIKE ") + lit(c, s.Model + QLatin1Char('%'));
-    QString sql = QString::fromUtf8(ITEM_SEARCH_SELECT);
-    if (!w.isEmpty())
-        sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
-    return sql;
+    return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+}
+
+QString ItemSearchPageSQL(const QString &Where, const QString &OrderBy, int Limit, qint64 Offset)
+{
+    // The page's ids are picked over the narrow join (the sort carries ids, not whole rows);
+    // only those rows are then read in full, in the same order.
+    QString pick = QStringLiteral("SELECT bsi.bankstatementitemid AS pickid FROM bankstatementitem AS bsi")
+                   + QLatin1String(BANK_ITEM_SEARCH_JOINS) + Where + QStringLiteral(" ORDER BY ") + OrderBy
+                   + QStringLiteral(" LIMIT ") + QString::number(Limit);
+    if (Offset > 0)
+        pick += QStringLiteral(" OFFSET ") + QString::number(Offset);
+    return QLatin1String(BANK_ITEM_SEARCH_LIST) + QStringLiteral("(") + pick
+           + QStringLiteral(") AS pick JOIN bankstatementitem AS bsi ON bsi.bankstatementitemid = pick.pickid")
+           + QLatin1String(BANK_ITEM_SEARCH_JOINS) + QStringLiteral(" ORDER BY ") + OrderBy;
+}
+
+QString ItemSearchOrder(const QString &Field, bool Descending)
+{
+    static const QList<QPair<QString, QStringList>> columns = {
+        {QStringLiteral("statementdate"), {QStringLiteral("bs.statementdate")}},
+        {QStringLiteral("BankAccount"), {QStringLiteral("ba.account")}},
+        {QStringLiteral("number"), {QStringLiteral("bs.number")}},
+        {QStringLiteral("partnername"), {QStringLiteral("p.name")}},
+        {QStringLiteral("documentname"), {QStringLiteral("d.documenttype"), QStringLiteral("d.number")}},
+        {QStringLiteral("debit"), {QStringLiteral("bsi.debit")}},
+        {QStringLiteral("credit"), {QStringLiteral("bsi.credit")}},
+        {QStringLiteral("description"), {QStringLiteral("bsi.description")}},
+        {QStringLiteral("model"), {QStringLiteral("bsi.model")}},
+    };
+    QStringList keys;
+    for (const auto &column : columns)
+        if (column.first.compare(Field, Qt::CaseInsensitive) == 0)
+            for (const QString &expression : column.second)
+                keys << expression + (Descending ? QStringLiteral(" DESC") : QString());
+    if (keys.isEmpty())
+        return QString::fromUtf8(ITEM_SEARCH_ORDER);
+    // The item id last: rows of equal value keep one order from page to page.
+    keys << QStringLiteral("bsi.bankstatementitemid");
+    return keys.join(QStringLiteral(", "));
 }
 
 // --- numbers and balances --------------------------------------------------------------------

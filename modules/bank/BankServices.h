@@ -60,6 +60,15 @@ struct ItemSearch
 QString StatementListSQL(pel::Connection &Connection, const StatementSearch &Search, const QString &DefAccount);
 // The statement-item search's query.
 QString ItemSearchSQL(pel::Connection &Connection, const ItemSearch &Search, const QString &DefAccount);
+// Its condition alone (" WHERE ...", or empty when the search has no value).
+QString ItemSearchWhere(pel::Connection &Connection, const ItemSearch &Search, const QString &DefAccount);
+// The list's default order: newest statement first, items in entry order within a date.
+extern const char ITEM_SEARCH_ORDER[];
+// The server's order for a column of the list (a column it cannot order by gives the default),
+// ending with the item id so that every order is total.
+QString ItemSearchOrder(const QString &Field, bool Descending);
+// One page of the item search: Limit rows from row Offset of the order.
+QString ItemSearchPageSQL(const QString &Where, const QString &OrderBy, int Limit, qint64 Offset);
 
 // Numbers and balances of an account's statements.
 class TStatementNumbers

@@ -2,6 +2,8 @@
 
 #include <QStyle>
 #include <QApplication>
+#include <QPainter>
+#include <QPolygonF>
 
 #include "core/CommonResourceStringUnit.h"
 #include "platform/Connection.h"
@@ -96,6 +98,32 @@ void TBankNavigator::ShowNavigator()
     TCustomNavigator::ShowNavigator();
 }
 
+namespace {
+
+// The module's navigation image: a bank building (pediment, columns, steps) drawn here, so it
+// looks the same on every desktop theme.
+QPixmap BankPixmap()
+{
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor stone(0x1e, 0x5a, 0x9c);
+    p.setBrush(stone);
+    p.drawPolygon(QPolygonF({QPointF(16, 2), QPointF(30, 10), QPointF(2, 10)}));
+    p.drawRect(QRectF(3, 11, 26, 2));
+    for (int column = 0; column < 4; ++column)
+        p.drawRect(QRectF(5 + column * 6.5, 14, 3.5, 10));
+    p.drawRect(QRectF(3, 25, 26, 2));
+    p.drawRect(QRectF(1, 28, 30, 3));
+    p.setBrush(QColor(0xf2, 0xc1, 0x2e));
+    p.drawEllipse(QRectF(13.5, 5, 5, 4));
+    return image;
+}
+
+} // namespace
+
 // --- snap-in ---------------------------------------------------------------------------------
 
 TBankSnapin::TBankSnapin(const pel::IntfPtr<IConsole> &Console, TBankDM &dm)
@@ -103,7 +131,7 @@ TBankSnapin::TBankSnapin(const pel::IntfPtr<IConsole> &Console, TBankDM &dm)
     , m_dm(dm)
 {
     m_dm.SetConsole(Console.get());
-    FImage = QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32);
+    FImage = BankPixmap();
     FSnapinType = 1011;
     FName = QString::fromUtf8(BANK_MOD_NAME);
     FDescription = QString::fromUtf8(BANK_MOD_DESC);

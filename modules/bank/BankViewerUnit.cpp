@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -110,7 +112,43 @@ TBankViewerForm::TBankViewerForm(TBankDM &dm, IConsole *Console, QWidget *parent
     q.declareField(QStringLiteral("number")).setDisplayWidth(160);
     q.declareField(QStringLiteral("BankAccount")).setDisplayWidth(160);
     SetDataSet(&q, QStringLiteral("BankStatementDS"));
+    // The columns stand in the designed order, not the query's, unless the user kept a layout
+    // of their own or moves a column by hand.
+    m_keepUserOrder = QFileInfo::exists(LayoutFileName());
+    connect(DBG->dataSetModel(), &QAbstractItemModel::modelReset, this, [this] { ApplyDesignedOrder(); });
+    connect(DBG->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (!m_ordering)
+            m_keepUserOrder = true;
+    });
     FormCreate();
+    ApplyDesignedOrder();
+}
+
+const QStringList &TBankViewerForm::ColumnOrder()
+{
+    static const QStringList order = {QStringLiteral("statementtype"), QStringLiteral("statementdate"),
+                                      QStringLiteral("number"), QStringLiteral("currency"), QStringLiteral("BankAccount")};
+    return order;
+}
+
+void TBankViewerForm::ApplyDesignedOrder()
+{
+    if (m_keepUserOrder)
+        return;
+    m_ordering = true;
+    QHeaderView *header = DBG->horizontalHeader();
+    pel::DataSetModel *model = DBG->dataSetModel();
+    int visual = 0;
+    for (const QString &name : ColumnOrder()) {
+        const int logical = model->columnOfField(name);
+        if (logical < 0)
+            continue;
+        const int from = header->visualIndex(logical);
+        if (from != visual)
+            header->moveSection(from, visual);
+        ++visual;
+    }
+    m_ordering = false;
 }
 
 void TBankViewerForm::OpenEditor(TBankDM &dm, QWidget *)

@@ -24,6 +24,9 @@ public:
     void BankEditExecute();
     void BankDeleteExecute();
     void DBGDblClick() override;
+    // The designed order of the list's columns (field names).
+    static const QStringList &ColumnOrder();
+    void ApplyDesignedOrder();
 
     QAction *CustomAdd = nullptr;
     QAction *BankStatementAdd = nullptr;
@@ -40,6 +43,8 @@ public:
 private:
     TBankDM &m_dm;
     IConsole *m_console;
+    bool m_keepUserOrder = false;
+    bool m_ordering = false;
 };
 
 } // namespace bank

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -93,7 +94,7 @@ TFindStatementItemsForm::TFindStatementItemsForm(TBankDM &dm, IConsole *Console,
     }));
     connect(ItemNext, &QAction::triggered, this, pel::Command([this] {
         pel::Query &q = *m_dm.SearchItemZQ;
-        if (q.isActive() && q.recNo() < q.recordCount())
+        if (q.isActive() && (q.recNo() < q.recordCount() || q.canFetchMore()))
             q.next();
     }));
     connect(ItemPrint, &QAction::triggered, this, pel::Command([this] { ItemPrintExecute(); }));
@@ -123,7 +124,11 @@ TFindStatementItemsForm::TFindStatementItemsForm(TBankDM &dm, IConsole *Console,
     q.declareField(QStringLiteral("description")).setDisplayWidth(120);
     q.declareField(QStringLiteral("model")).setDisplayWidth(60);
     BankStatementItemsDBG->setDataSet(&q);
-    GridSorter().AddGrid(BankStatementItemsDBG);
+    // The list comes a page at a time, so a click on a title orders it on the server.
+    QHeaderView *header = BankStatementItemsDBG->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setCursor(Qt::PointingHandCursor);
+    connect(header, &QHeaderView::sectionClicked, this, pel::Command([this](int column) { SortByColumn(column); }));
     SetSearchProps();
     SearchVLE->focusValue();
 }
@@ -194,13 +199,52 @@ QString TFindStatementItemsForm::ParseSQL()
 
 void TFindStatementItemsForm::SearchButtonClick()
 {
+    SearchVLE->commitEdit();
+    m_where = ItemSearchWhere(*m_dm.ZConnection(), Search(), m_dm.DefAccount);
+    m_order = QString::fromUtf8(ITEM_SEARCH_ORDER);
+    m_sortField.clear();
+    BankStatementItemsDBG->horizontalHeader()->setSortIndicatorShown(false);
+    OpenPaged();
+}
+
+void TFindStatementItemsForm::OpenPaged()
+{
     pel::Query &q = *m_dm.SearchItemZQ;
     q.close();
-    // Ordered by the server while it reads: a search over every item stays one pass.
     q.setSort(QString());
-    q.setSql(ParseSQL() + QStringLiteral(" ORDER BY bs.statementdate DESC, bsi.bankstatementitemid"));
+    // Over every item of the company the list would be hundreds of thousands of rows: it opens
+    // on its first page and reads on as the grid is scrolled.
+    q.setSql(ItemSearchPageSQL(m_where, m_order, ITEM_PAGE_SIZE, 0));
+    const QString where = m_where;
+    const QString order = m_order;
+    q.setPaging(ITEM_PAGE_SIZE, [where, order](const pel::Query &query) {
+        return ItemSearchPageSQL(where, order, ITEM_PAGE_SIZE, query.recordCount());
+    });
     q.open();
     q.first();
+}
+
+void TFindStatementItemsForm::SortByColumn(int Column)
+{
+    pel::Query &q = *m_dm.SearchItemZQ;
+    const pel::Field *field = BankStatementItemsDBG->dataSetModel()->fieldIndexOfColumn(Column) >= 0
+                                  ? &q.field(BankStatementItemsDBG->dataSetModel()->fieldIndexOfColumn(Column))
+                                  : nullptr;
+    if (!field || !q.isActive())
+        return;
+    if (!q.isPaged()) {
+        // A routine's list (the payments of a document) is read whole: it sorts in memory.
+        GridSorter().SortByColumn(BankStatementItemsDBG, Column);
+        return;
+    }
+    const bool descending = m_sortField.compare(field->name(), Qt::CaseInsensitive) == 0 && !m_sortDescending;
+    m_sortField = field->name();
+    m_sortDescending = descending;
+    m_order = ItemSearchOrder(m_sortField, descending);
+    OpenPaged();
+    QHeaderView *header = BankStatementItemsDBG->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(Column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TFindStatementItemsForm::CloseButtonClick()

@@ -35,6 +35,8 @@ public:
     ItemSearch Search() const;
     QString ParseSQL();
     void SearchButtonClick();
+    // Orders the list by a column's field on the server: ascending, descending on the next click.
+    void SortByColumn(int Column);
     void CloseButtonClick();
     void ItemPrintExecute();
     QString GetPrintHeader() const;
@@ -52,8 +54,17 @@ public:
     QAction *ItemNext = nullptr;
     QAction *ItemPrint = nullptr;
 
+    // Rows read at a time from the server.
+    static constexpr int ITEM_PAGE_SIZE = 200;
+
 private:
+    void OpenPaged();
+
     TBankDM &m_dm;
+    QString m_where;
+    QString m_order;
+    QString m_sortField;
+    bool m_sortDescending = false;
     IConsole *m_console;
     bool m_selection;
     bool m_chosen = false;

@@ -2,14 +2,19 @@
 // panel, the payment routines, the accounts dialog and the print of several cash-book days.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
 #include "BankFixture.h"
 #include "ModalDialogs.h"
+#include "forms/FormSettings.h"
 #include "forms/ValueListEditor.h"
+#include "platform/DataSetModel.h"
 #include "platform/MemTable.h"
 #include "platform/Query.h"
 #include "plugin/PackageLibrary.h"
@@ -203,6 +208,89 @@ TEST_F(BankFormsTest, SearchPanelHonoursTheWorkstationAccountAndOrder)
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName(QStringLiteral("BankAccount")).asString(), QStringLiteral("111"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("statementtype")).displayText(), QStringLiteral("Izvod iz banke"));
+}
+
+// Over every item the list opens on its first page and reads on as it is scrolled; the order,
+// the conditions and a title's sort hold across pages because the server keeps them.
+TEST_F(BankFormsTest, ItemListOpensAPageAndReadsOnInTheServersOrder)
+{
+    const int a = account(QStringLiteral("111"));
+    db().exec(QStringLiteral("INSERT INTO partner (partnerid, name, code) VALUES (1, 'Petrović', '1'), (2, 'Marić', '2')"));
+    const int older = statement(a, QStringLiteral("2024-01-01"));
+    const int newer = statement(a, QStringLiteral("2024-02-01"), QStringLiteral("I"), QStringLiteral("2"));
+    // 250 items a day, partners alternating, debits rising with the id.
+    db().exec(QStringLiteral("INSERT INTO bankstatementitem (bankstatementid, credit, debit, partnerid, description) "
+                             "SELECT IF(seq <= 250, %1, %2), 0, seq, MOD(seq, 2) + 1, CONCAT('st ', seq) FROM seq_1_to_500")
+                  .arg(older)
+                  .arg(newer));
+    TFindStatementItemsForm form(*dm, console.get(), false);
+    form.SearchButtonClick();
+    pel::Query &q = *dm->SearchItemZQ;
+    QAbstractItemModel *model = form.BankStatementItemsDBG->model();
+    ASSERT_EQ(q.recordCount(), TFindStatementItemsForm::ITEM_PAGE_SIZE);
+    EXPECT_TRUE(model->canFetchMore({}));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("statementdate")).asDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("description")).asString(), QStringLiteral("st 251"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("partnername")).asString(), QStringLiteral("Marić"))
+        << "the partner's name, not the item table's own empty column";
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    ASSERT_EQ(model->rowCount(), 500);
+    // Newest day first, entry order within it, each item once.
+    const int desc = q.fieldByName(QStringLiteral("description")).index();
+    QStringList seen;
+    for (int row = 0; row < q.recordCount(); ++row)
+        seen << q.valueAt(row, desc).toString();
+    QStringList expected;
+    for (int n = 251; n <= 500; ++n)
+        expected << QStringLiteral("st %1").arg(n);
+    for (int n = 1; n <= 250; ++n)
+        expected << QStringLiteral("st %1").arg(n);
+    EXPECT_EQ(seen, expected);
+
+    // A condition and a title's sort (debit, twice: descending) over the pages.
+    form.SearchVLE->setValue(QStringLiteral("Partner"), QStringLiteral("Mar"));
+    form.SearchButtonClick();
+    const int debitColumn = form.BankStatementItemsDBG->dataSetModel()->columnOfField(QStringLiteral("debit"));
+    form.SortByColumn(debitColumn);
+    form.SortByColumn(debitColumn);
+    EXPECT_EQ(q.recordCount(), TFindStatementItemsForm::ITEM_PAGE_SIZE);
+    q.last();
+    EXPECT_EQ(q.recordCount(), 250);
+    const int debit = q.fieldByName(QStringLiteral("debit")).index();
+    for (int row = 0; row < q.recordCount(); ++row)
+        ASSERT_EQ(q.valueAt(row, debit).toInt(), 499 - 2 * row) << row;
+    EXPECT_EQ(q.fieldByName(QStringLiteral("partnername")).asString(), QStringLiteral("Marić"));
+
+    // Ctrl+Down walks on past the first page.
+    form.SearchVLE->setValue(QStringLiteral("Partner"), QString());
+    form.SearchButtonClick();
+    q.setRecNo(TFindStatementItemsForm::ITEM_PAGE_SIZE);
+    form.ItemNext->trigger();
+    EXPECT_EQ(q.recNo(), TFindStatementItemsForm::ITEM_PAGE_SIZE + 1);
+}
+
+// The list shows type, date, number, currency and account in that order, whatever the query's.
+TEST_F(BankFormsTest, BankListShowsItsColumnsInTheDesignedOrder)
+{
+    statement(account(QStringLiteral("111")), QStringLiteral("2024-05-01"));
+    // A layout kept by an earlier list of this run would win over the designed order.
+    QFile::remove(QDir(QFileInfo(pel::formSettingsPath()).absolutePath()).filePath(QStringLiteral("BankStatementDS.cfg")));
+    TBankViewerForm list(*dm, console.get());
+    TBankNavigatorForm nav(*dm);
+    nav.FindButtonClick();
+    pel::DataSetModel *model = list.DBG->dataSetModel();
+    QHeaderView *header = list.DBG->horizontalHeader();
+    QStringList shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            shown << dm->BankStatementZQ->field(model->fieldIndexOfColumn(logical)).name();
+    }
+    EXPECT_EQ(shown, TBankViewerForm::ColumnOrder());
+    EXPECT_FALSE(factory->dataModule().BankStatementZQ == nullptr);
+    pel::IntfPtr<ISnapin> snapin = pel::query<ISnapin>(object);
+    EXPECT_FALSE(snapin->GetImage().isNull());
 }
 
 TEST_F(BankFormsTest, OneAccountIsPrimaryAndBalancesShowAvailable)
