@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Field.h"
 #include "platform/Format.h"
+#include "plugin/CurrencyIntf.h"
 #include "plugin/FinancialIntf.h"
 #include "plugin/IConsole.h"
 #include "plugin/PartnerIntf.h"
@@ -96,15 +97,28 @@ void TInvoiceDM::GetWarehouseMethodTypeAndAutoPriceChange(int WarehouseID, QChar
 
 double TInvoiceDM::documentRate(const QString &FromCurrency, const QString &ToCurrency)
 {
+    // The currency forms answer through the hooks, or else through the module's ICurrency.
+    const auto currency = [this] {
+        pel::IntfPtr<ICurrency> service;
+        if (m_console)
+            m_console->FindModule(service);
+        return service;
+    };
     pel::Field &list = DocumentZQ->fieldByName(QStringLiteral("exchangelistid"));
     while (list.isNull() || list.asInteger() == 0) {
         // Cancel is the way out of a question that would otherwise repeat until answered.
         if (pel::MessageDlg(S(INV_NO_EXCH_LIST), pel::MessageKind::Warning, pel::OkCancel) != pel::mrOk)
             throw EAbort();
-        if (!PickExchangeList)
-            throw pel::Error(pel::Format(S(INV_FORM_NOT_AVAILABLE), {S(INV_EXCH_LISTS_FORM)}));
         int picked = 0;
-        if (PickExchangeList(picked) && picked > 0) {
+        bool chosen = false;
+        if (PickExchangeList) {
+            chosen = PickExchangeList(picked);
+        } else if (const pel::IntfPtr<ICurrency> service = currency()) {
+            chosen = service->GetExchangeList(picked);
+        } else {
+            throw pel::Error(pel::Format(S(INV_FORM_NOT_AVAILABLE), {S(INV_EXCH_LISTS_FORM)}));
+        }
+        if (chosen && picked > 0) {
             if (DocumentZQ->state() == pel::DataSetState::Browse)
                 DocumentZQ->edit();
             list.setValue(picked);
@@ -112,11 +126,15 @@ double TInvoiceDM::documentRate(const QString &FromCurrency, const QString &ToCu
     }
     TCurrencyService service(connection());
     const int listID = list.asInteger();
-    return RequireExchangeRate(service, listID, FromCurrency, ToCurrency, [this, listID] {
-        if (!EditExchangeRates)
-            throw pel::Error(pel::Format(S(INV_FORM_NOT_AVAILABLE), {S(INV_EXCH_RATES_FORM)}));
+    return RequireExchangeRate(service, listID, FromCurrency, ToCurrency, [this, listID, &currency] {
         CurrentExchangeListID = listID;
-        EditExchangeRates(listID);
+        if (EditExchangeRates) {
+            EditExchangeRates(listID);
+        } else if (const pel::IntfPtr<ICurrency> rates = currency()) {
+            rates->ShowCurrencyExchangeRates(listID);
+        } else {
+            throw pel::Error(pel::Format(S(INV_FORM_NOT_AVAILABLE), {S(INV_EXCH_RATES_FORM)}));
+        }
     });
 }
 

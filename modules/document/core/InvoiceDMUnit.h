@@ -195,7 +195,7 @@ public:
     void GetProductPriceOnDate(int ProductID, int WarehouseID, const QString &Date, double &Price, double &Tax);
     double GetPartnerLastPrice(int ProductID, int PartnerID);
     // The forms that supply a missing exchange list (the picker: true with the picked list's id)
-    // and a missing rate (the list's rates, editable). Set by the module's currency forms.
+    // and a missing rate (the list's rates, editable). Unset, the module's ICurrency is asked.
     std::function<bool(int &ExchangeListID)> PickExchangeList;
     std::function<void(int ExchangeListID)> EditExchangeRates;
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../common/plugin/tests/FakeConsole.h"
 #include "TestDatabase.h"
+#include "plugin/CurrencyIntf.h"
 #include "core/CustomDMUnit.h"
 #include "core/DBIniFiles.h"
 #include "core/InvoiceDMUnit.h"
@@ -414,4 +416,59 @@ TEST_F(StockValueTest, StatementsDoNotGrowWithTheItems)
     EXPECT_EQ(rows(id).size(), 600);
     EXPECT_EQ(rows(id).at(0), QStringLiteral("p100|0|2|15|0|30|w1"));  // 'p': the selling price
     EXPECT_EQ(rows(id).at(1), QStringLiteral("p101|0|2|8|0|16|w1"));   // 'r': the average
+}
+
+namespace {
+
+class FakeCurrency : public TInterfacedObject, public ICurrency
+{
+public:
+    bool QueryInterface(const TGUID &IID, void **Obj) override
+    {
+        if (IID == ICurrency::IID)
+            return pel::provide<ICurrency>(this, Obj);
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+    bool GetCurrency(QString &) override { return false; }
+    bool GetDefaultCurrency(QString &) override { return false; }
+    bool GetExchangeList(int &ExchangeListID) override
+    {
+        ExchangeListID = 7;
+        return true;
+    }
+    bool GetCurrencyExchangeRate(int, const QString &, const QString &, double &) override { return false; }
+    void ShowCurrencyExchangeRates(int ExchangeListID) override { shown.append(ExchangeListID); }
+    QList<int> shown;
+};
+
+} // namespace
+
+TEST_F(StockValueTest, WithoutTheFormsHooksTheModulesCurrencyServiceIsAsked)
+{
+    const int id = document("R", 1, 0, d1, {{1, 1, 2, 0, 2, 0}}, "EUR");
+    dialogs.answer(pel::mrOk);
+    try {
+        dm->CreateDocFinItems();
+        ADD_FAILURE() << "no picker, no error";
+    } catch (const pel::Error &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Obrazac \"Kursne liste\" još nije dostupan u ovoj verziji programa."));
+    }
+
+    pel::IntfPtr<FakeConsole> console(new FakeConsole);
+    pel::IntfPtr<FakeCurrency> currency(new FakeCurrency);
+    console->modules.append(pel::query<IInterface>(currency));
+    dm->SetConsole(console.get());
+    dialogs.clear();
+    dialogs.answer(pel::mrOk);
+    dm->CreateDocFinItems();
+    EXPECT_EQ(rows(id), QStringList{QStringLiteral("p1|0|1|235|0|235|w1")});
+    EXPECT_TRUE(currency->shown.isEmpty());
+    // A list without the rate opens the module's rates once per question.
+    conn->exec(QStringLiteral("DELETE FROM currencyexchange"));
+    dialogs.answer(pel::mrOk);
+    dialogs.answer(pel::mrCancel);
+    EXPECT_THROW(dm->CreateDocFinItems(), EAbort);
+    EXPECT_EQ(currency->shown, QList<int>{7});
+    dm->SetConsole(nullptr);
+    console->modules.clear();
 }
