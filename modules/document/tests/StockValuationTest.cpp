@@ -298,6 +298,45 @@ TEST_F(StockValueTest, AProductTwiceOnOneDocumentSeesItsEarlierRow)
     EXPECT_TRUE(got.at(1).endsWith(QStringLiteral("|0|3.34|w1"))) << got.at(1).toStdString();
 }
 
+// Every document type through the database: goods valued by the average (100 after the receipt)
+// and a finished product valued by the selling price; a transfer goes to the warehouse whose
+// override is the selling price.
+TEST_F(StockValueTest, EveryDocumentTypeGroup)
+{
+    registered("K", 1, 0, d1, {{1, 10, 0, 0, 1000, 0}, {2, 10, 0, 0, 1000, 0}});
+    struct Case
+    {
+        const char *type;
+        const char *goods;   // product 1, "I"
+        const char *product; // product 2, "O"
+    } cases[] = {
+        {"K", "p1|2|0|155|310|0|w1", "p2|2|0|160|320|0|w1"},
+        {"C", "p1|2|0|155|310|0|w1", "p2|2|0|160|320|0|w1"},
+        {"R", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"F", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"L", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"T", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"W", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"M", "p1|0|2|100|0|200|w1", "p2|0|2|150|0|300|w1"},
+        {"V", "p1|2|0|100|200|0|w1", "p2|2|0|150|300|0|w1"},
+        {"G", "p1|2|0|150|300|0|w1", "p2|2|0|150|300|0|w1"},
+        {"N", "", "p2|0|0|0|20|0|w1"},
+        {"I", "p1|0|2|100|0|200|w1;p1|2|0|160|320|0|w3", "p2|0|2|150|0|300|w1;p2|2|0|160|320|0|w3"},
+        {"A", "", ""}, {"D", "", ""}, {"E", "", ""}, {"H", "", ""}, {"O", "", ""}, {"P", "", ""},
+        {"Q", "", ""}, {"S", "", ""}, {"U", "", ""}, {"Y", "", ""}, {"Z", "", ""},
+    };
+    for (const Case &c : cases) {
+        const bool transfer = QLatin1String(c.type) == QLatin1String("I");
+        const int goods = registered(c.type, 1, transfer ? 3 : 0, d2, {{1, 2, 150, 160, 300, 10}});
+        EXPECT_EQ(rows(goods).join(QLatin1Char(';')), QLatin1String(c.goods)) << c.type;
+        dm->FreeDocFinItems();
+        const int product = registered(c.type, 1, transfer ? 3 : 0, d2, {{2, 2, 150, 160, 300, 10}});
+        EXPECT_EQ(rows(product).join(QLatin1Char(';')), QLatin1String(c.product)) << c.type;
+        dm->FreeDocFinItems();
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
 TEST_F(StockValueTest, RetailWarehousesAtTheSellingPrice)
 {
     // Without stock cards for retail a retail sale writes nothing, and a transfer from retail to
