@@ -25,7 +25,7 @@
 #include "BankDMUnit.h"
 #include "BankNavigatorUnit.h"
 #include "BankResourceStrings.h"
-#include "BankSearchRows.h"
+#include "forms/SearchRowEditors.h"
 #include "BankServices.h"
 #include "BankViewerUnit.h"
 
@@ -151,7 +151,7 @@ TBankAccountForm::TBankAccountForm(TBankDM &dm, IConsole *Console, QWidget *pare
     BankAccountDBG->dataSetModel()->setEditable(true);
     BankAccountDBG->setItemDelegate(new PrimaryRowDelegate(q, BankAccountDBG));
     if (const int col = BankAccountDBG->dataSetModel()->columnOfField(QStringLiteral("bank")); col >= 0)
-        BankAccountDBG->setItemDelegateForColumn(col, new PickListDelegate(banks, BankAccountDBG));
+        BankAccountDBG->setItemDelegateForColumn(col, new pel::PickListDelegate(banks, BankAccountDBG));
     GridSorter().AddGrid(BankAccountDBG);
 }
 

@@ -6,7 +6,7 @@
 
 #include "BankDMUnit.h"
 #include "BankResourceStrings.h"
-#include "BankSearchRows.h"
+#include "forms/SearchRowEditors.h"
 
 namespace bank {
 
@@ -32,16 +32,16 @@ void TBankNavigatorForm::SetSearchProps()
                             QStringLiteral("WHERE partnerid IS NULL"));
     }
     const int type = SearchVLE->insertRow(QString::fromUtf8(SR_TYPE));
-    SearchVLE->setItemDelegateForRow(type, new PickListDelegate(types, SearchVLE));
+    SearchVLE->setItemDelegateForRow(type, new pel::PickListDelegate(types, SearchVLE));
     for (const char *date : {SR_DATE_FROM, SR_DATE_TO}) {
         const int row = SearchVLE->insertRow(QString::fromUtf8(date));
-        SearchVLE->setItemDelegateForRow(row, new EllipsisDelegate(PickDate, SearchVLE));
+        SearchVLE->setItemDelegateForRow(row, new pel::EllipsisDelegate(pel::PickDate, SearchVLE));
     }
     SearchVLE->insertRow(QString::fromUtf8(SR_NUMBER));
     const int currency = SearchVLE->insertRow(QString::fromUtf8(SR_CURRENCY));
-    SearchVLE->setItemDelegateForRow(currency, new PickListDelegate(currencies, SearchVLE));
+    SearchVLE->setItemDelegateForRow(currency, new pel::PickListDelegate(currencies, SearchVLE));
     const int account = SearchVLE->insertRow(QString::fromUtf8(SR_BANK_ACCOUNT));
-    SearchVLE->setItemDelegateForRow(account, new PickListDelegate(accounts, SearchVLE));
+    SearchVLE->setItemDelegateForRow(account, new pel::PickListDelegate(accounts, SearchVLE));
     m_prepared = true;
     TCustomNavigatorForm::SetSearchProps();
 }

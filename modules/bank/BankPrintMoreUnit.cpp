@@ -25,7 +25,7 @@
 
 #include "BankDMUnit.h"
 #include "BankResourceStrings.h"
-#include "BankSearchRows.h"
+#include "forms/SearchRowEditors.h"
 #include "BankServices.h"
 
 namespace bank {
@@ -70,7 +70,7 @@ TBankPrintMoreForm::TBankPrintMoreForm(TBankDM &dm, QWidget *parent)
     BankPrintMoreDBG->dataSetModel()->setEditable(true);
     if (const int col = BankPrintMoreDBG->dataSetModel()->columnOfField(QStringLiteral("CashBookPrint")); col >= 0)
         BankPrintMoreDBG->setItemDelegateForColumn(
-            col, new PickListDelegate({QString::fromUtf8(YES_CAP), QString::fromUtf8(NO_CAP)}, BankPrintMoreDBG));
+            col, new pel::PickListDelegate({QString::fromUtf8(YES_CAP), QString::fromUtf8(NO_CAP)}, BankPrintMoreDBG));
     GridSorter().AddGrid(BankPrintMoreDBG);
     layout->addWidget(BankPrintMoreDBG, 1);
 
@@ -88,7 +88,7 @@ TBankPrintMoreForm::TBankPrintMoreForm(TBankDM &dm, QWidget *parent)
 
     connect(DateButton, &QPushButton::clicked, this, [this] {
         QString text = DateEdit->text();
-        if (PickDate(text))
+        if (pel::PickDate(text))
             DateEdit->setText(text);
     });
     connect(FindButton, &QPushButton::clicked, this, pel::Command([this] {

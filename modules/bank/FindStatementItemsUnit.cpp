@@ -27,7 +27,7 @@
 
 #include "BankDMUnit.h"
 #include "BankResourceStrings.h"
-#include "BankSearchRows.h"
+#include "forms/SearchRowEditors.h"
 
 namespace bank {
 
@@ -138,16 +138,16 @@ void TFindStatementItemsForm::SetSearchProps()
     SearchVLE->clearRows();
     for (const char *date : {SR_DATE_FROM, SR_DATE_TO})
         SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(QString::fromUtf8(date)),
-                                         new EllipsisDelegate(PickDate, SearchVLE));
+                                         new pel::EllipsisDelegate(pel::PickDate, SearchVLE));
     QStringList accounts;
     if (m_dm.Connected())
         m_dm.GetFieldValues(QStringLiteral("account"), QStringLiteral("bankaccount"), accounts, true,
                             QStringLiteral("WHERE partnerid IS NULL"));
     SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(QString::fromUtf8(SR_BANK_ACCOUNT)),
-                                     new PickListDelegate(accounts, SearchVLE));
+                                     new pel::PickListDelegate(accounts, SearchVLE));
     IConsole *console = m_console;
     SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(QString::fromUtf8(SR_PARTNER)),
-                                     new EllipsisDelegate(
+                                     new pel::EllipsisDelegate(
                                          [console](QString &text) {
                                              pel::IntfPtr<IPartner> partner;
                                              if (!console || !console->FindModule(partner))
@@ -161,7 +161,7 @@ void TFindStatementItemsForm::SetSearchProps()
                                          SearchVLE));
     SearchVLE->insertRow(QString::fromUtf8(SR_PARTNER_ACCOUNT));
     SearchVLE->setItemDelegateForRow(SearchVLE->insertRow(QString::fromUtf8(SR_DOCUMENT)),
-                                     new EllipsisDelegate(
+                                     new pel::EllipsisDelegate(
                                          [console](QString &text) {
                                              pel::IntfPtr<IDocument> document;
                                              if (!console || !console->FindModule(document))

@@ -1,9 +1,14 @@
-// Entry of the vat snap-in package. The module is not built yet: the entry has the contract's
-// signature and hands out no factory, which the console reports as a package without an entry.
+// Entry of the vat snap-in package.
 
 #include "plugin/PackageEntries.h"
 
+#include "VATRegistration.h"
+
 PEL_PACKAGE_ENTRY void GetSnapinFactory(ISnapinFactory **Factory)
 {
-    *Factory = nullptr;
+    // The package's one factory, made on the console's first call.
+    static pel::IntfPtr<ISnapinFactory> factory(new vat::TVATSnapinFactory);
+    *Factory = factory.get();
+    if (*Factory)
+        (*Factory)->AddRef();
 }

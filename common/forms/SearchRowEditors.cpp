@@ -1,4 +1,4 @@
-#include "BankSearchRows.h"
+#include "forms/SearchRowEditors.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -8,7 +8,7 @@
 
 #include "forms/SmallDialogs.h"
 
-namespace bank {
+namespace pel {
 
 PickListDelegate::PickListDelegate(const QStringList &Items, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -79,10 +79,10 @@ void EllipsisDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 bool PickDate(QString &Text)
 {
     QDate date = QDate::currentDate();
-    if (!GetDate(date))
+    if (!::GetDate(date))
         return false;
     Text = date.toString(QStringLiteral("yyyy-MM-dd"));
     return true;
 }
 
-} // namespace bank
+} // namespace pel

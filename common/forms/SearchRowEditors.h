@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
-namespace bank {
+#include "pelcommon_export.h"
 
-class PickListDelegate : public QStyledItemDelegate
+namespace pel {
+
+class PELCOMMON_EXPORT PickListDelegate : public QStyledItemDelegate
 {
 public:
     PickListDelegate(const QStringList &Items, QObject *parent);
@@ -21,7 +23,7 @@ private:
     QStringList m_items;
 };
 
-class EllipsisDelegate : public QStyledItemDelegate
+class PELCOMMON_EXPORT EllipsisDelegate : public QStyledItemDelegate
 {
 public:
     // Pick gets the current text and answers true with the new one.
@@ -36,6 +38,6 @@ private:
 };
 
 // The date picker starting at today; true with Text set to the chosen date as yyyy-mm-dd.
-bool PickDate(QString &Text);
+PELCOMMON_EXPORT bool PickDate(QString &Text);
 
-} // namespace bank
+} // namespace pel
