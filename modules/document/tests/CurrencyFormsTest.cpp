@@ -531,6 +531,46 @@ TEST_F(CurrencyFormsTest, MiddleRatesButton)
     EXPECT_EQ(rates(7), before);
 }
 
+// A document without a list or a rate is given them through the real picker and rate form.
+TEST_F(CurrencyFormsTest, DocumentAsksForItsListAndRateThroughTheForms)
+{
+    // What the module's ICurrency answers with (TInvoiceCurrency).
+    dm->PickExchangeList = [this](int &id) { return GetExchangeList(*dm, id); };
+    dm->EditExchangeRates = [this](int id) { ShowExchangeRates(*dm, id, false); };
+    dm->OpenDocumentData(-1);
+    dm->DocumentZQ->append();
+    int ratesShown = 0;
+    ModalDialogWatcher watcher([&](QDialog &d) {
+        if (auto *lists = qobject_cast<TExchangeListForm *>(&d)) {
+            dm->ExchangeListZQ->locate(QStringLiteral("exchangelistid"), 7);
+            lists->OKButtonClick();
+        } else if (auto *rates = qobject_cast<TCurrExchangeForm *>(&d)) {
+            if (++ratesShown == 2) {
+                // The second time the GBP rate is missing: the user enters it.
+                pel::Query &q = *dm->CurrencyExchangeZQ;
+                q.append();
+                q.fieldByName(QStringLiteral("code1")).setValue(QStringLiteral("GBP"));
+                q.fieldByName(QStringLiteral("code1amount")).setValue(1);
+                q.fieldByName(QStringLiteral("code2")).setValue(QStringLiteral("RSD"));
+                q.fieldByName(QStringLiteral("code2amount")).setValue(140);
+            }
+            rates->accept();
+        }
+    });
+    dialogs.answer(pel::mrOk);
+    EXPECT_DOUBLE_EQ(dm->GetDocumentCurrPrice(10, QStringLiteral("EUR"), QStringLiteral("RSD"), true), 1170);
+    const int copy = dm->DocumentZQ->fieldByName(QStringLiteral("exchangelistid")).asInteger();
+    EXPECT_NE(copy, 7);
+    EXPECT_EQ(rates(copy), rates(7));
+    dialogs.answer(pel::mrOk);
+    EXPECT_DOUBLE_EQ(dm->GetDocumentCurrPrice(2, QStringLiteral("GBP"), QStringLiteral("RSD"), true), 280);
+    EXPECT_EQ(ratesShown, 2);
+    EXPECT_TRUE(rates(copy).contains(QStringLiteral("GBP 1 RSD 140")));
+    EXPECT_FALSE(rates(7).contains(QStringLiteral("GBP 1 RSD 140")));
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("Morate definisati kursnu listu za ovaj dokument."),
+                                               QStringLiteral("Morate definisati odnos za GBP i RSD monete.")}));
+}
+
 TEST_F(CurrencyFormsTest, CurrencyServiceForOtherModules)
 {
     int before = 0;

@@ -23,10 +23,16 @@ class LoopbackHttpServer
 public:
     struct Response
     {
+        Response() = default;
+        Response(int Status, QByteArray Body, QByteArray ContentType, bool Stall = false)
+            : status(Status), body(std::move(Body)), contentType(std::move(ContentType)), stall(Stall)
+        {
+        }
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
         bool stall = false; // read the request, never answer
+        QByteArray location; // sent as the Location header (a redirect)
     };
     struct Request
     {
@@ -129,7 +135,8 @@ private:
         }
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Error")
                                 + "\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: "
-                                + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+                                + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n"
+                                + (answer.location.isEmpty() ? QByteArray() : "Location: " + answer.location + "\r\n") + "\r\n";
         const QByteArray all = head + answer.body;
         for (qsizetype sent = 0; sent < all.size();) {
             const ssize_t n = ::write(fd, all.constData() + sent, size_t(all.size() - sent));

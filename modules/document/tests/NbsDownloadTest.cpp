@@ -173,6 +173,18 @@ TEST(NbsDownload, ProxyOnlyWithHostAndPort)
     EXPECT_EQ(proxy.requests().size(), 1);
 }
 
+TEST(NbsDownload, RedirectsAreFollowed)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response moved{302, "", "text/plain"};
+    moved.location = server.base().toLatin1() + "/kursnaListaModul/srednjiKurs.faces?lang=lat";
+    server.route("/static/nbs_site/gen/latinica/30/kurs/IndikativniKurs.htm", moved);
+    server.route("/kursnaListaModul/srednjiKurs.faces", {200, middlePage(), "text/html", false});
+    TNbsClient client(settingsFor(server));
+    EXPECT_EQ(client.GetPage(NbsPage::Indicative), QString::fromUtf8(middlePage()));
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
 // A TLS server whose certificate nobody trusts is refused; trusting it (the test's own CA file)
 // lets the same request through, so the refusal is the certificate check.
 TEST(NbsDownload, CertificatesAreChecked)
