@@ -36,6 +36,7 @@
 #include "platform/Query.h"
 #include "plugin/IConsole.h"
 
+#include "SelectVATUnit.h"
 #include "VATDMUnit.h"
 #include "VATResourceStrings.h"
 #include "WarehousesVATUnit.h"
@@ -253,6 +254,8 @@ void TReportVATForm::BuildControls()
     ReportDBG->setObjectName(QStringLiteral("ReportDBG"));
     ReportDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ReportDBG->setDataSet(ReportCDS);
+    ShowGridColumns(*ReportDBG, {QStringLiteral("Index"), QStringLiteral("Description"), QStringLiteral("Value"),
+                                 QStringLiteral("VAT")});
     returnLayout->addWidget(ReportDBG, 1);
     auto *returnForm = new QGridLayout;
     returnLayout->addLayout(returnForm);

@@ -138,8 +138,8 @@ void TVATDetailForm::BuildControls()
     TypeDBCB->addItems({QString(), QString::fromUtf8(VAT_DIRECTION_OUT), QString::fromUtf8(VAT_DIRECTION_IN)});
     combo(SpecificDBCB, "SpecificDBCB", false);
     SpecificDBCB->addItem(QString());
-    for (const QString &code : {"PS", "PB", "PO", "IB", "IS", "UB", "US", "OB", "OS", "NP"})
-        SpecificDBCB->addItem(GetTypeCaption(code));
+    for (const char *code : {"PS", "PB", "PO", "IB", "IS", "UB", "US", "OB", "OS", "NP"})
+        SpecificDBCB->addItem(GetTypeCaption(QString::fromLatin1(code)));
     edit(VatDateDBE, "VatDateDBE");
     action(DateAction, "DateAction", "...");
     combo(RateDBCB, "RateDBCB", true);
@@ -519,10 +519,11 @@ void TVATDetailForm::CopyAnotherTypeWithZeroValueActionExecute()
     if (id <= 0)
         return;
     pel::MessageDlg(QString::fromUtf8(VAT_COPIED), pel::MessageKind::Information, pel::Ok);
+    IConsole *console = m_console;
     m_closing = true;
     close();
     pel::IntfPtr<IVAT> vat;
-    if (!m_console || !m_console->FindModule(vat)) {
+    if (!console || !console->FindModule(vat)) {
         NoModule(CMN_MOD_VAT_NAME);
         return;
     }

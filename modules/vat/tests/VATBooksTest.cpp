@@ -17,6 +17,8 @@
 #include "platform/MemTable.h"
 #include "platform/Query.h"
 
+#include "ModalDialogs.h"
+#include "PrintPreviewUnit.h"
 #include "ReportVATUnit.h"
 
 using namespace vat;
@@ -124,10 +126,12 @@ TEST_F(VATBooksTest, QuarterBooksSummariesReturnAndXml)
         EXPECT_EQ(at(ret, i, "Index").toInt(), i + 1);
         EXPECT_EQ(!at(ret, i, "Value").isNull(), rows[i].hasValue) << i;
         EXPECT_EQ(!at(ret, i, "VAT").isNull(), rows[i].hasVAT) << i;
-        if (rows[i].hasValue)
+        if (rows[i].hasValue) {
             EXPECT_DOUBLE_EQ(at(ret, i, "Value").toDouble(), rows[i].value) << i;
-        if (rows[i].hasVAT)
+        }
+        if (rows[i].hasVAT) {
             EXPECT_DOUBLE_EQ(at(ret, i, "VAT").toDouble(), rows[i].vat) << i;
+        }
     }
     EXPECT_FALSE(f->ReturnGB->isEnabled());
 
@@ -302,4 +306,35 @@ TEST_F(VATBooksTest, CheckStatementsDoNotGrowWithTheDocuments)
     EXPECT_EQ(few.first, many.first);
     EXPECT_EQ(few.second, 1);
     EXPECT_EQ(many.second, 16);
+}
+
+TEST_F(VATBooksTest, PrintsRenderAndLeaveOutAdvancesWhenAsked)
+{
+    quarter();
+    dm->NotPrintAdvance = true;
+    auto f = form();
+    f->ValidateCB->setChecked(false);
+    f->ShowButtonClick();
+    int printedRows = -1;
+    QList<int> pages;
+    const auto preview = [&](bool countRows) {
+        whenModal<TPrintPreviewForm>([&, countRows](TPrintPreviewForm &p) {
+            if (countRows)
+                printedRows = dm->KIRZQ->recordCount();
+            pages << p.pageCount();
+            p.reject();
+        });
+    };
+    preview(true);
+    f->PrintKIR();
+    EXPECT_EQ(printedRows, 5); // the advance row stays off the printed book
+    EXPECT_EQ(dm->KIRZQ->recordCount(), 6);
+    for (void (TReportVATForm::*print)() : {&TReportVATForm::PrintKPR, &TReportVATForm::PrintPOPDVI,
+                                            &TReportVATForm::PrintPOPDVP, &TReportVATForm::PrintPPPDV}) {
+        preview(false);
+        (f.get()->*print)();
+    }
+    ASSERT_EQ(pages.size(), 5);
+    for (int n : pages)
+        EXPECT_GE(n, 1);
 }
