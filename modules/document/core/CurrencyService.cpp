@@ -110,6 +110,12 @@ int TCurrencyService::ReplaceWithNbsRates(int ExchangeListID, const QList<NbsRat
     QString def, format;
     if (!DefaultCurrency(def, format))
         throw pel::Error(QStringLiteral("Morate najpre definisati podrazumevanu monetu."));
+    // The bank's middle rates are in dinars: against any other default currency they would be
+    // written as rates they are not.
+    if (def != QLatin1String("RSD"))
+        throw pel::Error(QStringLiteral("Kursna lista NBS sadrži kurseve prema dinaru (RSD), a podrazumevana moneta je %1. "
+                                        "Kursna lista nije promenjena.")
+                             .arg(def));
 
     QHash<QString, const NbsRate *> byCode;
     for (const NbsRate &r : Rates)

@@ -54,8 +54,9 @@ public:
 
     // Replaces the list's rates with one row per known currency (other than the default) that
     // the bank's list carries with a middle rate: Parity units of it worth Middle units of the
-    // default currency. Throws, changing nothing, when there is no default currency, when a
-    // carried rate is not a positive number (naming the currencies) or when no rate remains.
+    // default currency. Throws, changing nothing, when there is no default currency or it is not
+    // the dinar (the bank's rates are dinar rates), when a carried rate is not a positive number
+    // (naming the currencies) or when no rate remains.
     // Answers the number of rows written.
     int ReplaceWithNbsRates(int ExchangeListID, const QList<NbsRate> &Rates);
 

@@ -34,6 +34,8 @@ TCurrencyForm::TCurrencyForm(TInvoiceDM &dm, bool Picker, QWidget *parent) : QDi
     setWindowTitle(S(CURR_FORM_CAP));
     pel::Query &q = *m_dm.CurrencyZQ;
     q.close();
+    q.declareField(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Naziv"));
+    q.declareField(QStringLiteral("position")).setDisplayLabel(QStringLiteral("Pozicija oznake"));
     q.open();
 
     DBGrid = new TCurrencyGrid(q, this);

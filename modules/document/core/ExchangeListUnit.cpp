@@ -32,6 +32,7 @@ TExchangeListForm::TExchangeListForm(TInvoiceDM &dm, bool Picker, QWidget *paren
     pel::Query &q = *m_dm.ExchangeListZQ;
     const bool byName = TDBIniFile(m_dm.ZConnection()).ReadBool(QStringLiteral("Document"), QStringLiteral("SortExchangeListsByName"), true);
     q.close();
+    q.declareField(QStringLiteral("listtype")).setDisplayLabel(QStringLiteral("Naziv"));
     q.setSql(byName ? QStringLiteral("SELECT * FROM exchangelist WHERE listtype IS NOT NULL ORDER BY listtype")
                     : QStringLiteral("SELECT * FROM exchangelist WHERE listtype IS NOT NULL ORDER BY exchangelistid DESC"));
     q.open();

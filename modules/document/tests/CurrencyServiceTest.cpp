@@ -180,6 +180,17 @@ TEST_F(CurrencyServiceTest, RefusedWriteLeavesTheListAsItWas)
     EXPECT_EQ(rates(7), before);
     EXPECT_EQ(conn->transactionDepth(), 0);
 
+    // The bank's rates are dinar rates: never written against another default currency.
+    svc->SetDefaultCurrency(QStringLiteral("EUR"));
+    try {
+        svc->ReplaceWithNbsRates(7, {{"USD", "1", "108,1"}});
+        ADD_FAILURE() << "euro as the default currency";
+    } catch (const pel::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Kursna lista NBS sadrži kurseve prema dinaru (RSD), a podrazumevana moneta je "
+                                              "EUR. Kursna lista nije promenjena."));
+    }
+    EXPECT_EQ(rates(7), before);
+
     db().exec(QStringLiteral("UPDATE currency SET status = 'standard'"));
     try {
         svc->ReplaceWithNbsRates(7, {{"EUR", "1", "117,1"}});
