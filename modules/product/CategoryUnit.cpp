@@ -334,10 +334,13 @@ void TCategoryForm::OKButtonClick()
     accept();
 }
 
-bool CatGet(pel::Connection &connection, QString &Paths, TIntArray &IDs, bool Single, QWidget *parent)
+bool CatGet(pel::Connection &connection, QString &Paths, TIntArray &IDs, bool Single, QWidget *parent,
+            const std::function<void(TCategoryForm &)> &setUp)
 {
     TCategoryForm form(connection, !Single, parent);
     form.DoubleClickPicks = true;
+    if (setUp)
+        setUp(form);
     form.Root()->setExpanded(true);
     if (!Paths.isEmpty()) {
         for (const QString &path : TCategoryTree::SplitPieces(Paths, QLatin1Char(';')))

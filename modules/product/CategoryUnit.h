@@ -75,7 +75,9 @@ private:
 
 // The picker: Paths (or, when empty, IDs) preselected; chosen: the selected ids and their texts
 // (own names when Single, full paths otherwise) joined by ";", in the order of selection.
-bool CatGet(pel::Connection &connection, QString &Paths, TIntArray &IDs, bool Single, QWidget *parent = nullptr);
+// setUp runs on the form before it is shown (the module links its rebate and attribute editors).
+bool CatGet(pel::Connection &connection, QString &Paths, TIntArray &IDs, bool Single, QWidget *parent = nullptr,
+            const std::function<void(TCategoryForm &)> &setUp = {});
 void CatManage(pel::Connection &connection, QWidget *parent = nullptr,
                const std::function<void(TCategoryForm &)> &setUp = {});
 void CatPathsToIDs(pel::Connection &connection, const QString &Paths, TIntArray &IDs);

@@ -30,6 +30,9 @@ QString text(const char *s)
 }
 
 const QString kProduct = QStringLiteral("Product");
+// The values of one attribute; %1 takes the filter's extra condition.
+const QString kAttributeValuesSQL =
+    QStringLiteral("SELECT * FROM attributeprvalue WHERE attributeprid = :idattributepr%1 ORDER BY sort");
 const QString kDocument = QStringLiteral("Document");
 
 // Keeps a coupling from running the others while it assigns.
@@ -135,8 +138,7 @@ TProductDM::TProductDM(const QString &LocalSettingsPath, QObject *parent)
                                        + QStringLiteral(" WHERE pa.productid = :idproduct ORDER BY pa.productattributeid"));
     ProductAttributeZQ->setCachedUpdates(true);
     AttributePrZQ = makeQuery("AttributePrZQ", QStringLiteral("SELECT * FROM attributepr ORDER BY sort"));
-    AttributePrValueZQ = makeQuery(
-        "AttributePrValueZQ", QStringLiteral("SELECT * FROM attributeprvalue WHERE attributeprid = :idattributepr ORDER BY sort"));
+    AttributePrValueZQ = makeQuery("AttributePrValueZQ", kAttributeValuesSQL.arg(QString()));
     ProductRebateZQ = makeQuery("ProductRebateZQ", QStringLiteral("SELECT * FROM productrebate WHERE productid = :idproduct"));
     ProductRebateZQ->setCachedUpdates(true);
 
@@ -378,12 +380,10 @@ void TProductDM::bindHandlers()
 
     AttributePrZQ->onNewRecord = [](pel::DataSet &ds) { ds.fieldByName(QStringLiteral("sort")).setAsInteger(NextSort(ds)); };
     AttributePrZQ->afterScroll.connect(this, [this](pel::DataSet &ds) {
-        if (!Connected() || ds.state() != pel::DataSetState::Browse)
+        // A renumbering walk reloads once at its end, not per row it passes.
+        if (!Connected() || ds.state() != pel::DataSetState::Browse || m_renumbering)
             return;
-        AttributePrValueZQ->close();
-        AttributePrValueZQ->paramByName(QStringLiteral("idattributepr"))
-            .setValue(ds.isEmpty() ? QVariant(0) : ds.fieldByName(QStringLiteral("attributeprid")).value());
-        AttributePrValueZQ->open();
+        LoadAttributeValues();
     });
     AttributePrZQ->declareField(QStringLiteral("sort")).onChange = [this](pel::Field &f) { SortChange(*AttributePrZQ, f); };
     AttributePrValueZQ->beforePost = [this](pel::DataSet &ds) { AttributePrValueZQBeforePost(ds); };
@@ -468,6 +468,13 @@ void TProductDM::CreateFieldValidations()
     rule(FixedAssetZQ, "depreciationenddate", true, TestDate);
     rule(FixedAssetZQ, "depreciationpercent", true, TestTaxRate);
     rule(FixedAssetZQ, "depreciationaccountinggroupid", true, TestID);
+    // An attribute and its values need a name and a place in their list.
+    rule(AttributePrZQ, "attribute", true, TestZeroLength);
+    rule(AttributePrZQ, "sort", true, TestID);
+    rule(AttributePrValueZQ, "attributevalue", true, TestZeroLength);
+    rule(AttributePrValueZQ, "sort", true, TestID);
+    rule(CategoryPrAttributeZQ, "catattribute", true, TestZeroLength);
+    rule(CategoryPrAttributeZQ, "attributeprid", true, TestID);
 }
 
 // --- options ---------------------------------------------------------------------------------
@@ -766,6 +773,40 @@ TIntArray TProductDM::CatPathsToIDs(const QString &Paths)
     return TCategoryService(connection()).ReadTree().PathsToIDs(Paths);
 }
 
+void TProductDM::OpenCategoryPr(int CategoryID, bool Attributes)
+{
+    const QList<pel::Query *> lists = Attributes ? QList<pel::Query *>{CategoryPrZQ, CategoryPrAttributeZQ}
+                                                 : QList<pel::Query *>{CategoryPrZQ};
+    for (pel::Query *q : lists) {
+        q->close();
+        q->paramByName(QStringLiteral("idcategorypr")).setValue(CategoryID);
+        q->open();
+    }
+}
+
+void TProductDM::LoadAttributeValues(const QString &Prefix)
+{
+    pel::Query &attributes = *AttributePrZQ;
+    pel::Query &values = *AttributePrValueZQ;
+    const QVariant attribute = attributes.isActive() && !attributes.isEmpty()
+        ? attributes.fieldByName(QStringLiteral("attributeprid")).value()
+        : QVariant(0);
+    values.close();
+    values.setSql(kAttributeValuesSQL.arg(Prefix.isEmpty() ? QString() : QStringLiteral(" AND attributevalue LIKE :prefix")));
+    values.paramByName(QStringLiteral("idattributepr")).setValue(attribute);
+    if (!Prefix.isEmpty()) {
+        // The typed text matches literally: its '%', '_' and backslash are no wildcards.
+        QString pattern;
+        for (const QChar c : Prefix) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                pattern += QLatin1Char('\\');
+            pattern += c;
+        }
+        values.paramByName(QStringLiteral("prefix")).setValue(pattern + QLatin1Char('%'));
+    }
+    values.open();
+}
+
 void TProductDM::SetStockCaptions(const QString &WarehouseName)
 {
     const QString n = WarehouseName.isEmpty() ? text(PRD_WAREHOUSE) : WarehouseName;
@@ -941,6 +982,9 @@ void TProductDM::SortChange(pel::Query &list, pel::Field &field)
     }
     list.locate(key, edited);
     list.enableControls();
+    // The walk above skipped the value reloads; the edited attribute's values once.
+    if (&list == AttributePrZQ && Connected())
+        LoadAttributeValues();
 }
 
 } // namespace product

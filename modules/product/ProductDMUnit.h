@@ -81,6 +81,11 @@ public:
     QString WarehouseNameByIDInList(int ID);
     // Category paths ("A>B;C") to ids, in the order of the paths; unknown paths are skipped.
     TIntArray CatPathsToIDs(const QString &Paths);
+    // Reopens the category row (and with Attributes its attribute list) of CategoryID.
+    void OpenCategoryPr(int CategoryID, bool Attributes);
+    // Reloads the value list for the current attribute (0 when the attribute list is empty);
+    // with Prefix only the values that begin with it (matched literally).
+    void LoadAttributeValues(const QString &Prefix = {});
     // The product statement with its stock columns on WarehouseID and no rows.
     QString EmptyProductSQL() const;
     // Points the captions of the stock columns at the warehouse's name.

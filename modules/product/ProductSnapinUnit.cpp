@@ -19,6 +19,8 @@
 #include "CategoryUnit.h"
 #include "WarehouseUnit.h"
 #include "ProductViewerUnit.h"
+#include "GetProductUnit.h"
+#include "ProductFormLinks.h"
 
 namespace product {
 
@@ -49,9 +51,7 @@ TProductViewer::TProductViewer(const pel::IntfPtr<IConsole> &Console, TProductDM
 void TProductViewer::InternalCreateFrame()
 {
     auto *form = new TProductViewerForm(m_dm);
-    form->TaxManage = [this, form] { product::TaxManage(m_dm, form); };
-    form->CatManage = [this, form] { product::CatManage(*m_dm.ZConnection(), form); };
-    form->WarehouseManage = [this, form] { product::WarehouseManage(m_dm, form); };
+    LinkViewerForm(*form, m_dm);
     FFrame = form;
     FToolBar = form->ActionTB;
 }
@@ -100,18 +100,7 @@ TProductNavigator::TProductNavigator(const pel::IntfPtr<IConsole> &Console, TPro
 void TProductNavigator::InternalCreateFrame()
 {
     auto *form = new TProductNavigatorForm(m_dm);
-    form->PickCategories = [this, form](QString &paths) {
-        TIntArray ids;
-        return CatGet(*m_dm.ZConnection(), paths, ids, false, form);
-    };
-    form->PickWarehouse = [this, form](int &id, QString &name) {
-        TWarehouseDesc desc;
-        if (!product::GetWarehouse(m_dm, desc, false, form))
-            return false;
-        id = desc.WarehouseID;
-        name = desc.Name;
-        return true;
-    };
+    LinkNavigatorForm(*form, m_dm);
     FFrame = form;
 }
 
@@ -219,7 +208,8 @@ bool TProductSnapin::GetCategoryPr(QString &Paths, TIntArray &IDs, bool Single)
 {
     if (!EnsureLoaded())
         return false;
-    return CatGet(*m_dm.ZConnection(), Paths, IDs, Single);
+    return CatGet(*m_dm.ZConnection(), Paths, IDs, Single, DialogParent(),
+                  [this](TCategoryForm &form) { LinkCategoryForm(form, m_dm); });
 }
 
 void TProductSnapin::GetCatPathsToIDs(const QString &Paths, TIntArray &IDs)
@@ -235,7 +225,7 @@ bool TProductSnapin::GetTax(int &TaxID, QString &Name, double &Value, bool ByID)
 {
     if (!EnsureLoaded())
         return false;
-    return product::GetTax(m_dm, TaxID, Name, Value, ByID);
+    return product::GetTax(m_dm, TaxID, Name, Value, ByID, DialogParent());
 }
 
 // --- IWarehouse ------------------------------------------------------------------------------
@@ -256,183 +246,39 @@ bool TProductSnapin::GetWarehouse(TWarehouseDesc &Desc, bool ByID)
 {
     if (!EnsureLoaded())
         return false;
-    return product::GetWarehouse(m_dm, Desc, ByID);
+    return product::GetWarehouse(m_dm, Desc, ByID, DialogParent());
 }
 
 // --- IProduct --------------------------------------------------------------------------------
 
-TProductDesc TProductSnapin::CurrentDesc()
+QWidget *TProductSnapin::DialogParent() const
 {
-    const pel::Query &q = *m_dm.ProductZQ;
-    const auto s = [&q](const char *f) { return q.fieldByName(QLatin1String(f)).asString(); };
-    const auto d = [&q](const char *f) { return q.fieldByName(QLatin1String(f)).asFloat(); };
-    TProductDesc desc;
-    desc.Name = s("name");
-    desc.InputPriceCurrency = s("inputpricecurrency");
-    desc.PriceCurrency = s("pricecurrency");
-    desc.UnitName = s("unitname");
-    desc.Code = s("code");
-    desc.Barcode = s("barcode");
-    desc.ManufCode = s("manufcode");
-    desc.InputPrice = d("inputprice");
-    desc.Rebate = d("rebate");
-    desc.SupplyPrice = d("supplyprice");
-    desc.Price = d("price");
-    desc.PlanPrice = d("planprice");
-    desc.RecommendedPrice = d("recommendedprice");
-    desc.RecommendedRebate = d("recommendedrebate");
-    desc.TaxValue = d("taxvalue");
-    desc.TaxID = q.fieldByName(QStringLiteral("taxid")).asInteger();
-    desc.ProductID = q.fieldByName(QStringLiteral("productid")).asInteger();
-    const QString type = s("type");
-    desc.ProductType = type.isEmpty() ? QChar() : type.at(0);
-    if (!m_dm.TaxZQ->isActive())
-        m_dm.TaxZQ->open();
-    desc.TaxName = m_dm.TaxZQ->lookup(QStringLiteral("taxid"), {desc.TaxID}, QStringLiteral("name")).toString();
-    return desc;
+    return FConsole ? FConsole->GetApplicationHandle() : nullptr;
 }
 
-void TProductSnapin::SearchProductList(const ProductSearchValues &Values)
+bool TProductSnapin::GetProduct(TProductDesc &Desc)
 {
-    ProductSearchPlan plan;
-    plan.Values = Values;
-    plan.SearchEqualCodeBarcode = m_dm.Options.SearchEqualCodeBarcode;
-    plan.AttributeStock = m_dm.Options.AttributeStock;
-    const ProductOptions &o = m_dm.Options;
-    plan.StockWarehouseID = o.OnlyLocalDefaultWarehouseProds && !o.DefWarehouseName.isEmpty()
-        ? m_dm.WarehouseIDByNameInList(o.DefWarehouseName)
-        : m_dm.GetDefWarehouseID();
-    m_dm.SetStockCaptions(m_dm.WarehouseNameByIDInList(plan.StockWarehouseID));
-    pel::Query &q = *m_dm.ProductZQ;
-    q.close();
-    q.setSql(ProductSearchSQL(plan));
-    q.open();
-    q.setSort(QStringLiteral("name"));
-    q.first();
-}
-
-bool TProductSnapin::GetProduct(TProductDesc &)
-{
-    EnsureLoaded();
-    notAvailable("Izbor proizvoda");
-    return false;
+    return EnsureLoaded() && ProductGet(m_dm, Desc, DialogParent());
 }
 
 TProductDescArr TProductSnapin::GetProduct(const QString &Text, bool ByCode, bool ByBarcode)
 {
-    TProductDescArr result;
-    if (!EnsureLoaded())
-        return result;
-    ProductSearchValues v;
-    if (ByBarcode)
-        v.Barcode = Text;
-    else if (ByCode)
-        v.Code = Text;
-    else
-        v.Name = Text;
-    v.Active = text(ACTIVE_Y_CAP);
-    SearchProductList(v);
-    pel::Query &q = *m_dm.ProductZQ;
-    for (q.first(); !q.eof(); q.next())
-        result.append(CurrentDesc());
-    q.first();
-    return result;
+    return EnsureLoaded() ? ProductGet(m_dm, Text, ByCode, ByBarcode) : TProductDescArr();
 }
 
 bool TProductSnapin::GetProduct(const QString &Barcode, TProductDesc &Desc)
 {
-    if (!EnsureLoaded())
-        return false;
-    ProductSearchValues v;
-    v.Barcode = Barcode;
-    SearchProductList(v);
-    if (m_dm.ProductZQ->recordCount() != 1)
-        return false;
-    Desc = CurrentDesc();
-    return true;
+    return EnsureLoaded() && ProductGet(m_dm, Barcode, Desc);
 }
 
-bool TProductSnapin::GetProduct(int ProductID, int, TProductDesc &Desc)
+bool TProductSnapin::GetProduct(int ProductID, int WarehouseID, TProductDesc &Desc)
 {
-    if (!EnsureLoaded())
-        return false;
-    const pel::SqlRows rows = m_dm.ZConnection()->select(
-        QStringLiteral("SELECT p.*, t.name AS taxname, (t.value + 0.0) AS taxvalue FROM product AS p LEFT JOIN tax AS t ON "
-                       "t.taxid = p.taxid WHERE p.productid = :id"),
-        {{QStringLiteral("id"), ProductID}});
-    if (rows.isEmpty())
-        return false;
-    const pel::SqlRow r = rows.at(0);
-    const auto s = [&r](const char *f) { return r[QLatin1String(f)].toString(); };
-    const auto d = [&r](const char *f) { return r[QLatin1String(f)].toDouble(); };
-    TProductDesc desc;
-    desc.Name = s("name");
-    desc.InputPriceCurrency = s("inputpricecurrency");
-    desc.PriceCurrency = s("pricecurrency");
-    desc.UnitName = s("unitname");
-    desc.Code = s("code");
-    desc.Barcode = s("barcode");
-    desc.ManufCode = s("manufcode");
-    desc.TaxName = s("taxname");
-    desc.InputPrice = d("inputprice");
-    desc.Rebate = d("rebate");
-    desc.SupplyPrice = d("supplyprice");
-    desc.Price = d("price");
-    desc.PlanPrice = d("planprice");
-    desc.RecommendedPrice = d("recommendedprice");
-    desc.RecommendedRebate = d("recommendedrebate");
-    desc.TaxValue = d("taxvalue");
-    desc.TaxID = r[QStringLiteral("taxid")].toInt();
-    desc.ProductID = r[QStringLiteral("productid")].toInt();
-    const QString type = s("type");
-    desc.ProductType = type.isEmpty() ? QChar() : type.at(0);
-    Desc = desc;
-    return true;
+    return EnsureLoaded() && ProductGet(m_dm, ProductID, WarehouseID, Desc);
 }
 
 TProductDescArr TProductSnapin::GetProductAll(int WarehouseID, QList<double> &Amounts)
 {
-    TProductDescArr result;
-    if (!EnsureLoaded())
-        return result;
-    // One statement for the whole register.
-    QString sql = QStringLiteral("SELECT p.*, t.name AS taxname, (t.value + 0.0) AS taxvalue, (pw.amount + 0.0) AS "
-                                 "whamount FROM product AS p LEFT JOIN tax AS t ON t.taxid = p.taxid ");
-    sql += WarehouseID > 0 ? QStringLiteral("JOIN productwarehouse AS pw ON pw.productid = p.productid AND pw.warehouseid = :w ")
-                           : QStringLiteral("LEFT JOIN productwarehouse AS pw ON pw.productid = p.productid AND 1 = 0 ");
-    sql += QStringLiteral("WHERE p.active <> 'n' ORDER BY p.name");
-    const pel::SqlRows rows = WarehouseID > 0 ? m_dm.ZConnection()->select(sql, {{QStringLiteral("w"), WarehouseID}})
-                                              : m_dm.ZConnection()->select(sql);
-    if (rows.isEmpty())
-        return result;
-    QList<double> amounts;
-    for (const pel::SqlRow &r : rows) {
-        TProductDesc desc;
-        desc.Name = r[QStringLiteral("name")].toString();
-        desc.InputPriceCurrency = r[QStringLiteral("inputpricecurrency")].toString();
-        desc.PriceCurrency = r[QStringLiteral("pricecurrency")].toString();
-        desc.UnitName = r[QStringLiteral("unitname")].toString();
-        desc.Code = r[QStringLiteral("code")].toString();
-        desc.Barcode = r[QStringLiteral("barcode")].toString();
-        desc.ManufCode = r[QStringLiteral("manufcode")].toString();
-        desc.TaxName = r[QStringLiteral("taxname")].toString();
-        desc.InputPrice = r[QStringLiteral("inputprice")].toDouble();
-        desc.Rebate = r[QStringLiteral("rebate")].toDouble();
-        desc.SupplyPrice = r[QStringLiteral("supplyprice")].toDouble();
-        desc.Price = r[QStringLiteral("price")].toDouble();
-        desc.PlanPrice = r[QStringLiteral("planprice")].toDouble();
-        desc.RecommendedPrice = r[QStringLiteral("recommendedprice")].toDouble();
-        desc.RecommendedRebate = r[QStringLiteral("recommendedrebate")].toDouble();
-        desc.TaxValue = r[QStringLiteral("taxvalue")].toDouble();
-        desc.TaxID = r[QStringLiteral("taxid")].toInt();
-        desc.ProductID = r[QStringLiteral("productid")].toInt();
-        const QString type = r[QStringLiteral("type")].toString();
-        desc.ProductType = type.isEmpty() ? QChar() : type.at(0);
-        result.append(desc);
-        amounts.append(r[QStringLiteral("whamount")].toDouble());
-    }
-    Amounts = amounts;
-    return result;
+    return EnsureLoaded() ? ProductGetAll(m_dm, WarehouseID, Amounts) : TProductDescArr();
 }
 
 double TProductSnapin::GetProductPrice(int ProductID, int WarehouseID)
@@ -452,23 +298,12 @@ QString TProductSnapin::GetProductCurrency(int ProductID)
 
 bool TProductSnapin::GetProductAttribute(const QString &Barcode, TProductDesc &Desc, int &ProductAttributeID)
 {
-    TProductDesc desc;
-    if (!GetProduct(Barcode, desc))
-        return false;
-    const QVariant id = m_dm.ZConnection()->scalar(
-        QStringLiteral("SELECT productattributeid FROM productattribute WHERE prodattbarcode = :b AND productid = :p LIMIT 1"),
-        {{QStringLiteral("b"), Barcode}, {QStringLiteral("p"), desc.ProductID}});
-    Desc = desc;
-    if (id.isValid())
-        ProductAttributeID = id.toInt();
-    return true;
+    return EnsureLoaded() && ProductGetAttribute(m_dm, Barcode, Desc, ProductAttributeID);
 }
 
-bool TProductSnapin::GetProduct(TProductDescArr &)
+bool TProductSnapin::GetProduct(TProductDescArr &Descs)
 {
-    EnsureLoaded();
-    notAvailable("Izbor proizvoda");
-    return false;
+    return EnsureLoaded() && ProductGet(m_dm, Descs, DialogParent());
 }
 
 void TProductSnapin::OpenProduct(int ProductID, int WarehouseID)

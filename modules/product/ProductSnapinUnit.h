@@ -18,7 +18,6 @@ class TProductDM;
 class TProductViewerForm;
 class TProductNavigatorForm;
 class TProductOptionsTabFrame;
-struct ProductSearchValues;
 
 class TProductViewer : public TCustomViewer
 {
@@ -99,9 +98,8 @@ protected:
 private:
     // Loads the module; false when it still has no connection.
     bool EnsureLoaded();
-    // Runs a search of the shared product list without a dialog.
-    void SearchProductList(const ProductSearchValues &Values);
-    TProductDesc CurrentDesc();
+    // The console's window, the parent of the pickers other modules open.
+    QWidget *DialogParent() const;
 
     TProductDM &m_dm;
     QPointer<TProductOptionsTabFrame> m_optionsFrame;

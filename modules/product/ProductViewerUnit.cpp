@@ -221,6 +221,10 @@ void TProductViewerForm::DBGDblClick()
     const QPoint pos = DBG->viewport()->mapFromGlobal(QCursor::pos());
     if (pos.y() < 0)
         return; // over the title row
+    if (OnRowDblClick) {
+        OnRowDblClick();
+        return;
+    }
     ProductEditExecute();
 }
 

@@ -34,6 +34,8 @@ public:
     // product package's later forms plug in here; without one the command tells the user.
     std::function<void()> OpenProductCard;
     std::function<void()> CatManage, TaxManage, WarehouseManage, AttributeManage;
+    // A double click on a row runs this instead of opening the card (the product picker confirms).
+    std::function<void()> OnRowDblClick;
 
     QAction *ProductAdd = nullptr;
     QAction *ProductEdit = nullptr;

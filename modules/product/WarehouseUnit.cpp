@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/CommonResourceStringUnit.h"
 #include "core/DBIniFiles.h"
+#include "core/PelConstUtils.h"
 #include "forms/CustomViewerUnit.h"
 #include "platform/Command.h"
 #include "platform/DataSetModel.h"
@@ -95,6 +98,11 @@ TWarehouseForm::TWarehouseForm(TProductDM &dm, QWidget *parent) : QDialog(parent
         DBGrid->setColumnHidden(c, !f || !ListColumns().contains(f->name()));
     }
     GridSorter().AddGrid(DBGrid);
+    // Typing into a cell edits it, as in the other lists; the coded columns only pick.
+    DBGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    setUpPickLists();
+    DBGrid->installEventFilter(this);
 
     const auto button = [this](QPushButton *&b, const char *name, const char *caption, std::function<void()> work) {
         b = new QPushButton(QString::fromUtf8(caption), this);
@@ -162,6 +170,70 @@ TWarehouseForm::TWarehouseForm(TProductDM &dm, QWidget *parent) : QDialog(parent
     layout->addLayout(bottom);
     resize(900, 460);
     SearchEdit->setFocus();
+}
+
+const QStringList &TWarehouseForm::CodedColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("pricetype"), QStringLiteral("active"), QStringLiteral("warehousecurrency"),
+        QStringLiteral("warehousemethodtype"), QStringLiteral("warehouseautopricechange"),
+        QStringLiteral("warehouseonlyfreeamount"), QStringLiteral("warehouseinternalsupplyprice")};
+    return columns;
+}
+
+void TWarehouseForm::setUpPickLists()
+{
+    pel::Query &q = *m_dm.WarehouseZQ;
+    auto *model = static_cast<pel::DataSetModel *>(DBGrid->model());
+    const auto pick = [&](const char *field, const QStringList &captions, std::function<QString(const QVariant &)> toCaption,
+                          std::function<QVariant(const QString &)> toValue) {
+        const int column = model->columnOfField(QLatin1String(field));
+        if (column >= 0)
+            DBGrid->setItemDelegateForColumn(
+                column, new TPickListDelegate(q, captions, std::move(toCaption), std::move(toValue), DBGrid));
+    };
+    const auto flag = [](const QVariant &v) {
+        return v.toString().trimmed().compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
+    };
+    const auto orNull = [](const QString &code) { return code.isEmpty() ? QVariant() : QVariant(code); };
+
+    QStringList prices;
+    FillPriceCaptions(prices);
+    pick("pricetype", prices, [](const QVariant &v) { return GetPriceDescription(v.toString().left(1)); },
+         [](const QString &caption) { return QVariant(GetPriceName(caption)); });
+
+    const QString active = QString::fromUtf8(ACTIVE_Y_CAP), inactive = QString::fromUtf8(ACTIVE_N_CAP);
+    pick("active", {active, inactive}, [=](const QVariant &v) { return flag(v) ? active : inactive; },
+         [=](const QString &caption) { return QVariant(caption == active ? QStringLiteral("y") : QStringLiteral("n")); });
+
+    QStringList currencies;
+    if (m_dm.Connected())
+        m_dm.GetFieldValues(QStringLiteral("code"), QStringLiteral("currency"), currencies);
+    pick("warehousecurrency", QStringList{QString()} + currencies, [](const QVariant &v) { return v.toString(); }, orNull);
+
+    // Only the valuation methods a warehouse keeps its stock by.
+    QStringList methods{QString()};
+    for (const char *code : {"I", "O", "P"})
+        methods << GetMethodCaption(QLatin1String(code));
+    pick("warehousemethodtype", methods, [](const QVariant &v) { return GetMethodCaption(v.toString()); },
+         [orNull](const QString &caption) { return orNull(GetMethodName(caption)); });
+
+    const QString yes = QString::fromUtf8(YES_CAP), no = QString::fromUtf8(NO_CAP);
+    for (const char *field : {"warehouseautopricechange", "warehouseonlyfreeamount", "warehouseinternalsupplyprice"})
+        pick(field, {yes, no}, [=](const QVariant &v) { return flag(v) ? yes : no; },
+             [=](const QString &caption) { return QVariant(caption == yes ? QStringLiteral("y") : QStringLiteral("n")); });
+}
+
+bool TWarehouseForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const pel::Field *field = pel::gridField(DBGrid, DBGrid->currentIndex().column());
+        if (field && CodedColumns().contains(field->name())
+            && (IsTypedCharacter(*key) || (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ControlModifier))))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TWarehouseForm::openList()

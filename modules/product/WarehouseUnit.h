@@ -51,8 +51,15 @@ public:
     bool ListAllowed() const;
 
     static std::function<int(QDialog &)> ShowModal;
+    // The columns whose values are chosen from a pick list only.
+    static const QStringList &CodedColumns();
+
+protected:
+    // Typed characters and Delete (without Ctrl) do nothing in the coded columns.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setUpPickLists();
     void openList();
     void listButton(const char *form, bool restricted);
     TProductDM &m_dm;

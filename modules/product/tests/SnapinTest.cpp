@@ -22,6 +22,10 @@
 #include "plugin/SecurityIntf.h"
 
 #include "CategoryUnit.h"
+#include "GetProductUnit.h"
+#include "ModalDialogs.h"
+#include "ProductResourceStrings.h"
+#include "forms/ValueListEditor.h"
 #include "ProductNavigatorUnit.h"
 #include "ProductOptionsTabUnit.h"
 #include "ProductRegistration.h"
@@ -268,11 +272,25 @@ TEST_F(SnapinTest, TaxWarehouseAndCategoryServices)
         EXPECT_EQ(paths, "A>B");
         EXPECT_EQ(ids, TIntArray{b});
     }
-    // The product picker comes with its form; until then the call says so and changes nothing.
+    // The product pickers answer through the interface, over the module's shared list.
     dialogs.clear();
     TProductDesc desc;
+    whenModal<TGetProductForm>([](TGetProductForm &form) { form.reject(); });
     EXPECT_FALSE(service<IProduct>()->GetProduct(desc));
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    whenModal<TGetProductForm>([&](TGetProductForm &form) {
+        form.FNavigator->SearchVLE->setValue(QString::fromUtf8(SRC_NAME), QStringLiteral("Mlek"));
+        form.FNavigator->FindButtonClick();
+        ASSERT_TRUE(fresh->ProductZQ->locate(QStringLiteral("productid"), mleko));
+        form.OKButtonClick();
+    });
+    ASSERT_TRUE(service<IProduct>()->GetProduct(desc));
+    EXPECT_EQ(desc.ProductID, mleko);
+    TProductDescArr descs;
+    whenModal<TGetProductForm>([](TGetProductForm &form) { form.OKButtonClick(); });
+    ASSERT_TRUE(service<IProduct>()->GetProduct(descs));
+    ASSERT_EQ(descs.size(), 1) << "the current row when none is marked";
+    EXPECT_EQ(descs.first().ProductID, mleko);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 
 TEST_F(SnapinTest, ListViewColumnsActionsAndAlternatives)

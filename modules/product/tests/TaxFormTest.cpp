@@ -1,12 +1,15 @@
 // "Porezi": the picker, the look-up by id and "Podrazumevani" through the form.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QTableView>
 
 #include "ProductFixture.h"
 
 #include "TaxUnit.h"
+#include "WarehouseUnit.h"
+#include "core/CommonResourceStringUnit.h"
 #include "platform/Field.h"
 
 using namespace product;
@@ -95,4 +98,47 @@ TEST_F(ProductTest, TaxDefaultButtonMovesTheDefaultForNewProducts)
     p.append();
     EXPECT_EQ(p.fieldByName(QStringLiteral("taxid")).asInteger(), lower);
     p.cancel();
+}
+
+TEST_F(ProductTest, RegisterNavigatorsAskBeforeDeleting)
+{
+    // Taxes and warehouses alike: the precept check refuses first, then the question decides.
+    const int tax = addTax(QStringLiteral("Opšta"), 20);
+    const int used = addTax(QStringLiteral("Niža"), 10);
+    const int warehouse = addWarehouse(QStringLiteral("Glavni"));
+    conn->exec(QStringLiteral("INSERT INTO accountnew (type) VALUES ('tax')"));
+    conn->exec(QStringLiteral("INSERT INTO preceptitem (accountnewid, foreignid) VALUES (LAST_INSERT_ID(), %1)").arg(used));
+    const auto remove = [&](QDialog &form, pel::Query &list, const char *key, int id) {
+        ASSERT_TRUE(list.locate(QLatin1String(key), id));
+        form.findChild<QAction *>(QStringLiteral("NavigatorDelete"))->trigger();
+    };
+    {
+        ShowModalScope scope([&](QDialog &d) {
+            dialogs.answer(pel::mrOk);
+            remove(d, *dm->TaxZQ, "taxid", used);
+            dialogs.answer(pel::mrNo);
+            remove(d, *dm->TaxZQ, "taxid", tax);
+            dialogs.answer(pel::mrYes);
+            remove(d, *dm->TaxZQ, "taxid", tax);
+            return 0;
+        });
+        TaxManage(*dm);
+    }
+    EXPECT_EQ(dialogs.messages(), (QStringList{QString::fromUtf8(CMN_RELATIONAL_INTEGRITY_ERR), QString::fromUtf8(CMN_DELETE_PROMT),
+                                               QString::fromUtf8(CMN_DELETE_PROMT)}));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT GROUP_CONCAT(taxid) FROM tax")).toString(), QString::number(used));
+
+    dialogs.clear();
+    const auto saved = TWarehouseForm::ShowModal;
+    TWarehouseForm::ShowModal = [&](QDialog &d) {
+        dialogs.answer(pel::mrNo);
+        remove(d, *dm->WarehouseZQ, "warehouseid", warehouse);
+        dialogs.answer(pel::mrYes);
+        remove(d, *dm->WarehouseZQ, "warehouseid", warehouse);
+        return 0;
+    };
+    WarehouseManage(*dm);
+    TWarehouseForm::ShowModal = saved;
+    EXPECT_EQ(dialogs.messages(), (QStringList{QString::fromUtf8(CMN_DELETE_PROMT), QString::fromUtf8(CMN_DELETE_PROMT)}));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM warehouse")).toInt(), 0);
 }

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "ProductFixture.h"
 
+#include "RegisterWidgets.h"
 #include "WarehouseUnit.h"
+#include "platform/DataSetModel.h"
 #include "platform/Field.h"
 
 using namespace product;
@@ -113,4 +118,67 @@ TEST_F(ProductTest, WarehouseListButtonsKeepToTheLocalWarehouse)
         return 0;
     });
     WarehouseManage(*dm);
+}
+
+TEST_F(ProductTest, WarehouseCodedColumnsAreChosenFromPickListsNotTyped)
+{
+    conn->exec(QStringLiteral("INSERT INTO currency (code, name) VALUES ('RSD', 'Dinar'), ('EUR', 'Evro')"));
+    const int id = addWarehouse(QStringLiteral("Glavni"), true, QStringLiteral("m"));
+    TWarehouseForm form(*dm);
+    form.show();
+    form.ActiveCB->setChecked(false); // the row stays in the list when it is made inactive
+    auto *model = static_cast<pel::DataSetModel *>(form.DBGrid->model());
+    const auto stored = [&](const char *field) {
+        return conn->scalar(QStringLiteral("SELECT %1 FROM warehouse WHERE warehouseid = %2").arg(QLatin1String(field)).arg(id));
+    };
+    const struct
+    {
+        const char *field;
+        QStringList captions;
+        const char *shown; // the caption the editor starts on
+        const char *choose;
+        const char *value; // nullptr: NULL
+    } cases[] = {
+        {"pricetype", {"Maloprodajna", "Veleprodajna"}, "Maloprodajna", "Veleprodajna", "v"},
+        {"warehousecurrency", {"", "EUR", "RSD"}, "", "EUR", "EUR"},
+        {"warehousecurrency", {"", "EUR", "RSD"}, "EUR", "", nullptr},
+        {"warehousemethodtype", {"", "Prosečne nabavne cene", "Prodajne cene", "Planske cene"}, "", "Planske cene", "P"},
+        {"warehouseautopricechange", {"Da", "Ne"}, "Da", "Ne", "n"},
+        {"warehouseonlyfreeamount", {"Da", "Ne"}, "Da", "Ne", "n"},
+        {"warehouseinternalsupplyprice", {"Da", "Ne"}, "Ne", "Da", "y"},
+        {"active", {"Aktivan", "Neaktivan"}, "Aktivan", "Neaktivan", "n"},
+    };
+    for (const auto &c : cases) {
+        const int column = model->columnOfField(QLatin1String(c.field));
+        auto *pick = qobject_cast<TPickListDelegate *>(form.DBGrid->itemDelegateForColumn(column));
+        ASSERT_TRUE(pick) << c.field;
+        EXPECT_EQ(pick->Captions(), c.captions) << c.field;
+        const QModelIndex index = model->index(0, column);
+        std::unique_ptr<QWidget> editor(pick->createEditor(form.DBGrid->viewport(), QStyleOptionViewItem(), index));
+        auto *box = qobject_cast<QComboBox *>(editor.get());
+        ASSERT_TRUE(box);
+        pick->setEditorData(box, index);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.shown)) << c.field;
+        box->setCurrentIndex(static_cast<int>(c.captions.indexOf(QString::fromUtf8(c.choose))));
+        pick->setModelData(box, model, index);
+        const QVariant v = stored(c.field);
+        if (c.value)
+            EXPECT_EQ(v.toString(), QLatin1String(c.value)) << c.field;
+        else
+            EXPECT_TRUE(v.isNull()) << c.field;
+    }
+
+    // A typed letter or Delete changes nothing in a coded column; in the name it starts editing.
+    const auto type = [&](const char *field, int key, const QString &text) {
+        form.DBGrid->setCurrentIndex(model->index(0, model->columnOfField(QLatin1String(field))));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(form.DBGrid, &press);
+        // An editor the key opened is a child of the grid.
+        return form.DBGrid->findChild<QLineEdit *>() != nullptr || form.DBGrid->findChild<QComboBox *>() != nullptr;
+    };
+    EXPECT_FALSE(type("pricetype", Qt::Key_M, QStringLiteral("m")));
+    EXPECT_FALSE(type("active", Qt::Key_Delete, {}));
+    EXPECT_FALSE(type("warehouseonlyfreeamount", Qt::Key_D, QStringLiteral("D")));
+    EXPECT_EQ(stored("pricetype").toString(), QStringLiteral("v"));
+    EXPECT_TRUE(type("name", Qt::Key_X, QStringLiteral("x")));
 }
