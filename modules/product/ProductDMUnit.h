@@ -15,6 +15,8 @@
 
 #include "ProductServices.h"
 
+class IConsole;
+
 namespace pel {
 class Connection;
 class Query;
@@ -90,6 +92,10 @@ public:
     QString EmptyProductSQL() const;
     // Points the captions of the stock columns at the warehouse's name.
     void SetStockCaptions(const QString &WarehouseName);
+
+    // The console of the module's snap-in (lent; cleared when the snap-in goes): the wizards the
+    // module's forms start are run through it.
+    IConsole *Console = nullptr;
 
     pel::Query *ProductZQ = nullptr;
     pel::Query *ProductDetailZQ = nullptr;

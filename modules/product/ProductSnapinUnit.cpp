@@ -128,6 +128,7 @@ TProductSnapin::TProductSnapin(const pel::IntfPtr<IConsole> &Console, TProductDM
     FName = text(SNAPIN_NAME);
     FViewer = pel::IntfPtr<IViewer>(new TProductViewer(Console, dm));
     FNavigator = pel::IntfPtr<INavigable>(new TProductNavigator(Console, dm));
+    m_dm.Console = Console.get();
 }
 
 TProductSnapin::~TProductSnapin()
@@ -136,6 +137,8 @@ TProductSnapin::~TProductSnapin()
     FViewer.reset();
     FNavigator.reset();
     delete m_optionsFrame.data();
+    if (m_dm.Console == FConsole.get())
+        m_dm.Console = nullptr;
 }
 
 TProductViewer *TProductSnapin::Viewer() const

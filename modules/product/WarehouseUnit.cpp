@@ -22,6 +22,7 @@
 #include "platform/Field.h"
 #include "platform/Format.h"
 #include "platform/Query.h"
+#include "plugin/IConsole.h"
 
 #include "ProductDMUnit.h"
 #include "ProductResourceStrings.h"
@@ -135,7 +136,7 @@ TWarehouseForm::TWarehouseForm(TProductDM &dm, QWidget *parent) : QDialog(parent
     }
     button(TurnoverButton, "TurnoverButton", "&Promet", [this] { listButton("Promet", false); });
     button(StocksButton, "StocksButton", "Stanje zaliha", [this] { listButton("Stanje zaliha", false); });
-    button(SalesBookButton, "SalesBookButton", "KEP/PK-1", [this] { listButton("KEPU/TK", true); });
+    button(SalesBookButton, "SalesBookButton", "KEP/PK-1", [this] { SalesBookButtonClick(); });
     StockAttributeButton->setVisible(m_dm.Options.AttributeStock);
     StocksButton->setVisible(
         TDBIniFile(m_dm.ZConnection()).ReadBool(QStringLiteral("Document"), QStringLiteral("MaxCategoryRebateInReceipt"), false));
@@ -316,6 +317,20 @@ void TWarehouseForm::listButton(const char *form, bool restricted)
     // The stock lists and the sales book come with their own modules.
     pel::MessageDlg(pel::Format(QString::fromUtf8(PRD_FORM_NOT_AVAILABLE), {QString::fromUtf8(form)}),
                     pel::MessageKind::Information, pel::Ok);
+}
+
+void TWarehouseForm::SalesBookButtonClick()
+{
+    pel::Query &q = *m_dm.WarehouseZQ;
+    if (!q.isActive() || q.isEmpty() || !ListAllowed())
+        return;
+    // The console says itself when the wizard's package is missing.
+    if (!m_dm.Console) {
+        listButton(CMN_SALESBOOK_WIZ_NAME, true);
+        return;
+    }
+    m_dm.Console->RunWizard(QString::fromUtf8(CMN_SALESBOOK_WIZ_NAME),
+                            QStringLiteral("warehouse:") + q.fieldByName(QStringLiteral("name")).asString());
 }
 
 void WarehouseManage(TProductDM &dm, QWidget *parent)

@@ -46,6 +46,8 @@ public:
     void DefaultButtonClick();
     void SearchButtonClick();
     void OKButtonClick();
+    // "KEP/PK-1": the sales book wizard on the current warehouse, through the console.
+    void SalesBookButtonClick();
     // Restriction of the list buttons: with OnlyLocalDefaultWarehouseProds on and a local default
     // warehouse name set, only that warehouse (exact name).
     bool ListAllowed() const;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "../../../common/plugin/tests/FakeConsole.h"
 #include "ProductFixture.h"
 
 #include "RegisterWidgets.h"
@@ -181,4 +182,28 @@ TEST_F(ProductTest, WarehouseCodedColumnsAreChosenFromPickListsNotTyped)
     EXPECT_FALSE(type("warehouseonlyfreeamount", Qt::Key_D, QStringLiteral("D")));
     EXPECT_EQ(stored("pricetype").toString(), QStringLiteral("v"));
     EXPECT_TRUE(type("name", Qt::Key_X, QStringLiteral("x")));
+}
+
+TEST_F(ProductTest, SalesBookButtonRunsTheWizardOnTheLocalWarehouse)
+{
+    const int main = addWarehouse(QStringLiteral("Glavni"), true);
+    const int shop = addWarehouse(QStringLiteral("Radnja"));
+    pel::IntfPtr<FakeConsole> console(new FakeConsole);
+    dm->Console = console.get();
+    dm->Options.OnlyLocalDefaultWarehouseProds = true;
+    dm->Options.DefWarehouseName = QStringLiteral("Glavni");
+    ShowModalScope scope([&](QDialog &d) -> int {
+        auto &form = static_cast<TWarehouseForm &>(d);
+        EXPECT_EQ(form.SalesBookButton->text(), QStringLiteral("KEP/PK-1"));
+        for (int id : {shop, main}) {
+            EXPECT_TRUE(dm->WarehouseZQ->locate(QStringLiteral("warehouseid"), id));
+            form.SalesBookButton->click(); // another warehouse than the local one: nothing
+        }
+        return 0;
+    });
+    WarehouseManage(*dm);
+    dm->Console = nullptr;
+    ASSERT_EQ(console->wizardCalls.size(), 1);
+    EXPECT_EQ(console->wizardCalls.first().first, QStringLiteral("KEPU/TK"));
+    EXPECT_EQ(console->wizardCalls.first().second, QStringLiteral("warehouse:Glavni"));
 }
