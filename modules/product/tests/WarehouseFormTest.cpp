@@ -123,7 +123,7 @@ TEST_F(ProductTest, WarehouseListButtonsKeepToTheLocalWarehouse)
 
 TEST_F(ProductTest, WarehouseCodedColumnsAreChosenFromPickListsNotTyped)
 {
-    conn->exec(QStringLiteral("INSERT INTO currency (code, name) VALUES ('RSD', 'Dinar'), ('EUR', 'Evro')"));
+    conn->exec(QStringLiteral("INSERT IGNORE INTO currency (code, name) VALUES ('RSD', 'Dinar'), ('EUR', 'Evro')"));
     const int id = addWarehouse(QStringLiteral("Glavni"), true, QStringLiteral("m"));
     TWarehouseForm form(*dm);
     form.show();
