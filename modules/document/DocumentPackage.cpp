@@ -1,9 +1,15 @@
-// Entry of the document snap-in package. The module is not built yet: the entry has the contract's
-// signature and hands out no factory, which the console reports as a package without an entry.
+// Entry of the document snap-in package.
 
 #include "plugin/PackageEntries.h"
 
+#include "shell/InvoiceRegistration.h"
+
 PEL_PACKAGE_ENTRY void GetSnapinFactory(ISnapinFactory **Factory)
 {
-    *Factory = nullptr;
+    // The package's one factory, made on the console's first call and kept while the package is
+    // loaded.
+    static pel::IntfPtr<ISnapinFactory> factory(new document::TInvoiceSnapinFactory);
+    *Factory = factory.get();
+    if (*Factory)
+        (*Factory)->AddRef();
 }

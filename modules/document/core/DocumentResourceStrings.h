@@ -13,3 +13,8 @@ inline constexpr char SCAN_DOC_DIR_WRN[] =
     "Ako kliknete Ne otvoriće se dijalog za izbor postojećeg direktorijuma.";
 inline constexpr char SCAN_DOC_DIR_TITLE[] = "Direktorijum skeniranih dokumenata";
 inline constexpr char POS_DIR_TITLE[] = "POS direktorijum";
+inline constexpr char DOCUMENT_REG_WRN[] =
+    "Ne možete menjati dokument jer je status dokumenta već promenjen!\n\rKliknite na dugme \"Pronađi\" da bi ste "
+    "osvežili podatke.";
+inline constexpr char DOC_UNREG_FIN_PREC_ERR[] =
+    "Ne možete otknjižiti/izbrisati ovaj dokument jer postoji povezani finansijski nalog.";

@@ -64,6 +64,20 @@ TInvoiceDM::TInvoiceDM(pel::Connection &Connection, const QString &LocalSettings
     : TCustomDM(Connection, parent),
       m_localSettingsFile(LocalSettingsFile.isEmpty() ? pel::localSettingsPath() : LocalSettingsFile)
 {
+    init();
+    LoadOptions();
+    GetDefaultTax();
+}
+
+TInvoiceDM::TInvoiceDM(const QString &LocalSettingsFile, QObject *parent)
+    : TCustomDM(parent),
+      m_localSettingsFile(LocalSettingsFile.isEmpty() ? pel::localSettingsPath() : LocalSettingsFile)
+{
+    init();
+}
+
+void TInvoiceDM::init()
+{
     createDataSets();
     hookEvents();
     DataModuleCreate();
@@ -85,8 +99,6 @@ TInvoiceDM::TInvoiceDM(pel::Connection &Connection, const QString &LocalSettings
     ItemsBusy = RegistrationRunning = DocumentOpen = false;
     ConfirmItemDelete = true;
     CurrentExchangeListID = 0;
-    LoadOptions();
-    GetDefaultTax();
 }
 
 TInvoiceDM::~TInvoiceDM() = default;

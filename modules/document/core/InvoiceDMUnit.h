@@ -39,6 +39,9 @@ public:
     // default tax are read at once. LocalSettingsFile: the settings file beside the program
     // (torvane.ini by default).
     explicit TInvoiceDM(pel::Connection &Connection, const QString &LocalSettingsFile = {}, QObject *parent = nullptr);
+    // Without a connection yet: the module's viewer binds the security module's connection
+    // (SetZConnection) on first use and then reads the options.
+    explicit TInvoiceDM(const QString &LocalSettingsFile = {}, QObject *parent = nullptr);
     ~TInvoiceDM() override;
 
     void CreateFieldValidations() override;
@@ -258,7 +261,24 @@ public:
     // The warehouse id list as the option loader keeps it: ",3,12," (or "0" for none).
     static QString NormalizeWarehouseList(const QString &Value);
 
+    // --- rights and the checks of the list's delete (InvoiceDMChecks.cpp) ---------------------
+    // The user's right to Action ("add", "edit", "delete", "register", "unregister") on documents
+    // of that type; a refusal or a missing security module is shown here and answers false.
+    bool Can(const QString &DocType, const QString &Action);
+    // The open document's stored status is not registered yet (else the warning, false).
+    bool CheckDocumentStatus();
+    // No financial order refers to the open document (else the warning, false).
+    bool CheckFinancialPrecept();
+    // The automatic price change made from the open document: its id, "N-<number>" and whether
+    // it is registered.
+    bool HasAutoNivChild(int &ID, QString &Text, bool &Registered);
+    // For an open price change N: the document it was made from, with the same three values.
+    bool HasAutoNivParent(int &ID, QString &Text, bool &Registered);
+    // The first product with exactly that code; -1 when none.
+    int GetProductIDByCode(const QString &Code);
+
 private:
+    void init();
     void createDataSets();
     void hookEvents();
     void validateBySet(ValidationSet Set, pel::DataSet &DataSet);
@@ -280,6 +300,7 @@ private:
     double documentRate(const QString &FromCurrency, const QString &ToCurrency);
 
     QString m_localSettingsFile;
+    IConsole *m_console = nullptr;
     TDocumentPublisher m_publisher;
     IConsole *m_console = nullptr;
     std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
