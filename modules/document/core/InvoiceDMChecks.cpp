@@ -89,12 +89,4 @@ bool TInvoiceDM::HasAutoNivParent(int &ID, QString &Text, bool &Registered)
                     ID, Text, Registered);
 }
 
-int TInvoiceDM::GetProductIDByCode(const QString &Code)
-{
-    const QVariant id = connection().scalar(QStringLiteral("SELECT productid FROM product WHERE code = :code"
-                                                           " ORDER BY productid LIMIT 1"),
-                                            {{QStringLiteral("code"), Code}});
-    return id.isValid() && !id.isNull() ? id.toInt() : -1;
-}
-
 } // namespace document

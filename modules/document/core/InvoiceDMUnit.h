@@ -274,8 +274,6 @@ public:
     bool HasAutoNivChild(int &ID, QString &Text, bool &Registered);
     // For an open price change N: the document it was made from, with the same three values.
     bool HasAutoNivParent(int &ID, QString &Text, bool &Registered);
-    // The first product with exactly that code; -1 when none.
-    int GetProductIDByCode(const QString &Code);
 
 private:
     void init();
@@ -300,7 +298,6 @@ private:
     double documentRate(const QString &FromCurrency, const QString &ToCurrency);
 
     QString m_localSettingsFile;
-    IConsole *m_console = nullptr;
     TDocumentPublisher m_publisher;
     IConsole *m_console = nullptr;
     std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
