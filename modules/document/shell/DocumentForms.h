@@ -69,11 +69,10 @@ struct TDocumentForms
     // The registers the list opens (modal, the list frame as owner).
     std::function<void(QWidget *Owner)> CurrencyManage, ExchangeListManage, ExpenseManage, IncomeManage,
         WaybillManage, CRFManage, FiscalCommands;
-    // The currency functions ICurrency hands on to: the currency picker (true with its code), the
-    // exchange-list picker (true with its id) and the rates of a list.
+    // The currency picker ICurrency.GetCurrency hands on to (true with the picked code). The
+    // exchange-list picker and the rates of a list are the data module's PickExchangeList and
+    // EditExchangeRates, which the document forms use too.
     std::function<bool(QString &Code)> PickCurrency;
-    std::function<bool(int &ExchangeListID)> PickExchangeList;
-    std::function<void(int ExchangeListID, bool ReadOnly)> ShowExchangeRates;
 
     // The class name of a type's detail form (R and every unknown letter: TInvoiceDetailForm).
     static QString GetDocumentFormClass(const QString &DocType);

@@ -18,6 +18,14 @@ void TDocumentListLoader::Open(const QString &Sql)
     m_dm.DocumentZQ->first();
 }
 
+void TDocumentListLoader::Release()
+{
+    const bool wasCut = m_cut;
+    m_cut = false;
+    if (wasCut && InfoChanged)
+        InfoChanged(QString());
+}
+
 void TDocumentListLoader::LoadAll()
 {
     if (!m_cut || m_loading)

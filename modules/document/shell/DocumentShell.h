@@ -35,6 +35,8 @@ public:
     void LoadAll();
     // The statement the list was last opened with (without order and limit).
     QString Sql() const { return m_sql; }
+    // The document query now holds rows of its own (one opened document): nothing waits.
+    void Release();
     // Told after each open or load: the text for the status line (empty when nothing waits).
     std::function<void(const QString &Info)> InfoChanged;
 

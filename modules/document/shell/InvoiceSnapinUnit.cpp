@@ -243,6 +243,7 @@ QString TInvoiceSnapin::SelectDocument(int DocumentID)
         return {};
     Load();
     pel::Query &q = *dm.DocumentZQ;
+    m_shell.List.Release();
     q.close();
     q.setSort(QString());
     q.setSql(QString::fromLatin1(kOneDocumentSelect) + QString::number(DocumentID));
@@ -335,11 +336,11 @@ bool TInvoiceSnapin::GetDefaultCurrency(QString &Code)
 bool TInvoiceSnapin::GetExchangeList(int &ExchangeListID)
 {
     Load();
-    if (!m_shell.Forms.PickExchangeList) {
+    if (!m_shell.dm.PickExchangeList) {
         FormNotAvailable(QStringLiteral("Kursne liste"));
         return false;
     }
-    return m_shell.Forms.PickExchangeList(ExchangeListID);
+    return m_shell.dm.PickExchangeList(ExchangeListID);
 }
 
 bool TInvoiceSnapin::GetCurrencyExchangeRate(int ExchangeListID, const QString &Code1, const QString &Code2, double &Rate)
@@ -351,11 +352,11 @@ bool TInvoiceSnapin::GetCurrencyExchangeRate(int ExchangeListID, const QString &
 void TInvoiceSnapin::ShowCurrencyExchangeRates(int ExchangeListID)
 {
     Load();
-    if (!m_shell.Forms.ShowExchangeRates) {
+    if (!m_shell.dm.EditExchangeRates) {
         FormNotAvailable(QStringLiteral("Kursna lista"));
         return;
     }
-    m_shell.Forms.ShowExchangeRates(ExchangeListID, false);
+    m_shell.dm.EditExchangeRates(ExchangeListID);
 }
 
 } // namespace document

@@ -218,6 +218,10 @@ TInvoiceViewerForm::TInvoiceViewerForm(TDocumentShell &Shell, QWidget *parent)
         form->exec();
     }, true);
 
+    // Buttons 75 pixels wide, wider where the caption needs it.
+    for (QToolButton *button : ActionTB->findChildren<QToolButton *>())
+        button->setMinimumWidth(75);
+
     PopupMenu->addMenu(addSub);
     PopupMenu->addAction(InvoiceEdit);
     PopupMenu->addAction(InvoiceDelete);
