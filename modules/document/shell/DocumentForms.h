@@ -66,13 +66,10 @@ struct TDocumentForms
     // Detail forms by class name (GetDocumentFormClass gives the name for a letter).
     QHash<QString, TDocumentFormMaker> DetailForms;
 
-    // The registers the list opens (modal, the list frame as owner).
+    // The registers the list opens (modal, the list frame as owner). The factory sets the
+    // currency and exchange-list registers.
     std::function<void(QWidget *Owner)> CurrencyManage, ExchangeListManage, ExpenseManage, IncomeManage,
         WaybillManage, CRFManage, FiscalCommands;
-    // The currency picker ICurrency.GetCurrency hands on to (true with the picked code). The
-    // exchange-list picker and the rates of a list are the data module's PickExchangeList and
-    // EditExchangeRates, which the document forms use too.
-    std::function<bool(QString &Code)> PickCurrency;
 
     // The class name of a type's detail form (R and every unknown letter: TInvoiceDetailForm).
     static QString GetDocumentFormClass(const QString &DocType);

@@ -200,11 +200,6 @@ QString programFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString());
 }
 
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // A page of a scroll area in two columns.
 QGridLayout *scrolledGrid(QTabWidget *tabs, const QString &caption, const char *name, QWidget **page = nullptr)
 {

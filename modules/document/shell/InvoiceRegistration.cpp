@@ -2,6 +2,8 @@
 
 #include "DocumentShell.h"
 #include "InvoiceSnapinUnit.h"
+#include "core/CurrencyUnit.h"
+#include "core/ExchangeListUnit.h"
 #include "core/InvoiceDMUnit.h"
 
 namespace document {
@@ -12,6 +14,9 @@ TInvoiceSnapinFactory::TInvoiceSnapinFactory(TInvoiceDM *dm)
     if (!m_lent)
         m_own = std::make_unique<TInvoiceDM>();
     m_shell = std::make_unique<TDocumentShell>(dataModule());
+    TInvoiceDM &module = dataModule();
+    m_shell->Forms.CurrencyManage = [&module](QWidget *Owner) { CurrencyManage(module, Owner); };
+    m_shell->Forms.ExchangeListManage = [&module](QWidget *Owner) { ExchangeListManage(module, Owner); };
 }
 
 TInvoiceSnapinFactory::~TInvoiceSnapinFactory()

@@ -18,7 +18,7 @@
 #include "GetDocumentUnit.h"
 #include "InvoiceNavigatorUnit.h"
 #include "InvoiceViewerUnit.h"
-#include "core/CurrencyService.h"
+#include "core/InvoiceCurrency.h"
 #include "core/InvoiceDMUnit.h"
 
 namespace document {
@@ -42,13 +42,6 @@ const char kOneDocumentSelect[] =
     "d.inwarehouseid = inw.warehouseid LEFT JOIN partneraddress AS pa ON d.partneraddressid = pa.partneraddressid "
     "LEFT JOIN transporterrand AS te ON d.transporterrandid = te.transporterrandid LEFT JOIN vehicle AS v ON "
     "d.vehicleid = v.vehicleid WHERE d.documentid = ";
-
-pel::Connection &connectionOf(TInvoiceDM &dm)
-{
-    if (!dm.ZConnection())
-        throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
-    return *dm.ZConnection();
-}
 
 } // namespace
 
@@ -143,10 +136,20 @@ TInvoiceSnapin::TInvoiceSnapin(const pel::IntfPtr<IConsole> &Console, TDocumentS
     FDescription = S(DOC_MOD_DESC);
     FViewer = pel::IntfPtr<IViewer>(new TInvoiceViewer(Console, Shell));
     FNavigator = pel::IntfPtr<INavigable>(new TInvoiceNavigator(Console, Shell));
+    m_currency = pel::IntfPtr<TInvoiceCurrency>(new TInvoiceCurrency(
+        Shell.dm,
+        [this] {
+            Load();
+            // Without the security module there is no connection: the call fails as database work
+            // without one does.
+            if (!m_shell.dm.ZConnection())
+                throw pel::DbError(QStringLiteral("Nema veze sa bazom podataka."));
+        }, [this]() -> QWidget * { return FConsole ? FConsole->GetApplicationHandle() : nullptr; }));
 }
 
 TInvoiceSnapin::~TInvoiceSnapin()
 {
+    m_currency.reset();
     FViewer.reset();
     FNavigator.reset();
     delete m_optionsFrame.data();
@@ -315,48 +318,27 @@ void TInvoiceSnapin::RegisterAndOpenDocument(int DocumentID, bool NoAutoPriceCha
 
 bool TInvoiceSnapin::GetCurrency(QString &Code)
 {
-    Load();
-    if (!m_shell.Forms.PickCurrency) {
-        FormNotAvailable(QStringLiteral("Monete"));
-        return false;
-    }
-    return m_shell.Forms.PickCurrency(Code);
+    return m_currency->GetCurrency(Code);
 }
 
 bool TInvoiceSnapin::GetDefaultCurrency(QString &Code)
 {
-    Load();
-    QString code, format;
-    if (!TCurrencyService(connectionOf(m_shell.dm)).DefaultCurrency(code, format))
-        return false;
-    Code = code;
-    return true;
+    return m_currency->GetDefaultCurrency(Code);
 }
 
 bool TInvoiceSnapin::GetExchangeList(int &ExchangeListID)
 {
-    Load();
-    if (!m_shell.dm.PickExchangeList) {
-        FormNotAvailable(QStringLiteral("Kursne liste"));
-        return false;
-    }
-    return m_shell.dm.PickExchangeList(ExchangeListID);
+    return m_currency->GetExchangeList(ExchangeListID);
 }
 
 bool TInvoiceSnapin::GetCurrencyExchangeRate(int ExchangeListID, const QString &Code1, const QString &Code2, double &Rate)
 {
-    Load();
-    return TCurrencyService(connectionOf(m_shell.dm)).ExchangeRate(ExchangeListID, Code1, Code2, Rate);
+    return m_currency->GetCurrencyExchangeRate(ExchangeListID, Code1, Code2, Rate);
 }
 
 void TInvoiceSnapin::ShowCurrencyExchangeRates(int ExchangeListID)
 {
-    Load();
-    if (!m_shell.dm.EditExchangeRates) {
-        FormNotAvailable(QStringLiteral("Kursna lista"));
-        return;
-    }
-    m_shell.dm.EditExchangeRates(ExchangeListID);
+    m_currency->ShowCurrencyExchangeRates(ExchangeListID);
 }
 
 } // namespace document

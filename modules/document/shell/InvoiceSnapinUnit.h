@@ -15,6 +15,7 @@ struct TDocumentShell;
 class TInvoiceViewerForm;
 class TInvoiceNavigatorForm;
 class TDocumentOptionsTabFrame;
+class TInvoiceCurrency;
 
 class TInvoiceViewer : public TCustomViewer
 {
@@ -88,6 +89,8 @@ private:
     QString SelectDocument(int DocumentID);
     TDocumentShell &m_shell;
     QPointer<TDocumentOptionsTabFrame> m_optionsFrame;
+    // The module's currency service; ICurrency's calls are handed on to it after the load.
+    pel::IntfPtr<TInvoiceCurrency> m_currency;
 };
 
 } // namespace document

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -279,6 +280,18 @@ TInvoiceViewerForm::TInvoiceViewerForm(TDocumentShell &Shell, QWidget *parent)
     q.afterScroll.connect(this, [this](pel::DataSet &ds) {
         if (m_shell.List.Cut() && !ds.isEmpty() && ds.recNo() == ds.recordCount())
             pel::RunCommand([this] { m_shell.List.LoadAll(); });
+    });
+    // Sorting by a title and filtering work on every document of the search, not the first page.
+    connect(DBG->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        if (m_shell.List.Cut())
+            pel::RunCommand([this] { m_shell.List.LoadAll(); });
+    });
+    connect(&q, &pel::DataSet::layoutChanged, this, [this] {
+        if (m_shell.List.Cut() && m_shell.dm.DocumentZQ->isFiltered())
+            QTimer::singleShot(0, this, [this] {
+                if (m_shell.List.Cut())
+                    pel::RunCommand([this] { m_shell.List.LoadAll(); });
+            });
     });
     connect(DBG->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_shell.List.Cut() && value > 0 && value == DBG->verticalScrollBar()->maximum())

@@ -24,6 +24,7 @@
 #include "plugin/IOptionTab.h"
 #include "plugin/PackageLibrary.h"
 
+#include "core/CurrencyUnit.h"
 #include "shell/DocumentListSQL.h"
 #include "shell/DocumentOptionsUnit.h"
 #include "shell/GetDocumentUnit.h"
@@ -241,23 +242,9 @@ TEST_F(ShellTest, SnapinFaceAndServices)
     double rate = 0;
     EXPECT_TRUE(currencies->GetCurrencyExchangeRate(list, QStringLiteral("EUR"), QStringLiteral("RSD"), rate));
     EXPECT_DOUBLE_EQ(rate, 117.2);
-    // The pickers wait for the currency forms.
+    // The picker is the currency register's.
+    whenModal<TCurrencyForm>([](TCurrencyForm &f) { f.reject(); });
     EXPECT_FALSE(currencies->GetCurrency(code));
-    EXPECT_EQ(dialogs.last().text, S("Obrazac \"Monete\" još nije dostupan u ovoj verziji programa."));
-
-    // The list picker and the rates are the data module's, shared with the document forms.
-    int picked = 0;
-    EXPECT_FALSE(currencies->GetExchangeList(picked));
-    dm->PickExchangeList = [](int &id) {
-        id = 42;
-        return true;
-    };
-    EXPECT_TRUE(currencies->GetExchangeList(picked));
-    EXPECT_EQ(picked, 42);
-    int shown = 0;
-    dm->EditExchangeRates = [&shown](int id) { shown = id; };
-    currencies->ShowCurrencyExchangeRates(7);
-    EXPECT_EQ(shown, 7);
 
     document(QStringLiteral("R"), QStringLiteral("001/24"), {{QStringLiteral("documentdate"), QStringLiteral("2024-05-05")}});
     EXPECT_EQ(documents->GetDocumentNumber(QStringLiteral("R"), QStringLiteral("n"), QDate(2024, 6, 1), 0),
