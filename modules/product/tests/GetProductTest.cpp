@@ -3,7 +3,10 @@
 // products and the statements a barcode look-up sends.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QPushButton>
 
 #include "ModalDialogs.h"
@@ -112,12 +115,19 @@ TEST_F(GetProductTest, MultiplePickerGivesTheMarkedRowsInListOrderOrTheCurrentOn
     whenModal<TGetProductForm>([&](TGetProductForm &form) {
         EXPECT_EQ(form.FViewer->DBG->selectionMode(), QAbstractItemView::ExtendedSelection);
         findName(form, QStringLiteral("ab"));
-        QItemSelectionModel *marks = form.FViewer->DBG->selectionModel();
-        marks->clearSelection();
-        // Marked last row first: the list's order counts, not the order of marking.
-        for (int row : {2, 0})
-            marks->select(form.FViewer->DBG->model()->index(row, 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // Marked with the mouse, last row first: the list's order counts, not the order of marking.
+        QTableView *grid = form.FViewer->DBG;
+        const auto click = [grid](int row, Qt::KeyboardModifiers modifiers) {
+            const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+                QCoreApplication::sendEvent(grid->viewport(), &event);
+            }
+        };
+        click(2, Qt::NoModifier);
+        click(0, Qt::ControlModifier);
+        EXPECT_EQ(form.MarkedRecNos(), (QList<int>{1, 3}));
         form.OKButton->click();
     });
     TProductDescArr descs;
