@@ -594,8 +594,14 @@ void TReportVATForm::ExportButtonClick()
         pel::MessageDlg(u(SHOW_EXPORT_WRN), pel::MessageKind::Warning, pel::Ok);
         return;
     }
+    const QDate application = QDate::fromString(ApplicationDateE->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!application.isValid()) {
+        pel::MessageDlg(u(BAD_PERIOD_ERR).replace(QStringLiteral("%s"), ApplicationDateE->text()), pel::MessageKind::Error,
+                        pel::Ok);
+        ApplicationDateE->setFocus();
+        return;
+    }
     TDBIniFile ini(m_dm.ZConnection());
-    const QDate application = MyDateStrToDate(ApplicationDateE->text().trimmed());
     ini.WriteValues({{kVAT, QStringLiteral("ApplicationDate"),
                       TDBIniFile::FloatToIniText(pel::dateTimeToSerial(QDateTime(application, QTime())))},
                      {kVAT, QStringLiteral("ResponsiblePerson"), pel::singleLineText(ResponsiblePersonE->text())},
