@@ -1,7 +1,6 @@
 #include "VATSnapinUnit.h"
 
-#include <QApplication>
-#include <QStyle>
+#include <QPainter>
 
 #include "core/CommonResourceStringUnit.h"
 #include "platform/Connection.h"
@@ -87,6 +86,32 @@ TVATNavigatorForm *TVATNavigator::Form() const
     return qobject_cast<TVATNavigatorForm *>(FFrame.data());
 }
 
+namespace {
+
+// The module's navigation image: an invoice with a percent sign, drawn here so that it looks the
+// same on every desktop theme.
+QPixmap VATPixmap()
+{
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x2d, 0x6a, 0x3e), 1.5));
+    p.setBrush(QColor(0xf4, 0xf1, 0xe6));
+    p.drawRect(QRectF(5, 2, 22, 28));
+    p.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), 1));
+    for (int line = 0; line < 3; ++line)
+        p.drawLine(QPointF(8, 7 + line * 3), QPointF(24, 7 + line * 3));
+    p.setPen(QPen(QColor(0xc0, 0x39, 0x2b), 2));
+    p.drawLine(QPointF(11, 27), QPointF(21, 17));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(9.5, 16.5, 3.5, 3.5));
+    p.drawEllipse(QRectF(19, 23.5, 3.5, 3.5));
+    return image;
+}
+
+} // namespace
+
 // --- snap-in ---------------------------------------------------------------------------------
 
 TVATSnapin::TVATSnapin(const pel::IntfPtr<IConsole> &Console, TVATDM &dm)
@@ -94,7 +119,7 @@ TVATSnapin::TVATSnapin(const pel::IntfPtr<IConsole> &Console, TVATDM &dm)
     , m_dm(dm)
 {
     m_dm.SetConsole(Console.get());
-    FImage = QApplication::style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32, 32);
+    FImage = VATPixmap();
     FSnapinType = 1019;
     FName = QString::fromUtf8(VAT_MOD_NAME);
     FDescription = QString::fromUtf8(VAT_MOD_DESCR);

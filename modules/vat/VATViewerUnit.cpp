@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -69,7 +71,46 @@ TVATViewerForm::TVATViewerForm(TVATDM &dm, IConsole *Console, QWidget *parent)
     for (const auto &w : widths)
         q.declareField(QString::fromLatin1(w.field)).setDisplayWidth(w.width);
     SetDataSet(&q, QStringLiteral("VATItemDS"));
+    // The columns stand in the designed order, not the query's, unless the user kept a layout
+    // of their own or moves a column by hand.
+    m_keepUserOrder = QFileInfo::exists(LayoutFileName());
+    connect(DBG->dataSetModel(), &QAbstractItemModel::modelReset, this, [this] { ApplyDesignedOrder(); });
+    connect(DBG->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (!m_ordering)
+            m_keepUserOrder = true;
+    });
     FormCreate();
+    ApplyDesignedOrder();
+}
+
+const QStringList &TVATViewerForm::ColumnOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("direction"), QStringLiteral("vattype"),   QStringLiteral("vatdate"),
+        QStringLiteral("vatrate"),   QStringLiteral("value"),     QStringLiteral("vat"),
+        QStringLiteral("document"),  QStringLiteral("statement"), QStringLiteral("Partner"),
+        QStringLiteral("description"), QStringLiteral("Extra")};
+    return order;
+}
+
+void TVATViewerForm::ApplyDesignedOrder()
+{
+    if (m_keepUserOrder)
+        return;
+    m_ordering = true;
+    QHeaderView *header = DBG->horizontalHeader();
+    pel::DataSetModel *model = DBG->dataSetModel();
+    int visual = 0;
+    for (const QString &name : ColumnOrder()) {
+        const int logical = model->columnOfField(name);
+        if (logical < 0)
+            continue;
+        const int from = header->visualIndex(logical);
+        if (from != visual)
+            header->moveSection(from, visual);
+        ++visual;
+    }
+    m_ordering = false;
 }
 
 void TVATViewerForm::VATAddExecute()

@@ -30,9 +30,15 @@ public:
     QAction *VATReport = nullptr;
     QAction *VATOptions = nullptr;
 
+    // The list's designed column order.
+    static const QStringList &ColumnOrder();
+
 private:
+    void ApplyDesignedOrder();
     TVATDM &m_dm;
     IConsole *m_console;
+    bool m_keepUserOrder = false;
+    bool m_ordering = false;
 };
 
 // Shows the record editor modally on VATItemZQ's current (or new) record.

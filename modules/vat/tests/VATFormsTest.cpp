@@ -4,13 +4,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
 #include "ModalDialogs.h"
 #include "VATFixture.h"
+#include "forms/FormSettings.h"
 #include "forms/ValueListEditor.h"
 #include "core/CustomDMUnit.h"
 #include "platform/Field.h"
@@ -271,4 +275,24 @@ TEST_F(VATFormsTest, SearchPanelFillsTheListNewestFirst)
     EXPECT_THROW(list.VATDeleteExecute(), EAbort);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Da li ste sigurni da želite da izbrišete izabrani zapis?")});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM vatitem")).toInt(), 3);
+}
+
+// The list shows its columns in the designed order, whatever the query's.
+TEST_F(VATFormsTest, ListShowsItsColumnsInTheDesignedOrder)
+{
+    record(1, QStringLiteral("PS"), QStringLiteral("2024-02-10"), 20, 100, 20);
+    // A layout kept by an earlier list of this run would win over the designed order.
+    QFile::remove(QDir(QFileInfo(pel::formSettingsPath()).absolutePath()).filePath(QStringLiteral("VATItemDS.cfg")));
+    TVATViewerForm list(*dm, console.get());
+    TVATNavigatorForm nav(*dm, console.get());
+    nav.FindButtonClick();
+    QHeaderView *header = list.DBG->horizontalHeader();
+    QStringList shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            shown << pel::gridField(list.DBG, logical)->fieldName();
+    }
+    EXPECT_EQ(shown, TVATViewerForm::ColumnOrder());
+    EXPECT_FALSE(pel::query<ISnapin>(object)->GetImage().isNull());
 }
