@@ -645,7 +645,8 @@ bool TInvoiceDM::CanOpenDocument() const
 
 QString TInvoiceDM::programFolder() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString());
+    // With its separator: the defaults append a folder name ("flink", "scanned", "pos").
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString()) + QLatin1Char('/');
 }
 
 QString TInvoiceDM::NormalizeWarehouseList(const QString &Value)

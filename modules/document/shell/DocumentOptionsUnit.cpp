@@ -197,7 +197,8 @@ const char kPrintOrder[] = "RKPESHYDMIUZAQNOVLFTGCW";
 
 QString programFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString());
+    // With its separator: the defaults append a folder name.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString()) + QLatin1Char('/');
 }
 
 // A page of a scroll area in two columns.

@@ -240,18 +240,18 @@ TInvoiceViewerForm::TInvoiceViewerForm(TDocumentShell &Shell, QWidget *parent)
     pel::Query &q = *m_shell.dm.DocumentZQ;
     for (const char *name : kHiddenColumns)
         q.declareField(QLatin1String(name)).setVisible(false);
-    const auto width = [&q](const QString &name, int w) { q.declareField(name).setDisplayWidth(w); };
-    width(kIconField, 30);
-    width(QStringLiteral("documenttype"), 72);
-    width(QStringLiteral("number"), 60);
-    width(QStringLiteral("status"), 72);
-    width(QStringLiteral("Partner"), 120);
-    width(QStringLiteral("PartnerCity"), 72);
-    width(QStringLiteral("PartnerType"), 72);
-    width(QStringLiteral("warehousename"), 80);
-    width(QStringLiteral("inwarehousename"), 80);
-    width(QStringLiteral("comment"), 100);
-    q.declareField(kIconField).setDisplayLabel(QString());
+    const auto label = [&q](const char *name, const char *text) {
+        q.declareField(QLatin1String(name)).setDisplayLabel(S(text));
+    };
+    label("status", "Status");
+    label("Partner", "Partner");
+    label("PartnerCity", "Grad");
+    label("PartnerType", "Tip partnera");
+    label("warehousename", "Magacin");
+    label("inwarehousename", "Ulazni magacin");
+    label("comment", "Komentar");
+    // The icon column has no title.
+    q.declareField(kIconField).setDisplayLabel(QStringLiteral(" "));
     SetDataSet(&q, QStringLiteral("DocumentDS"));
     FormCreate();
 
@@ -303,6 +303,20 @@ void TInvoiceViewerForm::ApplyDesignedOrder()
 {
     if (m_keepUserOrder)
         return;
+    // The designed widths in pixels (the other columns keep the grid's default).
+    static const QList<QPair<QString, int>> widths = {
+        {kIconField, 30},           {QStringLiteral("documenttype"), 72},  {QStringLiteral("number"), 60},
+        {QStringLiteral("status"), 72}, {QStringLiteral("Partner"), 120},  {QStringLiteral("PartnerCity"), 72},
+        {QStringLiteral("PartnerType"), 72}, {QStringLiteral("warehousename"), 80},
+        {QStringLiteral("inwarehousename"), 80}, {QStringLiteral("comment"), 100}};
+    if (!m_widthsApplied) {
+        for (const auto &w : widths) {
+            const int column = DBG->dataSetModel()->columnOfField(w.first);
+            if (column >= 0)
+                DBG->setColumnWidth(column, w.second);
+        }
+        m_widthsApplied = DBG->dataSetModel()->columnOfField(kIconField) >= 0;
+    }
     m_ordering = true;
     QHeaderView *header = DBG->horizontalHeader();
     pel::DataSetModel *model = DBG->dataSetModel();

@@ -52,6 +52,7 @@ private:
     void OpenRegister(const std::function<void(QWidget *)> &Manage, const char *Name);
     TDocumentShell &m_shell;
     bool m_keepUserOrder = false;
+    bool m_widthsApplied = false;
     bool m_ordering = false;
 };
 

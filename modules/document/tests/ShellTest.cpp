@@ -3,6 +3,7 @@
 // options page.
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
@@ -495,6 +496,12 @@ TEST_F(ShellTest, OptionsRoundTrip)
     EXPECT_FALSE(frame->CheckBox(QStringLiteral("UnregisterClosedPeriod"))->isChecked());
     EXPECT_FALSE(frame->UnregisterClosedPeriodEdit->isEnabled());
     EXPECT_FALSE(frame->PageControl->isTabVisible(frame->PageControl->indexOf(frame->FiscalTab)));
+    // The folders beside the program, each a folder of its own there.
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    EXPECT_EQ(frame->ScanDocDirEdit->text(), program + QStringLiteral("scanned"));
+    EXPECT_EQ(frame->POSDirEdit->text(), program + QStringLiteral("pos"));
+    EXPECT_EQ(frame->FLinkDirEdit->text(), program + QStringLiteral("flink"));
+    EXPECT_EQ(dm->FLinkDir, program + QStringLiteral("flink"));
     ASSERT_EQ(frame->PrintNameVLE->rowCount(), 23);
     EXPECT_EQ(frame->PrintNameVLE->item(0, 1)->text(), GetDocDescription(QStringLiteral("R")));
 
@@ -589,3 +596,4 @@ TEST_F(ShellTest, BuiltPackageHandsOutTheSnapin)
     snap.reset();
     packaged->DestroyInstance();
 }
+
