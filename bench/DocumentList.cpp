@@ -141,10 +141,9 @@ void BM_OpenCategory(benchmark::State &state)
     document::DocumentSearchPlan plan;
     plan.Values.Category = QStringLiteral("Kategorija 7");
     plan.CategoryIDs = {7};
-    const QString sql = document::DocumentListSQL(plan);
     int rows = 0;
     for (auto _ : state) {
-        m.shell.List.Open(sql);
+        m.shell.List.Open(plan);
         m.viewer.DBG->dataSetModel()->flushPending();
         const QPixmap shot = m.viewer.grab();
         benchmark::DoNotOptimize(shot);
@@ -152,6 +151,23 @@ void BM_OpenCategory(benchmark::State &state)
     }
     state.counters["rows"] = rows;
 }
+// The next page deep in the list (after 100 pages read): the grid's read-on as it scrolls.
+void BM_NextPageDeepNoFilter(benchmark::State &state)
+{
+    Module m;
+    m.navigator.FindButtonClick();
+    pel::Query &q = *m.dm->DocumentZQ;
+    while (q.recordCount() < 100 * document::TDocumentListLoader::PageSize && q.canFetchMore())
+        q.fetchMore();
+    int added = 0;
+    for (auto _ : state) {
+        added = q.fetchMore();
+        if (added == 0)
+            state.SkipWithError("no page left");
+    }
+    state.counters["page"] = added;
+}
+
 void BM_LoadRestNoFilter(benchmark::State &state)
 {
     Module m;
@@ -196,6 +212,7 @@ BENCHMARK(BM_ReferenceAllProduct)->Unit(benchmark::kMillisecond)->Repetitions(3)
 BENCHMARK(BM_OpenProduct)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReferenceAllCategory)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenCategory)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextPageDeepNoFilter)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LoadRestNoFilter)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -66,6 +66,16 @@ QString DocumentListOrder()
     return QStringLiteral(" ORDER BY d.documentdate DESC, d.documentid DESC");
 }
 
+QString DocumentsAfter(const QDate &Date, int ID)
+{
+    if (Date.isNull())
+        return QStringLiteral("(d.documentdate IS NULL AND d.documentid < %1)").arg(ID);
+    const QString date = QLatin1Char('\'') + Date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    return QStringLiteral("(d.documentdate < %1 OR (d.documentdate = %1 AND d.documentid < %2) OR d.documentdate IS NULL)")
+        .arg(date)
+        .arg(ID);
+}
+
 QString DocumentListSQL(const DocumentSearchPlan &Plan)
 {
     const DocumentSearchValues &v = Plan.Values;
@@ -111,6 +121,8 @@ QString DocumentListSQL(const DocumentSearchPlan &Plan)
     }
     if (Plan.InWarehouseID > 0)
         c << QStringLiteral("d.inwarehouseid = %1").arg(Plan.InWarehouseID);
+    if (Plan.After)
+        c << DocumentsAfter(Plan.AfterDate, Plan.AfterID);
 
     const bool items = !v.Category.isEmpty() || !v.Product.isEmpty() || !v.ProductCode.isEmpty();
     QString sql = QString::fromLatin1(kSelect).arg(items ? QStringLiteral("DISTINCT ") : QString());

@@ -11,57 +11,97 @@
 
 namespace document {
 
-void TDocumentListLoader::Open(const QString &Sql)
+TDocumentListLoader::TDocumentListLoader(TInvoiceDM &dm)
+    : m_dm(dm)
 {
-    m_sql = Sql;
-    openWith(Sql, false);
-    m_dm.DocumentZQ->first();
+    // Pages read as the grid scrolls change what waits.
+    m_layout = QObject::connect(m_dm.DocumentZQ, &pel::DataSet::layoutChanged, m_dm.DocumentZQ, [this] { tell(); });
+}
+
+TDocumentListLoader::~TDocumentListLoader()
+{
+    QObject::disconnect(m_layout);
+}
+
+QString TDocumentListLoader::pageSql(const DocumentSearchPlan &Plan) const
+{
+    return DocumentListSQL(Plan) + DocumentListOrder() + QStringLiteral(" LIMIT %1").arg(PageSize);
+}
+
+void TDocumentListLoader::Open(const DocumentSearchPlan &Plan)
+{
+    pel::Query &q = *m_dm.DocumentZQ;
+    pel::HourGlass wait;
+    m_plan = Plan;
+    m_plan.After = false;
+    m_active = false;
+    q.close();
+    // The server orders the rows: newest first, the later of one day first.
+    q.setSort(QString());
+    q.setSql(pageSql(m_plan));
+    q.setPaging(PageSize, [this](const pel::Query &query) {
+        // The page after the last row read, found by its place in the order (not by counting
+        // rows, which documents added meanwhile would shift).
+        const int last = query.recordCount() - 1;
+        if (last < 0)
+            return QString();
+        DocumentSearchPlan next = m_plan;
+        next.After = true;
+        next.AfterDate = query.valueAt(last, query.fieldByName(QStringLiteral("documentdate")).index()).toDate();
+        next.AfterID = query.valueAt(last, query.fieldByName(QStringLiteral("documentid")).index()).toInt();
+        return pageSql(next);
+    });
+    m_active = true;
+    q.open();
+    q.first();
+    tell();
+}
+
+bool TDocumentListLoader::Cut() const
+{
+    return m_active && m_dm.DocumentZQ->isActive() && m_dm.DocumentZQ->canFetchMore();
 }
 
 void TDocumentListLoader::Release()
 {
-    const bool wasCut = m_cut;
-    m_cut = false;
-    if (wasCut && InfoChanged)
-        InfoChanged(QString());
+    m_active = false;
+    tell();
 }
 
 void TDocumentListLoader::LoadAll()
 {
-    if (!m_cut || m_loading)
+    if (!Cut() || m_loading)
         return;
     pel::Query &q = *m_dm.DocumentZQ;
-    const QVariant current = q.isActive() && !q.isEmpty() ? q.fieldByName(QStringLiteral("documentid")).value() : QVariant();
-    const bool atLast = q.isActive() && !q.isEmpty() && q.recNo() == q.recordCount();
-    openWith(m_sql, true);
-    // The user asked for the end of the list: stay on the row reached, or go on to the real end.
-    if (atLast || !current.isValid() || !q.locate(QStringLiteral("documentid"), current))
-        atLast ? q.last() : q.first();
-}
-
-void TDocumentListLoader::openWith(const QString &Sql, bool All)
-{
-    pel::Query &q = *m_dm.DocumentZQ;
     pel::HourGlass wait;
+    const QVariant current = q.isEmpty() ? QVariant() : q.fieldByName(QStringLiteral("documentid")).value();
+    const bool atLast = !q.isEmpty() && q.recNo() == q.recordCount();
     m_loading = true;
     try {
+        // One statement for the whole rest reads faster than page after page.
         q.close();
-        // The server orders the rows: newest first, the later of one day first.
-        q.setSort(QString());
-        QString sql = Sql + DocumentListOrder();
-        if (!All)
-            sql += QStringLiteral(" LIMIT %1").arg(PageSize);
-        q.setSql(sql);
+        q.setSql(DocumentListSQL(m_plan) + DocumentListOrder());
         q.open();
-        // A full page may have more behind it; reaching its end reads the rest (once).
-        m_cut = !All && q.recordCount() >= PageSize;
     } catch (...) {
         m_loading = false;
         throw;
     }
     m_loading = false;
+    if (atLast)
+        q.last();
+    else if (!current.isValid() || !q.locate(QStringLiteral("documentid"), current))
+        q.first();
+    tell();
+}
+
+void TDocumentListLoader::tell()
+{
+    const QString info = Cut() ? pel::Format(QString::fromUtf8(DOC_LIST_CUT_INFO), {m_dm.DocumentZQ->recordCount()}) : QString();
+    if (info == m_told)
+        return;
+    m_told = info;
     if (InfoChanged)
-        InfoChanged(m_cut ? pel::Format(QString::fromUtf8(DOC_LIST_CUT_INFO), {PageSize}) : QString());
+        InfoChanged(info);
 }
 
 } // namespace document

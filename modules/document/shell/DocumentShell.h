@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "DocumentForms.h"
+#include "DocumentListSQL.h"
 
 class IConsole;
 
@@ -16,36 +17,40 @@ namespace document {
 
 class TInvoiceDM;
 
-// Opens the shared document list. A search that finds more than PageSize documents shows the
-// newest PageSize at once and reads the rest when the user reaches the end of the list (or asks
-// for the last row), so that opening a company's whole history takes no longer than a page.
+// Opens the shared document list a page at a time: a search shows its newest PageSize documents
+// at once and the grid reads the next page as it is scrolled to its end (asking for the last row
+// reads them all), so that opening a company's whole history takes no longer than a page.
+// Sorting by a title and filtering need the whole search: LoadAll reads the rest in one go.
 class TDocumentListLoader
 {
 public:
-    explicit TDocumentListLoader(TInvoiceDM &dm) : m_dm(dm) {}
+    explicit TDocumentListLoader(TInvoiceDM &dm);
+    ~TDocumentListLoader();
+    TDocumentListLoader(const TDocumentListLoader &) = delete;
+    TDocumentListLoader &operator=(const TDocumentListLoader &) = delete;
 
     static constexpr int PageSize = 1000;
 
-    // Runs the list statement (without its order: the list order is added) into DocumentZQ and
-    // moves to the first row.
-    void Open(const QString &Sql);
-    // More documents than the list shows wait to be read.
-    bool Cut() const { return m_cut; }
-    // Reads every document of the last search, staying on the current one.
+    // Runs the search into DocumentZQ (its first page) and moves to the first row.
+    void Open(const DocumentSearchPlan &Plan);
+    // More documents of the search wait to be read.
+    bool Cut() const;
+    // Reads every document of the search still waiting, staying on the current one.
     void LoadAll();
-    // The statement the list was last opened with (without order and limit).
-    QString Sql() const { return m_sql; }
     // The document query now holds rows of its own (one opened document): nothing waits.
     void Release();
-    // Told after each open or load: the text for the status line (empty when nothing waits).
+    // Told when what the status line should say changes (empty when nothing waits).
     std::function<void(const QString &Info)> InfoChanged;
 
 private:
-    void openWith(const QString &Sql, bool All);
+    QString pageSql(const DocumentSearchPlan &Plan) const;
+    void tell();
     TInvoiceDM &m_dm;
-    QString m_sql;
-    bool m_cut = false;
+    DocumentSearchPlan m_plan;
+    bool m_active = false;
     bool m_loading = false;
+    QString m_told;
+    QMetaObject::Connection m_layout;
 };
 
 struct TDocumentShell

@@ -10,7 +10,7 @@ inline constexpr char DOC_DELETE_REGISTERED_WRN[] = "Ne možete izbrisati proknj
 inline constexpr char DOC_DELETE_AUTONIV_PARENT_WRN[] = "Ne možete izbrisati nivelaciju dok ne otknjižite dokument \"%s\".";
 inline constexpr char DOC_DELETE_AUTONIV_CHILD_WRN[] = "Ne možete izbrisati ovaj dokument dok ne izbrišete nivelaciju \"%s\".";
 inline constexpr char DOC_LIST_CUT_INFO[] =
-    "Prikazano je najnovijih %d dokumenata; ostali se učitavaju kada se pomerite do kraja liste.";
+    "Prikazano je najnovijih %d dokumenata; ostali se učitavaju dok se pomerate niz listu.";
 inline constexpr char DOC_CAT_NO_CATEGORY[] = "bez kategorije";
 inline constexpr char DOC_GET_CAPTION[] = "Izaberite dokument";
 

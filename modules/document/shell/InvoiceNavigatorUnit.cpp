@@ -188,6 +188,11 @@ DocumentSearchValues TInvoiceNavigatorForm::Values() const
 
 QString TInvoiceNavigatorForm::ParseSQL()
 {
+    return DocumentListSQL(BuildPlan());
+}
+
+DocumentSearchPlan TInvoiceNavigatorForm::BuildPlan()
+{
     TInvoiceDM &dm = m_shell.dm;
     DocumentSearchPlan plan;
     plan.Values = Values();
@@ -241,13 +246,13 @@ QString TInvoiceNavigatorForm::ParseSQL()
             }
         }
     }
-    return DocumentListSQL(plan);
+    return plan;
 }
 
 void TInvoiceNavigatorForm::FindButtonClick()
 {
     TCustomNavigatorForm::FindButtonClick();
-    m_shell.List.Open(ParseSQL());
+    m_shell.List.Open(BuildPlan());
 }
 
 void TInvoiceNavigatorForm::pickWarehouse(const QString &Key, int &RememberedID)

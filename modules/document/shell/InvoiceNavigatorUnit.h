@@ -18,6 +18,8 @@ public:
 
     void SetSearchProps() override;
     QString ParseSQL() override;
+    // The search the filled keys describe, names resolved to ids.
+    DocumentSearchPlan BuildPlan();
     void FindButtonClick() override;
     // The ellipsis button of a row (the key's caption).
     void SearchVLEEditButtonClick(const QString &Key);

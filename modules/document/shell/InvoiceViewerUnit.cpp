@@ -276,11 +276,7 @@ TInvoiceViewerForm::TInvoiceViewerForm(TDocumentShell &Shell, QWidget *parent)
     });
     ApplyDesignedOrder();
 
-    // The rest of a long list is read when the user reaches its end.
-    q.afterScroll.connect(this, [this](pel::DataSet &ds) {
-        if (m_shell.List.Cut() && !ds.isEmpty() && ds.recNo() == ds.recordCount())
-            pel::RunCommand([this] { m_shell.List.LoadAll(); });
-    });
+    // The grid reads the list's further pages as it scrolls (the pelcommon model).
     // Sorting by a title and filtering work on every document of the search, not the first page.
     connect(DBG->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
         if (m_shell.List.Cut())
@@ -292,10 +288,6 @@ TInvoiceViewerForm::TInvoiceViewerForm(TDocumentShell &Shell, QWidget *parent)
                 if (m_shell.List.Cut())
                     pel::RunCommand([this] { m_shell.List.LoadAll(); });
             });
-    });
-    connect(DBG->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_shell.List.Cut() && value > 0 && value == DBG->verticalScrollBar()->maximum())
-            pel::RunCommand([this] { m_shell.List.LoadAll(); });
     });
 }
 

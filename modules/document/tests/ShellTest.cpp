@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSet>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -125,6 +127,21 @@ TEST(DocumentListSQLTest, ConditionsJoinsAndEscaping)
     }
 }
 
+TEST(DocumentListSQLTest, PagesContinueAfterTheLastRow)
+{
+    EXPECT_EQ(DocumentsAfter(QDate(2024, 3, 1), 17),
+              QStringLiteral("(d.documentdate < '2024-03-01' OR (d.documentdate = '2024-03-01' AND d.documentid < 17) OR "
+                             "d.documentdate IS NULL)"));
+    // Documents without a date come last; after one of them only such documents follow.
+    EXPECT_EQ(DocumentsAfter(QDate(), 9), QStringLiteral("(d.documentdate IS NULL AND d.documentid < 9)"));
+    DocumentSearchPlan plan;
+    plan.Values.Number = QStringLiteral("1");
+    plan.After = true;
+    plan.AfterDate = QDate(2024, 3, 1);
+    plan.AfterID = 5;
+    EXPECT_TRUE(DocumentListSQL(plan).endsWith(QStringLiteral("d.number LIKE '1%' AND ") + DocumentsAfter(plan.AfterDate, 5)));
+}
+
 TEST(DocumentFormsTest, FormClassesAndIcons)
 {
     EXPECT_EQ(TDocumentForms::GetDocumentFormClass(QStringLiteral("N")), QStringLiteral("TPriceChangeDetailForm"));
@@ -191,11 +208,12 @@ TEST_F(ShellTest, SearchPanelFindsByItsKeys)
     Q_UNUSED(d12);
 }
 
-TEST_F(ShellTest, LongListOpensOnePageAndReadsTheRestAtItsEnd)
+TEST_F(ShellTest, LongListOpensAPageAndReadsOnAsItScrolls)
 {
+    // Many documents share a day, and some have no date: the pages must still meet exactly.
     db().exec(QStringLiteral("INSERT INTO document (documenttype, number, documentdate) SELECT 'R', seq, '2024-01-01' + "
-                             "INTERVAL (seq % 300) DAY FROM seq_1_to_%1")
-                  .arg(TDocumentListLoader::PageSize + 250));
+                             "INTERVAL (seq % 7) DAY FROM seq_1_to_1250"));
+    db().exec(QStringLiteral("INSERT INTO document (documenttype, number) SELECT 'K', seq FROM seq_1_to_30"));
     QString info;
     shell().List.InfoChanged = [&info](const QString &text) { info = text; };
     TInvoiceNavigatorForm nav(shell());
@@ -203,16 +221,41 @@ TEST_F(ShellTest, LongListOpensOnePageAndReadsTheRestAtItsEnd)
     pel::Query &q = *dm->DocumentZQ;
     EXPECT_EQ(q.recordCount(), TDocumentListLoader::PageSize);
     EXPECT_TRUE(shell().List.Cut());
-    EXPECT_EQ(info, S("Prikazano je najnovijih 1000 dokumenata; ostali se učitavaju kada se pomerite do kraja liste."));
-    const int current = q.fieldByName(QStringLiteral("documentid")).asInteger();
-    // Asking for the last row reads the rest and stands on the real end.
-    TInvoiceViewerForm viewer(shell());
-    q.last();
-    EXPECT_EQ(q.recordCount(), TDocumentListLoader::PageSize + 250);
-    EXPECT_EQ(q.recNo(), q.recordCount());
+    EXPECT_EQ(info, S("Prikazano je najnovijih 1000 dokumenata; ostali se učitavaju dok se pomerate niz listu."));
+    // Moving past the last row read reads the next page.
+    q.setRecNo(q.recordCount());
+    q.next();
+    EXPECT_EQ(q.recordCount(), 1280);
     EXPECT_FALSE(shell().List.Cut());
     EXPECT_TRUE(info.isEmpty());
-    Q_UNUSED(current);
+    QSet<int> ids;
+    QDate previous(9999, 1, 1);
+    bool nullsBegun = false, ordered = true;
+    for (int row = 0; row < q.recordCount(); ++row) {
+        ids.insert(q.valueAt(row, q.fieldByName(QStringLiteral("documentid")).index()).toInt());
+        const QDate d = q.valueAt(row, q.fieldByName(QStringLiteral("documentdate")).index()).toDate();
+        if (d.isNull())
+            nullsBegun = true;
+        else if (nullsBegun || d > previous)
+            ordered = false;
+        if (!d.isNull())
+            previous = d;
+    }
+    EXPECT_EQ(ids.size(), 1280);
+    EXPECT_TRUE(ordered);
+
+    // A title click reads the whole search first, in one statement, and stays on the row.
+    nav.FindButtonClick();
+    q.setRecNo(10);
+    const int current = q.fieldByName(QStringLiteral("documentid")).asInteger();
+    TInvoiceViewerForm viewer(shell());
+    emit viewer.DBG->horizontalHeader()->sectionPressed(2);
+    EXPECT_EQ(q.recordCount(), 1280);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("documentid")).asInteger(), current);
+    // An opened document ends the search's paging.
+    nav.FindButtonClick();
+    pel::query<IDocument>(object)->OpenDocument(current);
+    EXPECT_FALSE(shell().List.Cut());
 }
 
 // --- the snap-in --------------------------------------------------------------------------------
