@@ -431,6 +431,17 @@ TEST_F(ShellTest, AddWithoutItsFormChangesNothing)
     security->refused = {QStringLiteral("V/add")};
     viewer->findChild<QAction *>(QStringLiteral("AmountChangeInAdd"))->trigger();
     EXPECT_EQ(forms.size(), 1);
+
+    // While a document form is open (a picker inside it), adding would post that form's own
+    // edit: refused before the query is touched.
+    dm->DocumentOpen = true;
+    security->asked.clear();
+    dialogs.clear();
+    add->trigger();
+    EXPECT_EQ(dialogs.messages(), QStringList{S("Ne možete otvoriti dokument jer već postoji otvoren dokument.")});
+    EXPECT_TRUE(security->asked.isEmpty());
+    EXPECT_EQ(forms.size(), 1);
+    dm->DocumentOpen = false;
 }
 
 TEST_F(ShellTest, DeleteRules)
