@@ -5,8 +5,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <mysql.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/Connection.h"
 #include "platform/Errors.h"
@@ -32,6 +36,71 @@ QString quoteTable(const QString &name)
 {
     const int dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? quoteIdent(name) : quoteIdent(name.left(dot)) + QLatin1Char('.') + quoteIdent(name.mid(dot + 1));
+}
+
+// How doOpen reads one column of the fetched rows.
+enum class CellKind { Driver, Int, UInt, LongLong, ULongLong, Double, Text, Bytes };
+
+// Qt's MySQL driver makes a QString of every cell and parses numbers back out of it through the
+// locale machinery: on a wide list that parse was two thirds of the fetch. The driver stores the
+// whole result in the client library before the first row, so numbers and text are read from
+// the library's row buffers instead, giving the values the driver gives (the same types, typed
+// NULLs and the same correctly rounded doubles). Dates, bit columns and any text a parser here
+// does not take whole still go through the driver.
+CellKind cellKind(const MYSQL_FIELD &field, QMetaType type)
+{
+    if (field.type == MYSQL_TYPE_BIT)
+        return CellKind::Driver;
+    switch (type.id()) {
+    case QMetaType::Char: case QMetaType::Short: case QMetaType::Int: return CellKind::Int;
+    case QMetaType::UChar: case QMetaType::UShort: case QMetaType::UInt: return CellKind::UInt;
+    case QMetaType::LongLong: return CellKind::LongLong;
+    case QMetaType::ULongLong: return CellKind::ULongLong;
+    case QMetaType::Double: return CellKind::Double;
+    case QMetaType::QString: return CellKind::Text;
+    case QMetaType::QByteArray: return CellKind::Bytes;
+    default: return CellKind::Driver;
+    }
+}
+
+template <typename T>
+bool parseWhole(const char *p, const char *end, QVariant &out)
+{
+    T v{};
+    const auto r = std::from_chars(p, end, v);
+    if (r.ec != std::errc() || r.ptr != end)
+        return false;
+    out = QVariant(v);
+    return true;
+}
+
+bool readCell(CellKind kind, const char *p, unsigned long length, QVariant &out)
+{
+    const char *end = p + length;
+    switch (kind) {
+    case CellKind::Int: return parseWhole<int>(p, end, out);
+    case CellKind::UInt: return parseWhole<uint>(p, end, out);
+    case CellKind::LongLong: return parseWhole<qlonglong>(p, end, out);
+    case CellKind::ULongLong: return parseWhole<qulonglong>(p, end, out);
+    case CellKind::Double: return parseWhole<double>(p, end, out);
+    case CellKind::Text: out = QVariant(QString::fromUtf8(p, static_cast<qsizetype>(length))); return true;
+    case CellKind::Bytes: out = QVariant(QByteArray(p, static_cast<qsizetype>(length))); return true;
+    case CellKind::Driver: return false;
+    }
+    return false;
+}
+
+// The client library's stored result behind a query the MySQL driver ran, or null.
+MYSQL_RES *storedResult(const QSqlQuery &q)
+{
+    const QSqlResult *r = q.result();
+    if (!r)
+        return nullptr;
+    const QVariant h = r->handle();
+    // The driver declares the type under its typedef; Qt names it by the struct.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "st_mysql_res*") != 0 && qstrcmp(h.typeName(), "MYSQL_RES*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL_RES *const *>(h.constData());
 }
 
 QMetaType normalType(QMetaType type)
@@ -304,9 +373,30 @@ void Query::doOpen()
         reserveRows(q.size());
     // One buffer for every row: each is packed from it.
     QVector<QVariant> values(total);
+    MYSQL_RES *res = storedResult(q);
+    if (res && mysql_num_fields(res) != static_cast<unsigned>(n))
+        res = nullptr;
+    std::vector<CellKind> kinds(static_cast<size_t>(n), CellKind::Driver);
+    std::vector<QMetaType> types(static_cast<size_t>(n));
+    for (int i = 0; i < n && res; ++i) {
+        types[size_t(i)] = rec.field(i).metaType();
+        kinds[size_t(i)] = cellKind(*mysql_fetch_field_direct(res, static_cast<unsigned>(i)), types[size_t(i)]);
+    }
     while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            values[i] = q.value(i);
+        const MYSQL_ROW row = res ? res->current_row : nullptr;
+        const unsigned long *lengths = row ? mysql_fetch_lengths(res) : nullptr;
+        if (!lengths) {
+            for (int i = 0; i < n; ++i)
+                values[i] = q.value(i);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const size_t c = size_t(i);
+                if (!row[c])
+                    values[i] = QVariant(types[c]);
+                else if (!readCell(kinds[c], row[c], lengths[c], values[i]))
+                    values[i] = q.value(i);
+            }
+        }
         appendRow(values.constData(), total);
     }
     if (q.lastError().isValid())

@@ -1,6 +1,13 @@
 // The query dataset against the real server: fetching, navigation, posting only what changed
 // over a joined query, defaults on append, cached updates with apply and rollback.
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "TestDatabase.h"
@@ -916,4 +923,79 @@ TEST_F(QueryTest, PagedQueryReadsOnAsTheModelOrAWalkNeedsIt)
     q.open();
     EXPECT_FALSE(q.isPaged());
     EXPECT_FALSE(q.canFetchMore());
+// The query reads numbers and text from the client library's rows instead of the driver's
+// conversion: every column type must still give exactly what the driver gives (type, typed
+// NULL, value), and amounts must come back to the cent (to the fourth decimal) of what is stored.
+TEST_F(QueryTest, FetchedValuesAreTheDriversToTheLastDigit)
+{
+    db().exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS qtypes (id INT PRIMARY KEY, t TINYINT NULL, tu TINYINT UNSIGNED NULL, s SMALLINT NULL,"
+        " m MEDIUMINT NULL, i INT NULL, iu INT UNSIGNED NULL, b BIGINT NULL, bu BIGINT UNSIGNED NULL, y YEAR NULL,"
+        " bits BIT(10) NULL, f FLOAT NULL, d DOUBLE NULL, m2 DECIMAL(18,2) NULL, m4 DECIMAL(18,4) NULL,"
+        " m6 DECIMAL(18,6) NULL, c CHAR(3) NULL, v VARCHAR(40) NULL, tx TEXT NULL, bl BLOB NULL, vb VARBINARY(8) NULL,"
+        " e ENUM('a','b') NULL, dt DATE NULL, dtm DATETIME NULL, tm TIME NULL, ts TIMESTAMP NULL)"));
+    db().exec(QStringLiteral("DELETE FROM qtypes"));
+    db().exec(QStringLiteral(
+        "INSERT INTO qtypes VALUES"
+        " (1, -128, 255, -32768, -8388608, -2147483648, 4294967295, -9223372036854775808, 18446744073709551615, 2026,"
+        " b'1010101010', 1.1, 0.1, 0.10, 0.3000, 0.000001, 'Ćao', 'Čekić ž', 'Šrafciger \\\\ \\'x\\'', x'00ff10', x'0001',"
+        " 'b', '2026-01-15', '2026-01-15 08:30:59', '-838:59:59', '2026-02-28 23:59:59'),"
+        " (2, 127, 0, 32767, 8388607, 2147483647, 0, 9223372036854775807, 0, 1901, b'0', -3.4e38, -1.7976931348623157e308,"
+        " 9999999999999999.99, 99999999999999.9999, 999999999999.999999, '', '', '', '', '', 'a', '0000-00-00',"
+        " '0000-00-00 00:00:00', '00:00:00', NULL),"
+        " (3, 0, 1, 0, 0, 0, 1, 0, 1, 2155, b'1', 3.4e-38, 2.2250738585072014e-308, -0.01, -9999999999.9999, -0.000001,"
+        " 'a', 'x', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1e300, -12345678.99, 0.1 + 0.2,"
+        " 0.1 + 0.2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    const QString sql = QStringLiteral(
+        "SELECT q.*, m2 + 0.0 AS m2plus, m2 * 1.2 AS m2vat, m4 - 0.0001 AS m4minus, CAST(m2 AS CHAR) AS m2text,"
+        " 0.1 + 0.2 AS sumdec, SUM(m2) OVER () AS m2sum FROM qtypes q ORDER BY id");
+
+    Query q(conn.get());
+    q.setSql(sql);
+    q.open();
+    QSqlQuery driver(connection());
+    driver.setForwardOnly(true);
+    driver.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    ASSERT_TRUE(driver.exec(sql)) << driver.lastError().text().toStdString();
+    const int columns = driver.record().count();
+    ASSERT_EQ(q.fieldCount(), columns);
+    int rows = 0;
+    for (q.first(); driver.next(); q.next(), ++rows) {
+        ASSERT_FALSE(q.eof());
+        for (int i = 0; i < columns; ++i) {
+            const QVariant want = driver.value(i);
+            const QVariant got = q.valueAt(rows, i);
+            const std::string where = (driver.record().fieldName(i) + QStringLiteral(" row ") + QString::number(rows + 1)).toStdString();
+            EXPECT_EQ(got.typeId(), want.typeId()) << where;
+            EXPECT_EQ(got.isNull(), want.isNull()) << where;
+            if (want.typeId() == QMetaType::Double && !want.isNull()) {
+                // Bit for bit: not merely close.
+                const double a = got.toDouble(), b = want.toDouble();
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where << " " << a << " vs " << b;
+            } else {
+                EXPECT_EQ(got, want) << where;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 4);
+
+    // Amounts as stored: the double read gives back the stored text at the column's scale.
+    struct Amount { int row; const char *field; int decimals; const char *text; };
+    const Amount amounts[] = {
+        {0, "m2", 2, "0.10"}, {0, "m4", 4, "0.3000"}, {0, "m6", 6, "0.000001"},
+        {1, "m2", 2, "9999999999999999.99"}, {1, "m4", 4, "99999999999999.9999"},
+        {2, "m2", 2, "-0.01"}, {2, "m4", 4, "-9999999999.9999"}, {2, "m6", 6, "-0.000001"},
+        {3, "m2", 2, "-12345678.99"}, {3, "m4", 4, "0.3000"}, {3, "m6", 6, "0.300000"},
+        {3, "sumdec", 1, "0.3"}, {0, "m2vat", 3, "0.120"}, {3, "m2sum", 2, "9999999987654321.09"},
+    };
+    for (const Amount &a : amounts) {
+        const double v = q.valueAt(a.row, q.fieldByName(QString::fromLatin1(a.field)).index()).toDouble();
+        EXPECT_EQ(v, std::strtod(a.text, nullptr)) << a.field << " row " << a.row + 1;
+        // Up to 15 significant digits a double holds the stored decimal exactly; the two widest
+        // values above are beyond it and come back as the nearest double, as they always have.
+        if (std::strlen(a.text) <= 16) {
+            EXPECT_EQ(QString::number(v, 'f', a.decimals), QString::fromLatin1(a.text)) << a.field << " row " << a.row + 1;
+        }
+    }
 }
