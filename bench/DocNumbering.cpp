@@ -1,8 +1,10 @@
 // Document numbers over 1,000,000 documents: the count of the period and the test whether a
 // number is taken must each stay within 10 ms, measured against a primary-key read of one
-// document (the cheapest question the server answers). The plans are printed from EXPLAIN.
+// document (the cheapest question the server answers); the count (from the kept counts) also
+// against the same count over the documents. The plans are printed from EXPLAIN.
 // Also the product list of a 5,000-item document: merging must stay linear in the items.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -65,6 +67,39 @@ void BM_CountInPeriod(benchmark::State &state)
 }
 BENCHMARK(BM_CountInPeriod)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The reference for the count: the same question asked of the documents themselves (every
+// document of the period read from the covering index), which the kept counts stand for.
+void BM_CountOverDocuments(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    const bool byWarehouse = state.range(0) > 0;
+    pel::SqlParams params{{QStringLiteral("type"), QStringLiteral("R")}, {QStringLiteral("docreturn"), QStringLiteral("n")},
+                          {QStringLiteral("fromdate"), QStringLiteral("2025-01-01")}, {QStringLiteral("todate"), QStringLiteral("2026-01-01")},
+                          {QStringLiteral("documentid"), 0}};
+    if (byWarehouse)
+        params.insert(QStringLiteral("warehouseid"), int(state.range(0)));
+    qlonglong n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(n = conn->scalar(document::TDocNumbering::CountSql(byWarehouse, false), params).toLongLong());
+    state.counters["rows"] = double(n);
+}
+BENCHMARK(BM_CountOverDocuments)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Keeping the counts: one document saved (its part counted) and its part taken out again, as
+// every write of a document does inside its transaction.
+void BM_KeepCountsOfOneWrite(benchmark::State &state)
+{
+    auto conn = pel::Connection::fromDatabase(g_db->connection());
+    document::TDocNumbering numbering(*conn);
+    for (auto _ : state) {
+        pel::Transaction tx(*conn);
+        numbering.Uncount({500000});
+        numbering.Count({500000});
+        tx.commit();
+    }
+}
+BENCHMARK(BM_KeepCountsOfOneWrite)->Unit(benchmark::kMillisecond);
+
 void BM_NumberTaken(benchmark::State &state)
 {
     auto conn = pel::Connection::fromDatabase(g_db->connection());
@@ -117,7 +152,8 @@ void printPlan(pel::Connection &conn, const QString &sql, const pel::SqlParams &
 {
     const pel::SqlRows rows = conn.select(QStringLiteral("EXPLAIN ") + sql, params);
     for (const pel::SqlRow &r : rows)
-        std::printf("plan: key=%s rows=%s extra=%s\n", qPrintable(r[QStringLiteral("key")].toString()),
+        std::printf("plan: table=%s key=%s rows=%s extra=%s\n", qPrintable(r[QStringLiteral("table")].toString()),
+                    qPrintable(r[QStringLiteral("key")].toString()),
                     qPrintable(r[QStringLiteral("rows")].toString()), qPrintable(r[QStringLiteral("Extra")].toString()));
 }
 
@@ -140,7 +176,12 @@ int main(int argc, char **argv)
     g_db = db.get();
     {
         auto conn = pel::Connection::fromDatabase(db->connection());
-        printPlan(*conn, document::TDocNumbering::CountSql(true, false),
+        // The counts of a database that had none (as after an upgrade): one grouped statement.
+        QElapsedTimer built;
+        built.start();
+        document::TDocNumbering(*conn).RebuildCounts();
+        std::printf("counts built from %d documents in %lld ms\n", kDocuments, static_cast<long long>(built.elapsed()));
+        printPlan(*conn, document::TDocNumbering::KeptCountSql(true, false),
                   {{QStringLiteral("type"), QStringLiteral("R")}, {QStringLiteral("docreturn"), QStringLiteral("n")},
                    {QStringLiteral("fromdate"), QStringLiteral("2025-01-01")}, {QStringLiteral("todate"), QStringLiteral("2026-01-01")},
                    {QStringLiteral("documentid"), 0}, {QStringLiteral("warehouseid"), 3}});

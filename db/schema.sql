@@ -624,6 +624,21 @@ CREATE TABLE `document` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
+-- Documents per type, return flag, day and warehouses, as numbering counts them (number set and
+-- not 'kasa'; a missing warehouse is -1). The document module keeps it in step in the same
+-- transaction as every document it writes (no triggers: a restore refuses them), so that the
+-- count of a period sums a few hundred rows instead of reading every document of it.
+CREATE TABLE `documentnumbercount` (
+  `documenttype` CHAR(1) NOT NULL,
+  `docreturn` CHAR(1) NOT NULL,
+  `documentdate` DATE NOT NULL,
+  `warehouseid` INT NOT NULL,
+  `inwarehouseid` INT NOT NULL,
+  `documents` INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`documenttype`, `docreturn`, `documentdate`, `warehouseid`, `inwarehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
 CREATE TABLE `documentchargetype` (
   `documentchargetypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `documentchargetypename` VARCHAR(100) DEFAULT '',

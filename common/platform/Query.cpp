@@ -10,6 +10,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 
 #include "platform/Connection.h"
@@ -695,15 +696,25 @@ void Query::doPost(Row &row, bool inserting, QVector<QVariant> &values, const QV
         return;
     }
     Connection &c = requireConnection();
+    const bool tracked = t.keyField >= 0 && (beforeWriteRows || afterWriteRows);
+    std::optional<Transaction> tx;
+    if (tracked)
+        tx.emplace(c);
     if (inserting) {
         c.exec(insertStatement(t, values));
         if (t.keyField >= 0 && t.keyAutoIncrement && isNullValue(values.at(t.keyField)))
             values[t.keyField] = field(t.keyField).coerce(c.lastInsertId());
-        markWritten(t, row.id, nullptr);
     } else {
-        writeRowUpdate(t, row.id, values, changed, row.values.toVector());
-        markWritten(t, row.id, &changed);
+        const QVector<QVariant> original = row.values.toVector();
+        if (tracked && beforeWriteRows)
+            beforeWriteRows(*this, {original.value(t.keyField)});
+        writeRowUpdate(t, row.id, values, changed, original);
     }
+    if (tracked && afterWriteRows)
+        afterWriteRows(*this, {values.value(t.keyField)});
+    if (tx)
+        tx->commit();
+    markWritten(t, row.id, inserting ? nullptr : &changed);
 }
 
 void Query::doDelete(Row &row)
@@ -731,9 +742,17 @@ void Query::doDelete(Row &row)
         return;
     }
     const QVariant key = t.keyField >= 0 ? row.values.at(t.keyField) : QVariant();
+    Connection &c = requireConnection();
+    std::optional<Transaction> tx;
+    if (t.keyField >= 0 && beforeWriteRows) {
+        tx.emplace(c);
+        beforeWriteRows(*this, {key});
+    }
     // A row already gone is what a delete wants (the data module's hook may have deleted it
     // with its cascades), so no count check here.
-    requireConnection().exec(deleteStatement(t, key));
+    c.exec(deleteStatement(t, key));
+    if (tx)
+        tx->commit();
 }
 
 void Query::rowRemoved(const Row &row)
@@ -997,8 +1016,17 @@ void Query::applyUpdates()
             order.push_back(&ch);
     std::sort(order.begin(), order.end(), [](const Change *a, const Change *b) { return a->seq < b->seq; });
     QList<QPair<int, qlonglong>> newKeys;
+    const bool tracked = t.keyField >= 0 && (beforeWriteRows || afterWriteRows);
     {
         Transaction tx(c);
+        if (tracked && beforeWriteRows) {
+            QVariantList keys;
+            for (const Change *ch : order)
+                if (ch->kind != ChangeKind::Insert)
+                    keys << ch->original.value(t.keyField);
+            if (!keys.isEmpty())
+                beforeWriteRows(*this, keys);
+        }
         // Changes are written in the order made, a run of the same kind at a time, so a row
         // deleted before another takes its code is gone when the other is written.
         size_t i = 0;
@@ -1018,6 +1046,19 @@ void Query::applyUpdates()
             case ChangeKind::Update: applyUpdateRun(t, run); break;
             case ChangeKind::Delete: applyDeletes(t, run); break;
             }
+        }
+        if (tracked && afterWriteRows) {
+            QHash<int, qlonglong> generated;
+            for (const auto &nk : std::as_const(newKeys))
+                generated.insert(nk.first, nk.second);
+            QVariantList keys;
+            for (const Change *ch : order) {
+                const int r = ch->kind == ChangeKind::Delete ? -1 : rowOf.value(ch->rowId, -1);
+                if (r >= 0)
+                    keys << (generated.contains(r) ? QVariant(generated.value(r)) : rs[static_cast<size_t>(r)].values.value(t.keyField));
+            }
+            if (!keys.isEmpty())
+                afterWriteRows(*this, keys);
         }
         tx.commit();
     }

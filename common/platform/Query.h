@@ -104,6 +104,14 @@ public:
     // rolls back with the rest of the apply; throwing fails the apply and keeps every change.
     std::function<void(Query &, const QVector<QVariant> &values)> beforeApplyDelete;
 
+    // Keep what the application derives from the update table's rows (a summary it maintains
+    // instead of a trigger) in step with every write of this query: beforeWriteRows gets the
+    // keys of the rows about to be changed or deleted, afterWriteRows the keys of the rows
+    // inserted or changed, both inside the write's transaction (post, delete and applyUpdates
+    // alike). Throwing fails the write and rolls it back.
+    std::function<void(Query &, const QVariantList &keys)> beforeWriteRows;
+    std::function<void(Query &, const QVariantList &keys)> afterWriteRows;
+
     // Sorts the fetched rows: "name", "name DESC;date", field names separated by ';' or ','.
     void setSort(const QString &fields);
     QString sort() const { return m_sort; }

@@ -1,10 +1,6 @@
 // The query dataset against the real server: fetching, navigation, posting only what changed
 // over a joined query, defaults on append, cached updates with apply and rollback.
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -954,19 +950,16 @@ TEST_F(QueryTest, FetchedValuesAreTheDriversToTheLastDigit)
     Query q(conn.get());
     q.setSql(sql);
     q.open();
-    QSqlQuery driver(connection());
-    driver.setForwardOnly(true);
-    driver.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    ASSERT_TRUE(driver.exec(sql)) << driver.lastError().text().toStdString();
-    const int columns = driver.record().count();
+    // The statement helpers still read every cell through the driver: they are the reference.
+    const SqlRows driver = conn->select(sql);
+    const int columns = static_cast<int>(driver.columns().size());
     ASSERT_EQ(q.fieldCount(), columns);
-    int rows = 0;
-    for (q.first(); driver.next(); q.next(), ++rows) {
-        ASSERT_FALSE(q.eof());
+    ASSERT_EQ(q.recordCount(), driver.size());
+    for (int rows = 0; rows < driver.size(); ++rows) {
         for (int i = 0; i < columns; ++i) {
-            const QVariant want = driver.value(i);
+            const QVariant want = driver.value(rows, i);
             const QVariant got = q.valueAt(rows, i);
-            const std::string where = (driver.record().fieldName(i) + QStringLiteral(" row ") + QString::number(rows + 1)).toStdString();
+            const std::string where = (driver.columns().at(i) + QStringLiteral(" row ") + QString::number(rows + 1)).toStdString();
             EXPECT_EQ(got.typeId(), want.typeId()) << where;
             EXPECT_EQ(got.isNull(), want.isNull()) << where;
             if (want.typeId() == QMetaType::Double && !want.isNull()) {
@@ -978,7 +971,7 @@ TEST_F(QueryTest, FetchedValuesAreTheDriversToTheLastDigit)
             }
         }
     }
-    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(driver.size(), 4);
 
     // Amounts as stored: the double read gives back the stored text at the column's scale.
     struct Amount { int row; const char *field; int decimals; const char *text; };

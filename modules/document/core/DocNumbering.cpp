@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QSet>
 
+#include "core/DBIniFiles.h"
 #include "platform/Connection.h"
 #include "platform/Format.h"
+#include "platform/Query.h"
 
 namespace document {
 
@@ -174,8 +176,129 @@ QString TDocNumbering::TakenSql()
                           " AND number IN (:n0) AND documentid <> :documentid");
 }
 
+QString TDocNumbering::KeptCountSql(bool ByWarehouse, bool ByInWarehouse)
+{
+    QString filter;
+    if (ByWarehouse) {
+        filter += QStringLiteral(" AND warehouseid = :warehouseid");
+        if (ByInWarehouse)
+            filter += QStringLiteral(" AND inwarehouseid = :inwarehouseid");
+    }
+    // The document being numbered is counted already when it is stored in the period: it is
+    // taken off again (a look-up by its key).
+    return QStringLiteral(
+               "SELECT IFNULL((SELECT SUM(documents) FROM documentnumbercount WHERE documenttype = :type"
+               " AND docreturn = :docreturn AND documentdate >= :fromdate AND documentdate < :todate%1), 0)"
+               " - (SELECT COUNT(*) FROM document WHERE documentid = :documentid AND documenttype = :type"
+               " AND docreturn = :docreturn AND documentdate >= :fromdate AND documentdate < :todate"
+               " AND number <> 'kasa'%1)")
+        .arg(filter);
+}
+
+namespace {
+
+const QString kCountsSection = QStringLiteral("Document");
+const QString kCountsKept = QStringLiteral("NumberCountsKept");
+
+// The documents numbering counts, grouped by the kept count's key (%1 the figure, %2 a further
+// condition).
+QString countedRows(const QString &Figure, const QString &Condition)
+{
+    return QStringLiteral(
+               "SELECT documenttype, docreturn, documentdate, IFNULL(warehouseid, -1), IFNULL(inwarehouseid, -1), %1"
+               " FROM document WHERE number <> 'kasa' AND documentdate IS NOT NULL%2"
+               " GROUP BY documenttype, docreturn, documentdate, IFNULL(warehouseid, -1), IFNULL(inwarehouseid, -1)")
+        .arg(Figure, Condition);
+}
+
+// The ids as number literals, a block of them per entry: each statement stays small whatever
+// the number of rows written at once.
+QStringList idBlocks(const QVariantList &DocumentIDs)
+{
+    QStringList ids;
+    for (const QVariant &id : DocumentIDs) {
+        bool ok = false;
+        const qlonglong n = id.toLongLong(&ok);
+        if (ok && !id.isNull())
+            ids << QString::number(n);
+    }
+    QStringList blocks;
+    constexpr int block = 500;
+    for (qsizetype from = 0; from < ids.size(); from += block)
+        blocks << ids.mid(from, block).join(QLatin1Char(','));
+    return blocks;
+}
+
+} // namespace
+
+void TDocNumbering::adjustCounts(const QVariantList &DocumentIDs, int Sign)
+{
+    for (const QString &in : idBlocks(DocumentIDs)) {
+        m_connection.exec(
+            QStringLiteral("INSERT INTO documentnumbercount (documenttype, docreturn, documentdate, warehouseid, inwarehouseid,"
+                           " documents) ")
+            + countedRows(QStringLiteral("%1 * COUNT(*)").arg(Sign), QStringLiteral(" AND documentid IN (%1)").arg(in))
+            + QStringLiteral(" ON DUPLICATE KEY UPDATE documents = documents + VALUES(documents)"));
+    }
+}
+
+void TDocNumbering::Uncount(const QVariantList &DocumentIDs)
+{
+    adjustCounts(DocumentIDs, -1);
+}
+
+void TDocNumbering::Count(const QVariantList &DocumentIDs)
+{
+    adjustCounts(DocumentIDs, 1);
+}
+
+pel::SqlRows TDocNumbering::CountedParts(const QVariantList &DocumentIDs)
+{
+    pel::SqlRows parts;
+    const QStringList blocks = idBlocks(DocumentIDs);
+    if (!blocks.isEmpty())
+        parts = m_connection.select(countedRows(QStringLiteral("COUNT(*)"), QStringLiteral(" AND documentid IN (%1)").arg(blocks.join(QLatin1Char(','))))
+                                    + QStringLiteral(" FOR UPDATE"));
+    return parts;
+}
+
+void TDocNumbering::UncountParts(const pel::SqlRows &Parts)
+{
+    for (const pel::SqlRow &part : Parts)
+        m_connection.exec(QStringLiteral("UPDATE documentnumbercount SET documents = documents - :documents WHERE documenttype = :type"
+                                         " AND docreturn = :docreturn AND documentdate = :date AND warehouseid = :warehouseid"
+                                         " AND inwarehouseid = :inwarehouseid"),
+                          {{QStringLiteral("type"), part[0]}, {QStringLiteral("docreturn"), part[1]},
+                           {QStringLiteral("date"), pel::sqlDate(part[2].toDate())}, {QStringLiteral("warehouseid"), part[3]},
+                           {QStringLiteral("inwarehouseid"), part[4]}, {QStringLiteral("documents"), part[5]}});
+}
+
+void TDocNumbering::RebuildCounts()
+{
+    pel::Transaction tx(m_connection);
+    m_connection.exec(QStringLiteral("DELETE FROM documentnumbercount"));
+    m_connection.exec(
+        QStringLiteral("INSERT INTO documentnumbercount (documenttype, docreturn, documentdate, warehouseid, inwarehouseid, documents) ")
+        + countedRows(QStringLiteral("COUNT(*)"), {}));
+    TDBIniFile(&m_connection).WriteBool(kCountsSection, kCountsKept, true);
+    tx.commit();
+}
+
+void TDocNumbering::ensureCounts()
+{
+    if (!TDBIniFile(&m_connection).ReadBool(kCountsSection, kCountsKept, false))
+        RebuildCounts();
+}
+
+void TDocNumbering::TrackWrites(pel::Query &Query)
+{
+    Query.beforeWriteRows = [](pel::Query &q, const QVariantList &keys) { TDocNumbering(*q.connection()).Uncount(keys); };
+    Query.afterWriteRows = [](pel::Query &q, const QVariantList &keys) { TDocNumbering(*q.connection()).Count(keys); };
+}
+
 qlonglong TDocNumbering::CountInPeriod(CounterPeriod Period, const DocNumberRequest &Request)
 {
+    ensureCounts();
     QDate from, to;
     PeriodBounds(Period, Request.Date, from, to);
     const bool byWarehouse = Request.WarehouseID > 0;
@@ -189,7 +312,7 @@ qlonglong TDocNumbering::CountInPeriod(CounterPeriod Period, const DocNumberRequ
         params.insert(QStringLiteral("warehouseid"), Request.WarehouseID);
     if (byInWarehouse)
         params.insert(QStringLiteral("inwarehouseid"), Request.InWarehouseID);
-    return m_connection.scalar(CountSql(byWarehouse, byInWarehouse), params).toLongLong();
+    return m_connection.scalar(KeptCountSql(byWarehouse, byInWarehouse), params).toLongLong();
 }
 
 bool TDocNumbering::NumberTaken(const QString &DocType, const QString &DocReturn, const QString &Number, int DocumentID)

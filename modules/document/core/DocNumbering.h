@@ -12,9 +12,12 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include "platform/Connection.h"
 
 namespace pel {
-class Connection;
+class Query;
 }
 
 namespace document {
@@ -63,17 +66,42 @@ public:
     // no other document of the type and return flag holds.
     QString GetDocNum(const QString &Template, bool InternalTransferNumbering, DocNumberRequest Request);
 
-    // The documents counted for the request's period (its warehouse filters already applied).
+    // The documents counted for the request's period (its warehouse filters already applied),
+    // summed from the kept counts (documentnumbercount).
     qlonglong CountInPeriod(CounterPeriod Period, const DocNumberRequest &Request);
+
+    // The kept counts: every write of document rows takes the rows' part out before it
+    // (Uncount, with the ids of the rows about to change or go) and puts it back after
+    // (Count, with the ids written), inside the write's transaction. Both read the stored rows,
+    // so a row counted once is taken out once whatever changed in between, and a row already
+    // gone counts nothing.
+    void Uncount(const QVariantList &DocumentIDs);
+    void Count(const QVariantList &DocumentIDs);
+    // For documents deleted by statements of their own (the common delete): their part, read
+    // before (locking those documents only, so a question asked meanwhile blocks no one's
+    // numbering), is taken out after with UncountParts.
+    pel::SqlRows CountedParts(const QVariantList &DocumentIDs);
+    void UncountParts(const pel::SqlRows &Parts);
+    // Every count again from the documents (one grouped statement, in a transaction), and the
+    // mark that the counts are kept. Runs by itself when the mark is missing: a new database,
+    // one restored from a copy made before the counts were kept.
+    void RebuildCounts();
+    // Keeps the counts in step with a dataset that writes table document.
+    static void TrackWrites(pel::Query &Query);
     // True when a document other than DocumentID of that type and return flag has the number
     // (the test of the number's uniqueness on post).
     bool NumberTaken(const QString &DocType, const QString &DocReturn, const QString &Number, int DocumentID);
 
-    // The SQL of both questions (for plan checks).
+    // The SQL of both questions (for plan checks). CountSql is the count over the documents
+    // themselves, which the kept counts stand for (checks and benchmarks compare the two).
     static QString CountSql(bool ByWarehouse, bool ByInWarehouse);
+    static QString KeptCountSql(bool ByWarehouse, bool ByInWarehouse);
     static QString TakenSql();
 
 private:
+    void adjustCounts(const QVariantList &DocumentIDs, int Sign);
+    void ensureCounts();
+
     pel::Connection &m_connection;
 };
 

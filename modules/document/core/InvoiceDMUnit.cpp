@@ -138,6 +138,7 @@ void TInvoiceDM::createDataSets()
         " LEFT JOIN vehicle AS v ON d.vehicleid = v.vehicleid"
         " WHERE d.documentid = -1"));
     DocumentZQ->setUpdateTable(QStringLiteral("document"), QStringLiteral("documentid"));
+    TDocNumbering::TrackWrites(*DocumentZQ);
 
     DocumentItemZQ = makeQuery(this, "DocumentItemZQ", QStringLiteral(
         "SELECT di.*, 0.0 AS SupplyValue, 0.0 AS ItemTotal, 0.0 AS ItemValueVAT, 0.0 AS NetPrice, 0.0 AS NetPriceVAT,"
@@ -587,7 +588,14 @@ void TInvoiceDM::documentBeforeDelete(pel::DataSet &ds)
     const int list = ds.fieldByName(QStringLiteral("exchangelistid")).asInteger();
     // The document's private rates go with it, in the same transaction as its rows.
     pel::Transaction tx(connection());
+    // The common delete removes the row itself, after its question: the row's part of the
+    // numbering counts is read before and taken out once the row is gone (when the delete is
+    // left to the dataset, its own tracking does it).
+    TDocNumbering numbering(connection());
+    const pel::SqlRows counted = numbering.CountedParts({id});
     CommonBeforeDelete(ds);
+    if (!connection().scalar(QStringLiteral("SELECT 1 FROM document WHERE documentid = :id"), {{QStringLiteral("id"), id}}).isValid())
+        numbering.UncountParts(counted);
     if (list > 0)
         deleteExchangeList(list);
     tx.commit();

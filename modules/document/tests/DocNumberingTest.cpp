@@ -3,6 +3,9 @@
 #include "TestDatabase.h"
 #include "core/DocNumbering.h"
 #include "platform/Connection.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Query.h"
 
 using namespace document;
 
@@ -88,19 +91,74 @@ protected:
         conn = pel::Connection::fromDatabase(connection());
         db().exec(QStringLiteral("DELETE FROM document"));
         db().exec(QStringLiteral("DELETE FROM warehouse"));
+        TDocNumbering(*conn).RebuildCounts();
+    }
+
+    // Documents are written the way the application writes them: through a dataset whose
+    // writes keep the numbering counts.
+    std::unique_ptr<pel::Query> documents(const QString &where = QStringLiteral("documentid = -1"))
+    {
+        auto q = std::make_unique<pel::Query>(conn.get());
+        q->setSql(QStringLiteral("SELECT * FROM document WHERE ") + where);
+        TDocNumbering::TrackWrites(*q);
+        q->open();
+        return q;
     }
 
     int doc(const char *type, const char *number, const QDate &date, int warehouse = 1, int inWarehouse = 0,
             const char *docReturn = "n")
     {
-        return static_cast<int>(db().insert(QStringLiteral("document"),
-                                            {{QStringLiteral("documenttype"), QString::fromLatin1(type)},
-                                             {QStringLiteral("number"), QString::fromUtf8(number)},
-                                             {QStringLiteral("documentdate"), date},
-                                             {QStringLiteral("warehouseid"), warehouse},
-                                             {QStringLiteral("inwarehouseid"), inWarehouse},
-                                             {QStringLiteral("docreturn"), QString::fromLatin1(docReturn)}}));
+        auto q = documents();
+        q->append();
+        q->fieldByName(QStringLiteral("documenttype")).setValue(QString::fromLatin1(type));
+        q->fieldByName(QStringLiteral("number")).setValue(number ? QVariant(QString::fromUtf8(number)) : QVariant());
+        q->fieldByName(QStringLiteral("documentdate")).setValue(date);
+        q->fieldByName(QStringLiteral("warehouseid")).setValue(warehouse);
+        q->fieldByName(QStringLiteral("inwarehouseid")).setValue(inWarehouse);
+        q->fieldByName(QStringLiteral("docreturn")).setValue(QString::fromLatin1(docReturn));
+        q->post();
+        return q->fieldByName(QStringLiteral("documentid")).asInteger();
     }
+
+    // The kept count against the count over the documents themselves, for every question the
+    // numbering can ask about the given types, periods and warehouses.
+    void expectCountsAgree(const char *step)
+    {
+        TDocNumbering numbering(*conn);
+        for (const char *type : {"R", "K"})
+            for (const char *ret : {"n", "y"})
+                for (const auto &[period, date] : std::initializer_list<std::pair<CounterPeriod, QDate>>{
+                         {CounterPeriod::Year, QDate(2025, 6, 1)}, {CounterPeriod::Month, QDate(2025, 3, 1)},
+                         {CounterPeriod::Day, QDate(2025, 3, 3)}, {CounterPeriod::Year, QDate(2024, 6, 1)}})
+                    for (const auto &[warehouse, inWarehouse] : std::initializer_list<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 2}, {2, 0}})
+                        for (int documentId : {0, m_probe}) {
+                            DocNumberRequest r;
+                            r.DocType = QString::fromLatin1(type);
+                            r.DocReturn = QString::fromLatin1(ret);
+                            r.Date = date;
+                            r.WarehouseID = warehouse;
+                            r.InWarehouseID = inWarehouse;
+                            r.DocumentID = documentId;
+                            QDate from, to;
+                            PeriodBounds(period, date, from, to);
+                            pel::SqlParams params{{QStringLiteral("type"), r.DocType},
+                                                  {QStringLiteral("docreturn"), r.DocReturn},
+                                                  {QStringLiteral("fromdate"), pel::sqlDate(from)},
+                                                  {QStringLiteral("todate"), pel::sqlDate(to)},
+                                                  {QStringLiteral("documentid"), documentId}};
+                            if (warehouse > 0)
+                                params.insert(QStringLiteral("warehouseid"), warehouse);
+                            if (warehouse > 0 && inWarehouse > 0)
+                                params.insert(QStringLiteral("inwarehouseid"), inWarehouse);
+                            const qlonglong direct =
+                                conn->scalar(TDocNumbering::CountSql(warehouse > 0, warehouse > 0 && inWarehouse > 0), params).toLongLong();
+                            EXPECT_EQ(numbering.CountInPeriod(period, r), direct)
+                                << step << ": " << type << ret << " " << qPrintable(pel::sqlDate(from)) << " warehouse " << warehouse
+                                << "/" << inWarehouse << " document " << documentId;
+                        }
+    }
+
+    int m_probe = 0;
 
     QString next(const QString &templ, const char *type, const QDate &date, int warehouse = 1, int inWarehouse = 0,
                  int documentId = 0, bool internalTransfer = false, const char *docReturn = "n")
@@ -144,7 +202,7 @@ TEST_F(DocNumberingDbTest, DeletedDocumentDoesNotRepeatATakenNumber)
     doc("R", "001/25", d);
     const int second = doc("R", "002/25", d);
     doc("R", "003/25", d);
-    db().exec(QStringLiteral("DELETE FROM document WHERE documentid = %1").arg(second));
+    documents(QStringLiteral("documentid = %1").arg(second))->remove();
     // Two documents are left, but 003/25 is taken: the next free counter is used.
     EXPECT_EQ(next(defaultTemplate, "R", d), QStringLiteral("004/25"));
     // A long run of taken numbers (numbered by hand) is skipped in batches.
@@ -185,9 +243,95 @@ TEST_F(DocNumberingDbTest, QuestionsUseTheirIndexes)
                                {QStringLiteral("todate"), QStringLiteral("2026-01-01")},
                                {QStringLiteral("documentid"), 0}, {QStringLiteral("warehouseid"), 1}};
     EXPECT_TRUE(keys(TDocNumbering::CountSql(true, false), count).contains(QStringLiteral("document_numbering")));
+    // The kept count: a range of the counts' key and one document by its key.
+    for (const pel::SqlRow &r : conn->select(QStringLiteral("EXPLAIN ") + TDocNumbering::KeptCountSql(true, false), count)) {
+        const QString table = r[QStringLiteral("table")].toString();
+        if (table == QStringLiteral("documentnumbercount") || table == QStringLiteral("document"))
+            EXPECT_EQ(r[QStringLiteral("key")].toString(), QStringLiteral("PRIMARY")) << qPrintable(table);
+    }
     const pel::SqlParams taken{{QStringLiteral("type"), QStringLiteral("R")}, {QStringLiteral("docreturn"), QStringLiteral("n")},
                                {QStringLiteral("n0"), QStringLiteral("001/25")}, {QStringLiteral("documentid"), 0}};
     EXPECT_TRUE(keys(TDocNumbering::TakenSql(), taken).contains(QStringLiteral("document_type_number")));
+}
+
+// The counts numbering sums are kept by the application as it writes documents: after any mix
+// of writes they must equal the count over the documents themselves.
+TEST_F(DocNumberingDbTest, KeptCountsFollowEveryWrite)
+{
+    const QDate d(2025, 3, 3);
+    const int a = doc("R", "001/25", d, 1, 2);
+    doc("R", "002/25", d.addDays(1), 1, 0);
+    doc("r", "003/25", d, 1, 2);          // the type compares without regard to case
+    doc("R", "kasa", d);                  // never counted
+    doc("R", "KASA", d);                  // nor in capitals
+    doc("R", nullptr, d);                 // a document without a number is not counted either
+    doc("R", "004/25", d, 1, 2, "y");
+    doc("K", "001/25", QDate(2024, 12, 31), 2);
+    m_probe = a;
+    expectCountsAgree("inserts");
+
+    {   // moving a document to another day, type, warehouse, return flag and to "kasa" and back
+        auto q = documents(QStringLiteral("documentid = %1").arg(a));
+        const QList<std::pair<const char *, QVariant>> edits{
+            {"documentdate", QDate(2025, 7, 1)}, {"documenttype", QStringLiteral("K")}, {"warehouseid", 2},
+            {"docreturn", QStringLiteral("y")},   {"number", QStringLiteral("kasa")},   {"number", QStringLiteral("9/25")},
+            {"documentdate", QVariant()},         {"documentdate", QDate(2025, 3, 3)},  {"warehouseid", QVariant()}};
+        for (const auto &[f, v] : edits) {
+            q->edit();
+            q->fieldByName(QLatin1String(f)).setValue(v);
+            q->post();
+            expectCountsAgree(f);
+        }
+    }
+
+    {   // a refused write puts the counts back with everything else
+        auto q = documents(QStringLiteral("documentid = %1").arg(a));
+        q->edit();
+        q->fieldByName(QStringLiteral("documentdate")).setValue(QDate(2025, 3, 4));
+        q->fieldByName(QStringLiteral("number")).setValue(QString(60, QLatin1Char('x'))); // longer than the column
+        EXPECT_THROW(q->post(), pel::Error);
+        q->cancel();
+        expectCountsAgree("refused update");
+    }
+
+    {   // cached updates: inserts, changes and deletes applied together
+        auto q = documents(QStringLiteral("documenttype = 'R'"));
+        q->setCachedUpdates(true);
+        for (int i = 0; i < 3; ++i) {
+            q->append();
+            q->fieldByName(QStringLiteral("documenttype")).setValue(QStringLiteral("R"));
+            q->fieldByName(QStringLiteral("number")).setValue(QStringLiteral("c%1").arg(i));
+            q->fieldByName(QStringLiteral("documentdate")).setValue(d.addDays(i));
+            q->fieldByName(QStringLiteral("warehouseid")).setValue(1);
+            q->post();
+        }
+        ASSERT_TRUE(q->locate(QStringLiteral("number"), QStringLiteral("002/25")));
+        q->edit();
+        q->fieldByName(QStringLiteral("documentdate")).setValue(QDate(2025, 3, 1));
+        q->post();
+        ASSERT_TRUE(q->locate(QStringLiteral("number"), QStringLiteral("003/25")));
+        q->remove();
+        q->applyUpdates();
+        expectCountsAgree("cached apply");
+    }
+
+    documents(QStringLiteral("documentid = %1").arg(a))->remove();
+    expectCountsAgree("delete");
+}
+
+// A database whose counts were never built (a new one, or one restored from a copy made before
+// they were kept) builds them on the first number it gives.
+TEST_F(DocNumberingDbTest, CountsAreBuiltWhenTheirMarkIsMissing)
+{
+    const QDate d(2025, 3, 3);
+    for (int i = 0; i < 5; ++i)
+        db().insert(QStringLiteral("document"), {{QStringLiteral("documenttype"), QStringLiteral("R")},
+                                                 {QStringLiteral("number"), QStringLiteral("h%1").arg(i)},
+                                                 {QStringLiteral("documentdate"), d},
+                                                 {QStringLiteral("warehouseid"), 1 + i % 2}});
+    db().exec(QStringLiteral("DELETE FROM ini WHERE section = 'Document' AND ident = 'NumberCountsKept'"));
+    expectCountsAgree("built");
+    EXPECT_EQ(next(defaultTemplate, "R", d), QStringLiteral("006/25"));
 }
 
 } // namespace

@@ -638,3 +638,39 @@ TEST_F(StockPostingTest, AFailureLaterInTheCallersTransactionUndoesTheMoves)
 }
 
 } // namespace
+
+// The module's own writes keep the numbering counts: a saved, moved and deleted document (and a
+// declined delete) leave the count the documents themselves give.
+TEST_F(InvoiceDMTest, NumberingCountsFollowTheModulesWrites)
+{
+    const auto counted = [&](const char *step) {
+        DocNumberRequest r;
+        r.DocType = QStringLiteral("N");
+        r.Date = QDate(2025, 1, 10);
+        const qlonglong direct = conn->scalar(TDocNumbering::CountSql(false, false),
+                                              {{QStringLiteral("type"), QStringLiteral("N")}, {QStringLiteral("docreturn"), QStringLiteral("n")},
+                                               {QStringLiteral("fromdate"), QStringLiteral("2025-01-01")},
+                                               {QStringLiteral("todate"), QStringLiteral("2026-01-01")}, {QStringLiteral("documentid"), 0}})
+                                       .toLongLong();
+        EXPECT_EQ(TDocNumbering(*conn).CountInPeriod(CounterPeriod::Year, r), direct) << step;
+        return direct;
+    };
+    EXPECT_EQ(counted("none"), 0);
+    newHeader(QStringLiteral("N"));
+    ASSERT_EQ(postError(*dm->DocumentZQ), "");
+    EXPECT_EQ(counted("saved"), 1);
+    dm->DocumentZQ->edit();
+    dm->DocumentZQ->fieldByName(QStringLiteral("documentdate")).setValue(QDate(2024, 12, 31));
+    ASSERT_EQ(postError(*dm->DocumentZQ), "");
+    EXPECT_EQ(counted("moved to last year"), 0);
+    dm->DocumentZQ->edit();
+    dm->DocumentZQ->fieldByName(QStringLiteral("documentdate")).setValue(QDate(2025, 2, 1));
+    ASSERT_EQ(postError(*dm->DocumentZQ), "");
+    EXPECT_EQ(counted("moved back"), 1);
+    dialogs.answer(pel::mrNo);
+    EXPECT_THROW(dm->DocumentZQ->remove(), EAbort);
+    EXPECT_EQ(counted("declined delete"), 1);
+    dialogs.answer(pel::mrYes);
+    dm->DocumentZQ->remove();
+    EXPECT_EQ(counted("deleted"), 0);
+}
