@@ -919,6 +919,8 @@ TEST_F(QueryTest, PagedQueryReadsOnAsTheModelOrAWalkNeedsIt)
     q.open();
     EXPECT_FALSE(q.isPaged());
     EXPECT_FALSE(q.canFetchMore());
+}
+
 // The query reads numbers and text from the client library's rows instead of the driver's
 // conversion: every column type must still give exactly what the driver gives (type, typed
 // NULL, value), and amounts must come back to the cent (to the fourth decimal) of what is stored.
