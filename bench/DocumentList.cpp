@@ -212,6 +212,22 @@ BENCHMARK(BM_ReferenceAllProduct)->Unit(benchmark::kMillisecond)->Repetitions(3)
 BENCHMARK(BM_OpenProduct)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReferenceAllCategory)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenCategory)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// A title click on the whole list (after reading it all): the dataset sorts in memory.
+void BM_TitleSortAllNoFilter(benchmark::State &state)
+{
+    Module m;
+    m.navigator.FindButtonClick();
+    m.shell.List.LoadAll();
+    pel::Query &q = *m.dm->DocumentZQ;
+    bool descending = false;
+    for (auto _ : state) {
+        q.sortByField(QStringLiteral("documentdate"), descending);
+        descending = !descending;
+    }
+    state.counters["rows"] = q.recordCount();
+}
+
+BENCHMARK(BM_TitleSortAllNoFilter)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_NextPageDeepNoFilter)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LoadRestNoFilter)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

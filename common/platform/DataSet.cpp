@@ -85,6 +85,24 @@ int compareValuesBy(const QVariant &a, const QVariant &b, bool caseInsensitive, 
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // Dates compare as days: building a local midnight for each would ask the time zone (and
+    // read its file) on every comparison, which made sorting 200,000 dates take seconds.
+    if (ta == QMetaType::QDate && tb == QMetaType::QDate) {
+        const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        if (x.timeSpec() == y.timeSpec() && x.timeSpec() != Qt::OffsetFromUTC && x.timeSpec() != Qt::TimeZone) {
+            // Same clock: day, then time of day.
+            const qint64 dx = x.date().toJulianDay(), dy = y.date().toJulianDay();
+            if (dx != dy)
+                return dx < dy ? -1 : 1;
+            const int mx = x.time().msecsSinceStartOfDay(), my = y.time().msecsSinceStartOfDay();
+            return mx < my ? -1 : (mx > my ? 1 : 0);
+        }
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
         const QDateTime x = ta == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
         const QDateTime y = tb == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();

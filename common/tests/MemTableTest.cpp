@@ -410,6 +410,27 @@ TEST(MemTableTest, TextSortsInSerbianLatinOrderAndLocateStaysExact)
     EXPECT_LT(compareText(QStringLiteral("zec"), QStringLiteral("Žarko")), 0);
 }
 
+TEST(CompareValuesTest, DatesAndTimesInOrder)
+{
+    const QDate d(2024, 3, 1);
+    const QDateTime morning(d, QTime(8, 0)), evening(d, QTime(20, 0)), next(d.addDays(1), QTime(0, 0));
+    struct Case
+    {
+        QVariant a, b;
+        int expected;
+    };
+    const QList<Case> cases = {
+        {d, d.addDays(1), -1},          {d.addYears(-1), d, -1},     {d, d, 0},
+        {QDate(2023, 12, 31), d, -1},  {morning, evening, -1},      {evening, next, -1},
+        {next, morning, 1},            {morning, morning, 0},       {d, morning, -1},
+        {next, d, 1},                  {QVariant(QMetaType(QMetaType::QDate)), d, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(collateValues(c.a, c.b), c.expected) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
+        EXPECT_EQ(compareValues(c.b, c.a), -c.expected);
+    }
+}
+
 } // namespace
 
 namespace {
