@@ -244,7 +244,18 @@ QString TBankDM::StripAccount(const QString &Account)
 bool TBankDM::GetAccountDetails(const QString &Account, int &AccountID, QString &PartnerName, QString &PartnerCode,
                                 int &PartnerID, QString &StoredAccount)
 {
-    const QList<AccountMatch> matches = TAccountDirectory(connection()).Matches(Account);
+    return ChooseAccount(TAccountDirectory(connection()).Matches(Account), AccountID, PartnerName, PartnerCode,
+                         PartnerID, StoredAccount);
+}
+
+QHash<QString, QList<AccountMatch>> TBankDM::FindAccounts(const QStringList &Accounts)
+{
+    return TAccountDirectory(connection()).MatchesMany(Accounts);
+}
+
+bool TBankDM::ChooseAccount(const QList<AccountMatch> &matches, int &AccountID, QString &PartnerName,
+                            QString &PartnerCode, int &PartnerID, QString &StoredAccount)
+{
     PartnerBankAccountCDS->emptyDataSet();
     for (const AccountMatch &m : matches)
         PartnerBankAccountCDS->appendRecord({m.AccountID, m.PartnerID ? QVariant(m.PartnerID) : QVariant(), m.Partner,
@@ -284,13 +295,19 @@ double TBankDM::GetPrevBalance(int AccountID, const QDate &Date)
     return TStatementNumbers(connection()).PrevBalance(AccountID, Date);
 }
 
-int TBankDM::CopyBankStatement(int StatementID, const QStringList &Values)
+int TBankDM::CopyBankStatement(int StatementID, const QStringList &Values, bool Inverse)
 {
     pel::Transaction t(connection());
     CopyDataSet(QStringLiteral("bankstatement"), QStringLiteral("bankstatementid=%1").arg(StatementID), Values);
     const int id = GetLastInsertID();
+    // A copy starts without links: the document a payment was linked to is paid once, and a
+    // cash order belongs to its own day (a copied cash-book day gets orders of its own).
     CopyDataSet(QStringLiteral("bankstatementitem"), QStringLiteral("bankstatementid=%1").arg(StatementID),
-                {QStringLiteral("bankstatementid=%1").arg(id)});
+                {QStringLiteral("bankstatementid=%1").arg(id), QStringLiteral("documentid=NULL"),
+                 QStringLiteral("casherrandnumber=NULL")});
+    if (Inverse)
+        TStatementChecks(connection()).InverseBankStatement(id);
+    TStatementNumbers(connection()).NumberCashErrands(id);
     t.commit();
     return id;
 }

@@ -5,6 +5,7 @@
 // the classes of BankServices.h.
 
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@
 #include "core/CustomDMUnit.h"
 #include "platform/Connection.h"
 #include "plugin/VATIntf.h"
+
+#include "BankServices.h"
 
 class IConsole;
 
@@ -22,6 +25,8 @@ class DataSet;
 } // namespace pel
 
 namespace bank {
+
+class TStatementRegistry;
 
 class TBankDM : public TCustomDM
 {
@@ -35,6 +40,9 @@ public:
 
     // The console the module's snap-in was given (lent; cleared when the snap-in goes).
     void SetConsole(IConsole *Console) { m_console = Console; }
+    // The statement readers of the package (lent by the factory; nullptr in a bare data module).
+    void SetStatementRegistry(TStatementRegistry *Registry) { m_registry = Registry; }
+    TStatementRegistry *StatementRegistry() const { return m_registry; }
     IConsole *Console() const { return m_console; }
     bool Connected() const;
 
@@ -47,11 +55,19 @@ public:
     static QString StripAccount(const QString &Account);
     bool GetAccountDetails(const QString &Account, int &AccountID, QString &PartnerName, QString &PartnerCode,
                            int &PartnerID, QString &StoredAccount);
+    // Every account matching each of the numbers, found in one statement (keyed by normal form).
+    QHash<QString, QList<AccountMatch>> FindAccounts(const QStringList &Accounts);
+    // GetAccountDetails over matches found before: one is taken, several offered in the picker.
+    bool ChooseAccount(const QList<AccountMatch> &Matches, int &AccountID, QString &PartnerName, QString &PartnerCode,
+                       int &PartnerID, QString &StoredAccount);
     bool GetAccountByName(const QString &Account, int &AccountID);
     int GetStatementNumber(int AccountID, int Year);
     int GetCashErrandNumber(int AccountID, int Year, bool Income);
     double GetPrevBalance(int AccountID, const QDate &Date);
-    int CopyBankStatement(int StatementID, const QStringList &Values);
+    // Copies a statement with its items in one transaction; the items come without their
+    // document links and cash orders (a cash-book day's copy is numbered afresh); Inverse turns
+    // money in and out round in the copy first.
+    int CopyBankStatement(int StatementID, const QStringList &Values, bool Inverse = false);
     void InverseBankStatement(int StatementID);
     bool CheckFinancialPrecept(bool ShowMessage);
     bool PreceptExist(int AccountID);
@@ -98,6 +114,7 @@ private:
 
     QString m_settingsFile;
     IConsole *m_console = nullptr;
+    TStatementRegistry *m_registry = nullptr;
 };
 
 } // namespace bank

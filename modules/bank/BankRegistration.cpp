@@ -18,6 +18,8 @@ TBankSnapinFactory::~TBankSnapinFactory()
     // The snap-in (with its forms over the data module) goes before the data module does.
     FSnapin.reset();
     FConsole.reset();
+    if (m_lent || m_own)
+        dataModule().SetStatementRegistry(nullptr);
 }
 
 TBankDM &TBankSnapinFactory::dataModule()
@@ -31,6 +33,7 @@ TBankDM &TBankSnapinFactory::dataModule()
 
 pel::IntfPtr<IInterface> TBankSnapinFactory::CreateSnapin(const pel::IntfPtr<IConsole> &Console)
 {
+    dataModule().SetStatementRegistry(&m_readers->StatementRegistry());
     pel::IntfPtr<ISnapin> snapin(new TBankSnapin(Console, dataModule()));
     return pel::query<IInterface>(snapin);
 }

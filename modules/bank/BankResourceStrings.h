@@ -23,6 +23,21 @@ inline constexpr char VAT_RATE_PROMPT[] = "Unesi stopu PDV-a:";
 inline constexpr char VAT_RATE_ERR[] = "Neispravna PDV stopa.";
 inline constexpr char BANK_FORM_NOT_READY[] = "Obrazac \"%s\" još nije dostupan u ovoj verziji programa.";
 
+// Statement import.
+inline constexpr char EBANK_NOT_SUPPORTED[] = "E-bank \"%s\" nije podržan.";
+inline constexpr char EBANK_FILE_CAPTION[] = "E-bank datoteka";
+inline constexpr char EBANK_FILE_ERR[] = "Nije moguće obraditi datoteku.";
+// Lines end with a line feed and a carriage return, as the message always had them.
+inline constexpr char EBANK_NO_PAR_WRN[] =
+    "Partner sa konkretnim podacima ne postoji.\n\rVeoma je važno imati sve partnere i njihove bankovne račune u bazi "
+    "podataka.\n\r\n\rDa li želite da dodate/uredite partnera sada?\n\rAko želite, kopirajte partnerov bankovni "
+    "račun i nalepite u prozoru detalja partnera";
+inline constexpr char EBANK_PAR_DET_FMT[] = "INFORMACIJE O PARTNERU\n\nIme: %s\nBankovni račun: %s\nAdresa: %s";
+inline constexpr char EBANK_NOT_TAKEN_FMT[] = "Nije preuzeto %d od %d stavki iz datoteke:";
+inline constexpr char EBANK_ITEM_NOT_TAKEN_FMT[] = "%s (duguje %s, potražuje %s): %s";
+inline constexpr char BANK_COPY_CREATED[] = "Novi bankovni izvod je kreiran.";
+inline constexpr char CASH_COPY_INVERSE_CREATED[] = "Novi inverzni dnevnik blagajne je kreiran.";
+
 // Options page and dialog.
 inline constexpr char OPT_GROUP[] = "Opcije";
 inline constexpr char OPT_GENERAL[] = "Opšte";

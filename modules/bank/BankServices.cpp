@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QStringList>
 
 #include "core/BetterRoundUnit.h"
@@ -199,6 +200,39 @@ int TStatementNumbers::StatementNumber(int BankAccountID, int Year)
     return n.toInt() + 1;
 }
 
+void TStatementNumbers::NumberCashErrands(int BankStatementID)
+{
+    const pel::SqlRows head = m_connection.select(
+        QStringLiteral("SELECT bankaccountid, statementdate, statementtype FROM bankstatement WHERE bankstatementid = :id"),
+        {{QStringLiteral("id"), BankStatementID}});
+    if (head.isEmpty() || head.value(0, 2).toString() != QLatin1String("B") || head.value(0, 1).isNull())
+        return;
+    const int account = head.value(0, 0).toInt();
+    const int year = head.value(0, 1).toDate().year();
+    const pel::SqlRows items = m_connection.select(
+        QStringLiteral("SELECT bankstatementitemid, credit, debit FROM bankstatementitem WHERE bankstatementid = :id "
+                       "AND casherrandnumber IS NULL ORDER BY bankstatementitemid"),
+        {{QStringLiteral("id"), BankStatementID}});
+    int income = 0;
+    int payout = 0;
+    QList<pel::SqlParams> numbers;
+    for (const pel::SqlRow &r : items) {
+        // As typing an amount does: an order for money in, another for money out, none for
+        // an item without an amount.
+        const bool in = r[1].toDouble() > 0;
+        if (!in && r[2].toDouble() <= 0)
+            continue;
+        int &next = in ? income : payout;
+        if (next == 0)
+            next = CashErrandNumber(account, year, in);
+        numbers << pel::SqlParams{{QStringLiteral("number"), next++}, {QStringLiteral("id"), r[0]}};
+    }
+    if (!numbers.isEmpty())
+        m_connection.execMany(
+            QStringLiteral("UPDATE bankstatementitem SET casherrandnumber = :number WHERE bankstatementitemid = :id"),
+            numbers);
+}
+
 int TStatementNumbers::CashErrandNumber(int BankAccountID, int Year, bool Income)
 {
     const QString kind = Income ? QStringLiteral("AND bsi.credit != 0") : QStringLiteral("AND bsi.credit = 0");
@@ -284,6 +318,37 @@ void TStatementChecks::InverseBankStatement(int BankStatementID)
 }
 
 // --- accounts --------------------------------------------------------------------------------
+
+QHash<QString, QList<AccountMatch>> TAccountDirectory::MatchesMany(const QStringList &Accounts)
+{
+    QHash<QString, QList<AccountMatch>> out;
+    QStringList norms;
+    for (const QString &account : Accounts) {
+        const QString norm = AccountNormalForm(account);
+        if (!norm.isEmpty() && !norms.contains(norm))
+            norms << norm;
+    }
+    if (norms.isEmpty())
+        return out;
+    QStringList literals;
+    for (const QString &norm : std::as_const(norms))
+        literals << m_connection.sqlLiteral(norm);
+    const pel::SqlRows rows = m_connection.select(
+        QStringLiteral("SELECT ba.bankaccountid AS AccountID,ba.account AS Account,p.partnerid AS PartnerID,p.name AS "
+                       "Partner,p.code AS PartnerCode,ba.accountnorm FROM bankaccount AS ba LEFT JOIN partner AS p ON "
+                       "ba.partnerid = p.partnerid WHERE ba.accountnorm IN (%1) ORDER BY ba.bankaccountid")
+            .arg(literals.join(QLatin1Char(','))));
+    for (const pel::SqlRow &r : rows) {
+        AccountMatch m;
+        m.AccountID = r[0].toInt();
+        m.Account = r[1].toString();
+        m.PartnerID = r[2].toInt();
+        m.Partner = r[3].toString();
+        m.PartnerCode = r[4].toString();
+        out[r[5].toString()] << m;
+    }
+    return out;
+}
 
 QList<AccountMatch> TAccountDirectory::Matches(const QString &Account)
 {

@@ -5,6 +5,8 @@
 // connection it works on; none of them asks the user anything.
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QList>
 #include <QString>
 
@@ -79,6 +81,9 @@ public:
     int StatementNumber(int BankAccountID, int Year);
     // The next cash order of the account's cash-book days in Year, income and payout apart.
     int CashErrandNumber(int BankAccountID, int Year, bool Income);
+    // Gives the items of a cash-book day that carry an amount but no cash order the next income
+    // or payout numbers of the day's account and year, in entry order. Other statements: nothing.
+    void NumberCashErrands(int BankStatementID);
     // Credit minus debit of every item of the account's statements dated before Date.
     double PrevBalance(int BankAccountID, const QDate &Date);
 
@@ -122,6 +127,8 @@ public:
     // Every account (own and partners') whose number has the same normal form; an account
     // without digits matches nothing.
     QList<AccountMatch> Matches(const QString &Account);
+    // The same for many numbers in one statement, by normal form (numbers without digits left out).
+    QHash<QString, QList<AccountMatch>> MatchesMany(const QStringList &Accounts);
     // The account stored with exactly this text; -1 when none.
     int ByName(const QString &Account);
     // The partner with this tax number; false (id -1, empty name) when none.

@@ -17,6 +17,7 @@
 #include "platform/Query.h"
 
 #include "BankAccountUnit.h"
+#include "BankDetailUnit.h"
 #include "BankDMUnit.h"
 #include "BankOptionsUnit.h"
 #include "BankPrintMoreUnit.h"
@@ -151,16 +152,12 @@ void TBankViewerForm::ApplyDesignedOrder()
     m_ordering = false;
 }
 
-void TBankViewerForm::OpenEditor(TBankDM &dm, QWidget *)
+void TBankViewerForm::OpenEditor(TBankDM &dm, QWidget *Parent)
 {
-    // The statement and cash-book editors come with the next delivery of this module: say so and
-    // leave the row as it is; a new row that only the editor could store is dropped.
     const QString type = dm.BankStatementZQ->fieldByName(QStringLiteral("statementtype")).asString();
-    const QString caption = QString::fromUtf8(type.startsWith(QLatin1Char('B')) ? BANK_CASH_CAPTION : BANK_STATEMENT_CAPTION);
-    if (dm.BankStatementZQ->state() == pel::DataSetState::Insert)
-        dm.BankStatementZQ->cancel();
-    pel::MessageDlg(QString::fromUtf8(BANK_FORM_NOT_READY).replace(QStringLiteral("%s"), caption),
-                    pel::MessageKind::Information, pel::Ok);
+    // The form deletes itself when it closes.
+    TBankDetailForm *form = CreateBankForm(type, dm, Parent);
+    form->ShowModal();
 }
 
 void TBankViewerForm::BankAdd(const QString &StatementType)

@@ -406,11 +406,4 @@ TEST_F(BankFormsTest, DeletingAStatementChecksBookkeepingOrdersAndTakesItsItems)
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Da li ste sigurni da želite da izbrišete izabrani zapis?")});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM bankstatement")).toInt(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM bankstatementitem")).toInt(), 0);
-
-    // Editing waits for the editors: the message says so and a new row is not kept.
-    dialogs.clear();
-    list.BankAdd(QStringLiteral("B"));
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{QStringLiteral("Obrazac \"Dnevnik blagajne\" još nije dostupan u ovoj verziji programa.")});
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM bankstatement")).toInt(), 1);
 }
