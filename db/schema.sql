@@ -788,7 +788,9 @@ CREATE TABLE `bankstatementitem` (
   `checkbankaccount` VARCHAR(50) DEFAULT NULL,
   `checktype` VARCHAR(30) DEFAULT NULL,
   `partnername` VARCHAR(100) DEFAULT NULL,
-  KEY `bankstatementitem_bankstatementid` (`bankstatementid`),
+  -- The amounts ride in the statement's index: an account's balance before a date is summed
+  -- from the index alone, however many items the account has.
+  KEY `bankstatementitem_bankstatementid` (`bankstatementid`, `credit`, `debit`),
   KEY `bankstatementitem_partnerid` (`partnerid`),
   KEY `bankstatementitem_documentid` (`documentid`),
   KEY `bankstatementitem_bankaccountid` (`bankaccountid`),
