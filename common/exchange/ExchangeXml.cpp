@@ -95,7 +95,9 @@ void ensureParser()
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-QString escape(const QString &value)
+} // namespace
+
+QString escapeExchangeXml(const QString &value)
 {
     QString out;
     out.reserve(value.size() + 8);
@@ -128,6 +130,8 @@ QString escape(const QString &value)
     return out;
 }
 
+namespace {
+
 void writeElements(QString &out, const QList<ExchangeColumn> &columns, const QStringList &order,
                    const QVariantList &values)
 {
@@ -153,7 +157,7 @@ void writeElements(QString &out, const QList<ExchangeColumn> &columns, const QSt
                 text = exchangeNumber(number);
             }
         } else {
-            text = escape(v.toString());
+            text = escapeExchangeXml(v.toString());
         }
         out += QLatin1Char('<') + c.name + QLatin1Char('>') + text + QStringLiteral("</") + c.name + QLatin1Char('>');
     }

@@ -64,6 +64,10 @@ PELCOMMON_EXPORT ExchangeDocument parseExchangeXmlBytes(const QByteArray &bytes,
 // one character reference each, other control characters left out. Throws pel::Error for an
 // amount that is not a finite number.
 PELCOMMON_EXPORT QString writeExchangeXml(const ExchangeDocument &document, const ExchangeFormat &format);
+// A value as the exchange files carry it: "&", "<", ">" and '"' as entities (in that order),
+// characters windows-1250 lacks and line breaks and tabs as one character reference each, other
+// control characters left out. The result stays one line and survives windows-1250 unchanged.
+PELCOMMON_EXPORT QString escapeExchangeXml(const QString &value);
 // A number as the files carry it: '.' and two to thirteen decimals; pel::Error when not finite.
 PELCOMMON_EXPORT QString exchangeNumber(double value);
 

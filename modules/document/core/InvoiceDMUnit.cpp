@@ -274,6 +274,7 @@ void TInvoiceDM::createDataSets()
     PaymentErrandsCDS = makeTable(this, "PaymentErrandsCDS");
     ExpenseIncomeCDS = makeTable(this, "ExpenseIncomeCDS");
     CRFCDS = makeTable(this, "CRFCDS");
+    createExportTables();
 
     // Labels the field messages name.
     label(*DocumentZQ, "number", "Broj");

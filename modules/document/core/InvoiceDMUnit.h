@@ -6,6 +6,7 @@
 // beside it (numbering, product lists, publisher); this class is their front.
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -238,6 +239,37 @@ public:
     void SaveAdditionalProductDetailData(const QString &OriginalCountry, const QString &ExportCountry,
                                          const QString &ImportCountry, const QString &Warranty, int ProductID);
 
+    // --- exchange texts and payment orders (InvoiceDMExports.cpp) ------------------------------
+    // The open document as the single-invoice exchange XML: one line, ready for windows-1250.
+    // The seven texts are the issuing company's (CompanyInfo: Name, Code, Address, Zip, City,
+    // Telephone, BankAccount).
+    QString GetXMLInvoice(const QString &CompanyName, const QString &CompanyCode, const QString &CompanyAddress,
+                          const QString &CompanyZip, const QString &CompanyCity, const QString &CompanyPhone,
+                          const QString &CompanyAccount);
+    // The rows of CRFCDS as the central invoice register's JSON list.
+    QString GetJSONInvoices();
+    // The open document's partner (all cleared when its row is gone; untouched without a partner).
+    void GetPartnerData(QString &Name, QString &Address, QString &Zip, QString &City, QString &Code, QString &Number,
+                        QString &EMail, QString &Phone, QString &Fax, QString &ContactPerson, QString &Description,
+                        QString &DebtorCompanyNumber);
+    // The open document's delivery address (all cleared when its row is gone; untouched without one).
+    void GetPartnerAddressData(QString &Address, QString &Zip, QString &City);
+    // The rows of PaymentErrandsCDS as a Halcom file in Dir; returns its name (none for an empty
+    // Dir). Only Dir and NewFormat shape the file.
+    QString EBankHalcomExport(const QString &Dir, const QString &CompanyName, const QString &CompanyAddress,
+                              const QString &CompanyCity, const QString &CompanyBankAccount, const QString &Unused,
+                              bool NewFormat);
+    // The rows of PaymentErrandsCDS as SAGA files in Dir, one per row; returns their names.
+    QStringList EBankSAGAExport(const QString &Dir, const QString &CompanyNumber, const QString &CompanyName,
+                                const QString &CompanyAddress, const QString &CompanyCity,
+                                const QString &CompanyBankAccount, const QString &Priority,
+                                const QString &PriorityRTGS, const QString &Unused);
+    static QString Convert1250To1252(const QString &Text);
+    // The partner's account at the bank with that prefix (the last such), else its first account.
+    QString GetPartnerBankAccount(int PartnerID, const QString &BankPrefix);
+    // The clock the payment-order files are named and dated by (tests fix it).
+    std::function<QDateTime()> CurrentTime;
+
     // --- print and display helpers ---------------------------------------------------------------
     bool SpecificCategoryInDocumentVAT();
     bool SpecificCategoryInDocumentPrint();
@@ -278,6 +310,7 @@ public:
 private:
     void init();
     void createDataSets();
+    void createExportTables();
     void hookEvents();
     void validateBySet(ValidationSet Set, pel::DataSet &DataSet);
     void documentBeforePost(pel::DataSet &ds);
