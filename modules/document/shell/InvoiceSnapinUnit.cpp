@@ -129,6 +129,8 @@ TInvoiceSnapin::TInvoiceSnapin(const pel::IntfPtr<IConsole> &Console, TDocumentS
     m_shell.List.InfoChanged = [this](const QString &info) {
         if (FConsole && FConsole->GetStatusBar())
             FConsole->GetStatusBar()->setPanelText(FConsole->GetInfoPanelIndex(), info);
+        // Pages read as the grid scrolls add rows: the count follows them.
+        WriteRecordCount();
     };
     FImage = TInvoiceViewerForm::ImageList().at(0);
     FSnapinType = 1005;

@@ -214,20 +214,23 @@ TEST_F(ShellTest, LongListOpensAPageAndReadsOnAsItScrolls)
     db().exec(QStringLiteral("INSERT INTO document (documenttype, number, documentdate) SELECT 'R', seq, '2024-01-01' + "
                              "INTERVAL (seq % 7) DAY FROM seq_1_to_1250"));
     db().exec(QStringLiteral("INSERT INTO document (documenttype, number) SELECT 'K', seq FROM seq_1_to_30"));
-    QString info;
-    shell().List.InfoChanged = [&info](const QString &text) { info = text; };
+    // The snap-in writes what waits and the count into the console's status line.
+    const auto info = [this] { return console->statusBar->panelText(console->GetInfoPanelIndex()); };
+    const auto count = [this] { return console->statusBar->panelText(console->GetRecordCountPanelIndex()); };
     TInvoiceNavigatorForm nav(shell());
     nav.FindButtonClick();
     pel::Query &q = *dm->DocumentZQ;
     EXPECT_EQ(q.recordCount(), TDocumentListLoader::PageSize);
     EXPECT_TRUE(shell().List.Cut());
-    EXPECT_EQ(info, S("Prikazano je najnovijih 1000 dokumenata; ostali se učitavaju dok se pomerate niz listu."));
+    EXPECT_EQ(info(), S("Prikazano je najnovijih 1000 dokumenata; ostali se učitavaju dok se pomerate niz listu."));
+    EXPECT_EQ(count(), QStringLiteral("Broj stavki: 1000"));
     // Moving past the last row read reads the next page.
     q.setRecNo(q.recordCount());
     q.next();
     EXPECT_EQ(q.recordCount(), 1280);
     EXPECT_FALSE(shell().List.Cut());
-    EXPECT_TRUE(info.isEmpty());
+    EXPECT_TRUE(info().isEmpty());
+    EXPECT_EQ(count(), QStringLiteral("Broj stavki: 1280"));
     QSet<int> ids;
     QDate previous(9999, 1, 1);
     bool nullsBegun = false, ordered = true;
