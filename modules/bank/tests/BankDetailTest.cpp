@@ -632,6 +632,135 @@ TEST_F(BankDetailTest, ImportTakesThePartnerPickedForAnUnknownAccount)
     EXPECT_EQ(items.value(0, 1).toInt(), added);
 }
 
+namespace {
+
+// A text of `width` blanks with each field at its 1-based position (fixed-width formats).
+QString fixedLine(int width, std::initializer_list<std::pair<int, const char *>> fields)
+{
+    QString line(width, QLatin1Char(' '));
+    for (const auto &[position, text] : fields) {
+        const QString t = QString::fromUtf8(text);
+        line.replace(position - 1, t.size(), t);
+    }
+    return line.left(width);
+}
+
+// One statement file of each reader: the own account it names (as stored here), its number,
+// the counterparty account of its first item (stored as a partner's), and how many items it has.
+struct ReaderCase
+{
+    const char *reader;
+    const char *file;
+    QString text;
+    const char *ownAccount;
+    const char *number;
+    const char *partnerAccount;
+    int items;
+};
+
+QList<ReaderCase> readerCases()
+{
+    const QString treasuryItem = fixedLine(360, {{1, "2"}, {3, "840000000000045678"}, {21, "Opština Šabac"}, {57, "Šabac"},
+                                                 {104, "00000000000250000"}, {191, "97"}, {193, "9876-5"},
+                                                 {215, "Porez na imovinu"}, {251, "20240306"}});
+    return {
+        {"Pexim FX", "fx.xml",
+         QStringLiteral("<stmtrs><rstype>IZVOD</rstype><curdef>din</curdef><bankacctfrom><acctid>160000000001234567</acctid>"
+                        "</bankacctfrom><stmtnumber>7</stmtnumber><banktranlist><stmttrn><benefit>credit</benefit>"
+                        "<name>Kupac</name><acctid>205-0000000098765-43</acctid><dtposted>20240305</dtposted>"
+                        "<trnamt>1500.75</trnamt><purpose>Uplata</purpose><payeerefnumber>97</payeerefnumber></stmttrn>"
+                        "<stmttrn><benefit>debit</benefit><name>Dobavljac</name><acctid>160000000000077712</acctid>"
+                        "<trnamt>250</trnamt><purpose>Roba</purpose></stmttrn></banktranlist>"
+                        "<ledgerbal><balamt>1000.00</balamt><dtasof>2024-03-04T00:00:00</dtasof></ledgerbal>"
+                        "<availbal><balamt>2250.75</balamt><dtasof>20240305120000</dtasof></availbal></stmtrs>"),
+         "160-0000000012345-67", "7", "205-0000000098765-43", 2},
+        {"Halcom", "IZVOD_COV.TXT",
+         fixedLine(147, {{3, "160000000001234567"}, {21, "05032024"}, {29, "04032024"}, {37, "000000-00000012345"},
+                         {61, "000000000000010000"}, {85, "000000000000020000"}, {103, "000000000000054321"}, {145, "042"}})
+             + QStringLiteral("\r\n"),
+         "160000000001234567", "042", "205000000000098765", 1},
+        {"Halcom - novi", "halcom.txt",
+         QStringLiteral("<TRRR>160000000001234567</TRRR>\r\n<DATO>05.03.2024</DATO><STAS>1000,00</STAS><NOVS>2234,56</NOVS>\r\n"
+                        "<NIZP>12</NIZP><OVAL>RSD</OVAL>\r\n<APPPROMET><ZNESEK>1234,56</ZNESEK><OZNAKA>2</OZNAKA>"
+                        "<RNAL>205000000000098765</RNAL><NNAL>Kupac i sin</NNAL><RPRE>160000000001234567</RPRE>"
+                        "<NPRE>Mi doo</NPRE><NAME>Faktura 1</NAME><SODO>97 1234</SODO></APPPROMET>\r\n"),
+         "160-0000000012345-67", "12", nullptr, 1},
+        {"SAGA - Societe Generale", "soge.xml",
+         QStringLiteral("<RacunPrivredaIzvod><IzvodID>15</IzvodID><Partija>160-0000000012345-67</Partija>"
+                        "<OznakaValute>RSD</OznakaValute><DatumPocetka>04.03.2024</DatumPocetka>"
+                        "<DatumIzvoda>2024-03-05T00:00:00</DatumIzvoda><PrethodnoStanje>100.5</PrethodnoStanje>"
+                        "<NovoStanje>350.5</NovoStanje><Stavke><Opis3>Kupac</Opis3><Opis5>205000000009876543</Opis5>"
+                        "<Opis9>Uplata</Opis9><Potrazuje>300.00</Potrazuje><Duguje>0</Duguje></Stavke></RacunPrivredaIzvod>"),
+         "160-0000000012345-67", "15", "205-0000000098765-43", 1},
+        {"SAGA - Raiffeisen,AIK,NLB-LHB", "saga.xml",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Izvodi><TransakcioniRacunPrivredaIzvodV1>"
+                        "<BrojIzvoda>3</BrojIzvoda><DatumIzvoda>6.3.2024</DatumIzvoda><Partija>265000000000111122</Partija>"
+                        "<OznakaValute>EUR</OznakaValute><PrethodnoStanje>12.5</PrethodnoStanje><NovoStanje>112.5</NovoStanje>"
+                        "<Stavke><NalogKorisnik>Kupac</NalogKorisnik><BrojRacunaPrimaocaPosiljaoca>205000000009876543"
+                        "</BrojRacunaPrimaocaPosiljaoca><Opis>Avans</Opis><Duguje></Duguje><Potrazuje>100</Potrazuje>"
+                        "</Stavke></TransakcioniRacunPrivredaIzvodV1></Izvodi>"),
+         "265-0000000001111-22", "3", "205-0000000098765-43", 1},
+        {"Sito", "sito.txt",
+         QStringLiteral("160-0000000012345-67 | 5.3.2009 | 12 | 1,234.56 | 100.00 | 200.00 | 1,134.56 |\r\n"
+                        "77|Kupac doo|5.3.2009|205-0000000098765-43|189|Uplata|drugi red|0.00|2,500.00|97|55-123|11|66-1|Niš|\r\n"),
+         "160-0000000012345-67", "12", "205-0000000098765-43", 1},
+        {"Trezor", "trezor.txt",
+         fixedLine(360, {{3, "840000000001234599"}, {146, "00000000000500000"}, {163, "00000000000250000"},
+                         {181, "00000000001250050"}, {209, "017"}, {217, "00000000001000050"}, {305, "20240306"}})
+             + QStringLiteral("\r\n") + treasuryItem + QStringLiteral("\r\n"),
+         "840-0000000012345-99", "017", "840000000000045678", 1},
+    };
+}
+
+} // namespace
+
+// Each reader's file fills the open statement: the header from the file, one item per payment,
+// the partner found by the counterparty's account.
+TEST_F(BankDetailTest, ImportOfEveryReadersFile)
+{
+    Folder folder;
+    for (const ReaderCase &c : readerCases()) {
+        SCOPED_TRACE(c.reader);
+        for (const char *t : {"bankstatementitem", "bankstatement", "bankaccount", "partner"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        const int own = account(QString::fromUtf8(c.ownAccount));
+        const int p = partner(QStringLiteral("Kupac"), QStringLiteral("101"));
+        const int known = c.partnerAccount ? account(QString::fromUtf8(c.partnerAccount), p) : 0;
+        QString file = folder.write(QString::fromUtf8(c.file), c.text);
+        if (QString::fromUtf8(c.reader) == QLatin1String("Halcom")) {
+            // The items beside the header file, in the file of the same name without "_COV".
+            const QString item = fixedLine(280, {{1, "205000000000098765"}, {19, "20"}, {21, "05.03.24"},
+                                                 {91, "000000000150075"}, {107, "1"}, {108, "89"}, {136, "97"},
+                                                 {138, "55-123"}, {160, "Uplata po fakturi"}, {196, "Beograd"},
+                                                 {206, "Kupac doo"}});
+            folder.write(QStringLiteral("IZVOD.TXT"), item + QStringLiteral("\r\n"));
+        }
+        TBankDetailForm &f = *add(QStringLiteral("I"));
+        dialogs.clear();
+        dialogs.answerFile(file);
+        f.LoadEBank(QString::fromUtf8(c.reader));
+        const pel::SqlRows head = conn().select(QStringLiteral("SELECT bankaccountid, number FROM bankstatement"));
+        ASSERT_EQ(head.size(), 1) << dialogs.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(head.value(0, 0).toInt(), own);
+        EXPECT_EQ(head.value(0, 1).toString(), QString::fromUtf8(c.number));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bankstatementitem")), c.items);
+        const pel::SqlRows first = conn().select(
+            QStringLiteral("SELECT partnerid, bankaccountid FROM bankstatementitem ORDER BY bankstatementitemid LIMIT 1"));
+        if (known) {
+            EXPECT_EQ(first.value(0, 0).toInt(), p);
+            EXPECT_EQ(first.value(0, 1).toInt(), known);
+        } else {
+            // Halcom - novi names the counterparty itself; the prompt shows that name and no address.
+            EXPECT_TRUE(first.value(0, 0).isNull());
+            EXPECT_TRUE(dialogs.messages().value(0).endsWith(
+                QStringLiteral("Ime: Kupac i sin\nBankovni račun: 205000000000098765\nAdresa: ")))
+                << dialogs.messages().value(0).toStdString();
+        }
+        f.CustomCancelExecute();
+        m_forms.clear();
+    }
+}
+
 // --- cash-book day ---------------------------------------------------------------------------
 
 TEST_F(BankDetailTest, CashBookDayNumbersOrdersTakesPartnersByTaxNumberAndCopiesInverted)
