@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "TestDatabase.h"
 #include "core/InvoiceDMUnit.h"
 #include "core/InvoiceExchange.h"
@@ -542,6 +543,23 @@ TEST_F(InvoiceExportsTest, SagaFilesBytes)
     EXPECT_EQ(errorOf([this] { dm->EBankSAGAExport(folder(), {}, {}, {}, {}, {}, {}, {}, {}); }),
               "Nalog br. 4 (primalac \"Povraćaj\"): iznos -1,00 nije ispravan iznos za plaćanje. Nalozi nisu upisani.");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
+}
+
+TEST_F(InvoiceExportsTest, FailedWritesLeaveNoOrders)
+{
+    // The second order's file does not reach the disk: the first one, already written, goes
+    // again, so repeating the export cannot pay it twice; nothing half-written stays behind.
+    addOrder(S("Prvi"), S("Niš"), S("Račun"), 100);
+    addOrder(S("Drugi"), S("Niš"), QString(4000, QLatin1Char('x')), 200);
+    {
+        torvane::test::FileSizeLimit full(2048);
+        EXPECT_EQ(errorOf([this] { dm->EBankSAGAExport(folder(), {}, {}, {}, {}, {}, {}, {}, {}); })
+                      .rfind(("Datoteka \"" + folder() + "N09032026_103015_1.xml\" ne može da se upiše").toStdString(), 0),
+                  0u);
+        torvane::test::FileSizeLimit tiny(300);
+        EXPECT_FALSE(errorOf([this] { dm->EBankHalcomExport(folder(), {}, {}, {}, {}, {}, false); }).empty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
