@@ -1,7 +1,8 @@
 // The product search panel over 50,000 products (3 categories and 5 attribute variants each, 5
 // warehouses with a stock row each): an empty search, a name prefix and the general key, each
-// through the panel's find step (statement, fetch, ordering by name). The reference is the same
-// statement fetched by the platform's query alone; statements per search are counted.
+// through the panel's find step (its first page of rows in name order: the list reads on as it is
+// scrolled). The reference is the whole statement (every row) fetched by the platform's query
+// alone; the empty search is also read to its last row through the pages. Statements are counted.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -86,7 +87,30 @@ void reference(benchmark::State &state, const char *key, const QString &value)
     state.counters["rows"] = rows;
 }
 
+// The whole register read through the paged list (the first page, then every further page as a
+// walk to the last row asks for it), against the same reference: the cost of scrolling to the end.
+void wholeList(benchmark::State &state, const char *key, const QString &value)
+{
+    setKey(key, value);
+    g_nav->FindButtonClick();
+    torvane::test::StatementCounter counter(g_db->connection());
+    qint64 statements = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        counter.reset();
+        g_nav->FindButtonClick();
+        g_dm->ProductZQ->last();
+        state.PauseTiming();
+        statements = counter.count();
+        rows = g_dm->ProductZQ->recordCount();
+        state.ResumeTiming();
+    }
+    state.counters["statements"] = double(statements);
+    state.counters["rows"] = rows;
+}
+
 void BM_SearchEmpty(benchmark::State &state) { search(state, nullptr, {}); }
+void BM_SearchEmptyWholeList(benchmark::State &state) { wholeList(state, nullptr, {}); }
 void BM_SearchEmptyReference(benchmark::State &state) { reference(state, nullptr, {}); }
 void BM_SearchNamePrefix(benchmark::State &state) { search(state, product::SRC_NAME, QStringLiteral("Artikal 1")); }
 void BM_SearchNamePrefixReference(benchmark::State &state)
@@ -100,6 +124,7 @@ void BM_SearchGeneralReference(benchmark::State &state)
 }
 BENCHMARK(BM_SearchEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEmptyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEmptyWholeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNamePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNamePrefixReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchGeneral)->Unit(benchmark::kMillisecond);

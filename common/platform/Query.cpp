@@ -92,6 +92,55 @@ bool readCell(CellKind kind, const char *p, unsigned long length, QVariant &out)
 }
 
 // The client library's stored result behind a query the MySQL driver ran, or null.
+MYSQL_RES *storedResult(const QSqlQuery &q);
+
+// Reads the rows of an executed select into a buffer of values, a row per call.
+class RowReader
+{
+public:
+    RowReader(QSqlQuery &q, const QSqlRecord &rec) : m_q(q), m_n(rec.count())
+    {
+        m_res = storedResult(q);
+        if (m_res && mysql_num_fields(m_res) != static_cast<unsigned>(m_n))
+            m_res = nullptr;
+        m_kinds.assign(static_cast<size_t>(m_n), CellKind::Driver);
+        m_types.resize(static_cast<size_t>(m_n));
+        for (int i = 0; i < m_n && m_res; ++i) {
+            m_types[size_t(i)] = rec.field(i).metaType();
+            m_kinds[size_t(i)] = cellKind(*mysql_fetch_field_direct(m_res, static_cast<unsigned>(i)), m_types[size_t(i)]);
+        }
+    }
+
+    // Fills the first columns of values with the next row; false after the last.
+    bool next(QVector<QVariant> &values)
+    {
+        if (!m_q.next())
+            return false;
+        const MYSQL_ROW row = m_res ? m_res->current_row : nullptr;
+        const unsigned long *lengths = row ? mysql_fetch_lengths(m_res) : nullptr;
+        if (!lengths) {
+            for (int i = 0; i < m_n; ++i)
+                values[i] = m_q.value(i);
+            return true;
+        }
+        for (int i = 0; i < m_n; ++i) {
+            const size_t c = size_t(i);
+            if (!row[c])
+                values[i] = QVariant(m_types[c]);
+            else if (!readCell(m_kinds[c], row[c], lengths[c], values[i]))
+                values[i] = m_q.value(i);
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery &m_q;
+    int m_n;
+    MYSQL_RES *m_res = nullptr;
+    std::vector<CellKind> m_kinds;
+    std::vector<QMetaType> m_types;
+};
+
 MYSQL_RES *storedResult(const QSqlQuery &q)
 {
     const QSqlResult *r = q.result();
@@ -226,6 +275,14 @@ void Query::setPaging(int pageSize, PageText nextPage)
     m_lastPageFull = isActive() && m_pageSize > 0 && recordCount() >= m_pageSize;
 }
 
+QVariant Query::lastFetchedValue(const QString &fieldName) const
+{
+    const Field *f = findField(fieldName);
+    if (!f || f->index() < 0 || f->index() >= m_lastFetched.size())
+        return QVariant();
+    return m_lastFetched.at(f->index());
+}
+
 bool Query::canFetchMore() const
 {
     return m_pageSize > 0 && m_lastPageFull && state() == DataSetState::Browse && !updatesPending();
@@ -247,20 +304,21 @@ int Query::fetchMore()
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(sql))
         throw c.statementError(q.lastError(), sql);
-    const int n = q.record().count();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
     if (n != dataFieldCount())
         throw Error(QStringLiteral("Sledeća strana upita ima drugačije kolone (%1).").arg(objectName()));
     std::vector<QVector<QVariant>> page;
     page.reserve(static_cast<size_t>(m_pageSize));
     const int total = fieldCount();
-    while (q.next()) {
-        QVector<QVariant> values(total);
-        for (int i = 0; i < n; ++i)
-            values[i] = q.value(i);
-        page.push_back(std::move(values));
-    }
+    RowReader reader(q, rec);
+    QVector<QVariant> values(total);
+    while (reader.next(values))
+        page.push_back(values);
     if (q.lastError().isValid())
         throw c.statementError(q.lastError(), sql);
+    if (!page.empty())
+        m_lastFetched = page.back();
     const int added = static_cast<int>(page.size());
     m_lastPageFull = added >= m_pageSize;
     appendFetchedRows(std::move(page));
@@ -374,34 +432,14 @@ void Query::doOpen()
         reserveRows(q.size());
     // One buffer for every row: each is packed from it.
     QVector<QVariant> values(total);
-    MYSQL_RES *res = storedResult(q);
-    if (res && mysql_num_fields(res) != static_cast<unsigned>(n))
-        res = nullptr;
-    std::vector<CellKind> kinds(static_cast<size_t>(n), CellKind::Driver);
-    std::vector<QMetaType> types(static_cast<size_t>(n));
-    for (int i = 0; i < n && res; ++i) {
-        types[size_t(i)] = rec.field(i).metaType();
-        kinds[size_t(i)] = cellKind(*mysql_fetch_field_direct(res, static_cast<unsigned>(i)), types[size_t(i)]);
-    }
-    while (q.next()) {
-        const MYSQL_ROW row = res ? res->current_row : nullptr;
-        const unsigned long *lengths = row ? mysql_fetch_lengths(res) : nullptr;
-        if (!lengths) {
-            for (int i = 0; i < n; ++i)
-                values[i] = q.value(i);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                const size_t c = size_t(i);
-                if (!row[c])
-                    values[i] = QVariant(types[c]);
-                else if (!readCell(kinds[c], row[c], lengths[c], values[i]))
-                    values[i] = q.value(i);
-            }
-        }
+    RowReader reader(q, rec);
+    m_lastFetched.clear();
+    while (reader.next(values))
         appendRow(values.constData(), total);
-    }
     if (q.lastError().isValid())
         throw c.statementError(q.lastError(), sql);
+    if (!rows().empty())
+        m_lastFetched = values;
     setSortKeys(m_sort.isEmpty() ? QList<SortKey>() : parseSortFields(m_sort));
     m_lastPageFull = m_pageSize > 0 && rows().size() >= static_cast<size_t>(m_pageSize);
 }

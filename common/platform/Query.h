@@ -69,6 +69,9 @@ public:
     bool isPaged() const { return m_pageSize > 0; }
     bool canFetchMore() const override;
     int fetchMore() override;
+    // A value of the last row read from the server (by the opening or the latest page), whatever
+    // was appended or sorted since: where a keyset page goes on from. Invalid before any row.
+    QVariant lastFetchedValue(const QString &fieldName) const;
     QList<Param> &params() { return m_params; }
     Param &paramByName(const QString &name); // throws pel::Error when the text has no such parameter
     Param *findParam(const QString &name);
@@ -196,6 +199,7 @@ private:
     ServerFacts m_facts;
     Connection *m_factsFor = nullptr;
     QString m_sort;
+    QVector<QVariant> m_lastFetched;
     int m_pageSize = 0;
     PageText m_nextPage;
     bool m_lastPageFull = false;

@@ -1,5 +1,7 @@
 #include "ProductNavigatorUnit.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -182,6 +184,11 @@ void TProductNavigatorForm::SetWarehouse(int id, const QString &name)
 
 QString TProductNavigatorForm::ParseSQL()
 {
+    return ProductSearchSQL(SearchPlan());
+}
+
+ProductSearchPlan TProductNavigatorForm::SearchPlan()
+{
     ProductSearchPlan plan;
     plan.Values = Values();
     const ProductOptions &o = m_dm.Options;
@@ -221,19 +228,33 @@ QString TProductNavigatorForm::ParseSQL()
     m_stockWarehouseID = w;
     plan.StockWarehouseID = w;
     m_dm.SetStockCaptions(m_dm.WarehouseNameByIDInList(w));
-    return ProductSearchSQL(plan);
+    return plan;
 }
 
 void TProductNavigatorForm::FindButtonClick()
 {
     TCustomNavigatorForm::FindButtonClick();
     pel::Query &q = *m_dm.ProductZQ;
-    const QString sql = ParseSQL();
+    const ProductSearchPlan plan = SearchPlan();
     pel::HourGlass wait;
     q.close();
-    q.setSql(sql);
+    // A search over the whole register is tens of thousands of rows: the list opens on its first
+    // page in name order and reads on (the names after the last row read) as the grid is
+    // scrolled or a walk passes the last row read. The server orders the pages by name in the
+    // alphabet's order; ordering them again on the client could put a later page's row before
+    // one a walk already passed, so the list keeps the order read.
+    q.setSort(QString());
+    q.setSql(ProductSearchPageSQL(plan, SearchPageRows));
+    q.setPaging(SearchPageRows, [plan](const pel::Query &query) {
+        ProductPageStart after;
+        after.Valid = true;
+        after.Name = query.lastFetchedValue(QStringLiteral("name"));
+        after.ProductID = query.lastFetchedValue(QStringLiteral("productid")).toLongLong();
+        // Each further page as large as what was read so far (up to a bound): scrolling reads a
+        // few hundred rows at a time, a walk to the end of the register a handful of statements.
+        return ProductSearchPageSQL(plan, std::clamp(query.recordCount(), SearchPageRows, 32 * SearchPageRows), after);
+    });
     q.open();
-    q.setSort(QStringLiteral("name"));
     q.first();
 }
 

@@ -20,6 +20,8 @@ public:
 
     void SetSearchProps() override;
     QString ParseSQL() override;
+    // The find step reads the list a page of this many rows at a time.
+    static constexpr int SearchPageRows = 500;
     void FindButtonClick() override;
     // The button of the category or warehouse key.
     void SearchVLEEditButtonClick(const QString &key);
@@ -40,6 +42,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The search of the keys' values (what ParseSQL writes out); sets the panel's warehouse and
+    // the stock columns' captions.
+    ProductSearchPlan SearchPlan();
+
     TProductDM &m_dm;
     int m_warehouseID = 0;
     int m_stockWarehouseID = 0;

@@ -251,6 +251,24 @@ QString ProductSearchSQL(const ProductSearchPlan &plan)
     return sql;
 }
 
+QString ProductSearchPageSQL(const ProductSearchPlan &plan, int rows, const ProductPageStart &after)
+{
+    // The pages come in the order of the Serbian Latin alphabet (the Croatian collation has the
+    // same letters: č ć dž đ lj nj š ž in their places), the order the list shows, so that a page
+    // read later never belongs before a row already passed. Products without a name come first,
+    // equal names by id.
+    const QString name = QStringLiteral("p.name COLLATE utf8mb4_croatian_ci");
+    QString sql = ProductSearchSQL(plan);
+    if (after.Valid) {
+        const QString id = QString::number(after.ProductID);
+        const QString rest = after.Name.isNull()
+            ? QStringLiteral("(p.name IS NULL AND p.productid > %1) OR p.name IS NOT NULL").arg(id)
+            : QStringLiteral("%1 > %2 OR (%1 = %2 AND p.productid > %3)").arg(name, quoted(after.Name.toString()), id);
+        sql += (ProductSearchWhere(plan).isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + rest + QLatin1Char(')');
+    }
+    return sql + QStringLiteral(" ORDER BY %1, p.productid LIMIT %2").arg(name).arg(rows);
+}
+
 // --- prices ----------------------------------------------------------------------------------
 
 double EvaluatePriceFormula(double supplyPrice, const QString &formula)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -95,6 +96,15 @@ struct ProductSearchPlan
 QString ProductSearchSQL(const ProductSearchPlan &plan);
 // The condition part alone (" WHERE ..." or empty).
 QString ProductSearchWhere(const ProductSearchPlan &plan);
+// The search a page at a time: at most Rows rows of the statement in the order of name and id,
+// starting after the given row (the last one read) or, without one, at the first.
+struct ProductPageStart
+{
+    bool Valid = false;
+    QVariant Name; // null for a product without a name
+    qlonglong ProductID = 0;
+};
+QString ProductSearchPageSQL(const ProductSearchPlan &plan, int rows, const ProductPageStart &after = {});
 
 // The price formula: the supply price, a blank and the formula as typed, evaluated and rounded to
 // 2 decimals. -1 for an empty formula or a supply price of 0 or less; throws pel::Error when the

@@ -202,6 +202,10 @@ void TProductViewerForm::AlternativesActionExecute()
     const int group = m_dm.GetGroupID(id);
     pel::HourGlass wait;
     QString sql = q.sql();
+    // The search panel's list is read a page at a time: the replacement lists all of the group.
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    if (order >= 0)
+        sql.truncate(order);
     if (!sql.contains(QLatin1String("WHERE")))
         sql += QLatin1Char(' ');
     q.close();

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSet>
 
 #include "forms/ValueListEditor.h"
 #include "platform/Field.h"
+#include "platform/Query.h"
 
 #include "ProductNavigatorUnit.h"
 #include "ProductResourceStrings.h"
@@ -197,4 +199,37 @@ TEST_F(SearchTest, WarehouseKeyIgnoresTyping)
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(nav->WarehouseID(), m2);
     EXPECT_EQ(nav->SearchValue(QString::fromUtf8(SRC_WAREHOUSE)), "Drugi");
+}
+
+// The register's whole list opens on its first page in name order and reads on as it is walked
+// (or scrolled): every product once, ordered as the whole statement ordered on the client would
+// be, products without a name and many of the same name included.
+TEST_F(SearchTest, LongListsOpenAPageAtATimeAndReadOn)
+{
+    conn->exec(QStringLiteral(
+        "INSERT INTO product (name, code, taxid, active) SELECT IF(seq % 97 = 0, NULL, CONCAT(ELT(1 + seq % 6, 'Čaj ', 'Cvet ',"
+        " 'Ćevap ', 'Džem ', 'Đus ', 'Ljuta '), seq % 150)), CONCAT('P', seq), %1, 'y' FROM seq_1_to_1234").arg(tax20));
+    pel::Query whole(conn.get());
+    whole.setSql(nav->ParseSQL());
+    whole.open();
+    whole.setSort(QStringLiteral("name"));
+    const QStringList expected = names(whole);
+    ASSERT_EQ(expected.size(), 1240);
+
+    torvane::test::StatementCounter counter(connection());
+    nav->FindButtonClick(); // every key empty
+    EXPECT_EQ(counter.count(), 1);
+    pel::Query &q = *dm->ProductZQ;
+    EXPECT_EQ(q.recordCount(), TProductNavigatorForm::SearchPageRows);
+    EXPECT_TRUE(q.canFetchMore());
+    counter.reset();
+    QSet<int> ids;
+    int walked = 0;
+    for (q.first(); !q.eof(); q.next(), ++walked)
+        ids.insert(q.fieldByName(QStringLiteral("productid")).asInteger());
+    EXPECT_EQ(walked, 1240);
+    EXPECT_EQ(ids.size(), 1240);
+    EXPECT_FALSE(q.canFetchMore());
+    EXPECT_EQ(counter.count(), 2); // 500 more, then the rest (each page as large as what was read)
+    EXPECT_EQ(names(q), expected);
 }
