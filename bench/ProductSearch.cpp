@@ -109,6 +109,18 @@ void wholeList(benchmark::State &state, const char *key, const QString &value)
     state.counters["rows"] = rows;
 }
 
+// The whole statement read through the driver's own conversion of every cell (what the query's
+// fetch did before it read the client library's rows), to compare the fetch alone.
+void BM_SearchEmptyDriverReference(benchmark::State &state)
+{
+    setKey(nullptr, {});
+    const QString sql = g_nav->ParseSQL();
+    int rows = 0;
+    for (auto _ : state)
+        rows = g_dm->ZConnection()->select(sql).size();
+    state.counters["rows"] = rows;
+}
+
 void BM_SearchEmpty(benchmark::State &state) { search(state, nullptr, {}); }
 void BM_SearchEmptyWholeList(benchmark::State &state) { wholeList(state, nullptr, {}); }
 void BM_SearchEmptyReference(benchmark::State &state) { reference(state, nullptr, {}); }
@@ -125,6 +137,7 @@ void BM_SearchGeneralReference(benchmark::State &state)
 BENCHMARK(BM_SearchEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEmptyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEmptyWholeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEmptyDriverReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNamePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNamePrefixReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchGeneral)->Unit(benchmark::kMillisecond);
