@@ -1,0 +1,98 @@
+#pragma once
+// Every query of the open-items wizard. Each Open... builds one statement whose sums the server
+// makes (documents, items and payments grouped by document) and keeps its rows for the loaders;
+// the look-ups answer single questions. Only reads the database.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include "core/CustomDMUnit.h"
+#include "platform/Connection.h"
+
+namespace debtwizard {
+
+// The partner, person and activity choice of the direction page. Ids not chosen are -1,
+// types not chosen empty.
+struct TPartnerFilter {
+    int PartnerID = -1;
+    int ExceptPartnerID = -1;
+    int UserID = -1;
+    bool ActiveOnly = false;
+    QString PartnerType;
+    QString ExceptPartnerType;
+};
+
+// A partner's last incoming and outgoing payment up to a date (null when none).
+struct TLastPayments {
+    QDate Credit;
+    QDate Debit;
+};
+
+struct TAdvancePayments {
+    double BankDebit = 0;
+    double BankCredit = 0;
+    QDate AdvanceDate;
+};
+
+class TDebtWizardDM : public TCustomDM
+{
+    Q_OBJECT
+public:
+    explicit TDebtWizardDM(pel::Connection *Connection = nullptr, QObject *parent = nullptr);
+    ~TDebtWizardDM() override;
+    void CreateFieldValidations() override {}
+    void CreateRelations() override {}
+    using TCustomDM::connection;
+
+    // The item sums of a document; each item term rounded to the cent.
+    static QString PurchaseValueSQL();
+    static QString SalesValueSQL();
+
+    void OpenUnpaid(const QString &StartDate, const QString &EndDate, const QString &ValuteDate, bool WithinTerm,
+                    const TPartnerFilter &Filter, const QString &WarehouseIDs);
+    void OpenSummaryUnpaid(const QString &EndDate, const QString &ValuteDate, bool WithinTerm,
+                           const TPartnerFilter &Filter);
+    // One partner's payment sums up to EndDate.
+    void OpenSummaryPayments(const QString &EndDate, int PartnerID);
+    void OpenPayments(const QString &StartDate, const QString &EndDate, const TPartnerFilter &Filter);
+    void OpenAdvancePayments(const QString &StartDate, const QString &EndDate, const TPartnerFilter &Filter);
+    void OpenPartnerCard(const QString &EndDate, const QString &WarehouseIDs, int PartnerID, int CardType,
+                         bool SumByStatement);
+    void OpenContoUnpaid(int AccountID, const QString &YearDate, const QString &EndDate, const TPartnerFilter &Filter);
+    void OpenSummaryConto(int AccountID, const QString &YearDate, const QString &EndDate, int PartnerID);
+    void OpenContoPartnerCard(int AccountID, const QString &EndDate, int PartnerID);
+
+    bool RelatedDocumentExists(int DocumentID);
+    bool ChargeDocumentIsRelatedWithSupply(int DocumentID, int RelatedDocumentID);
+    void DocumentAdvancePayments(int DocumentID, double &BankDebit, double &BankCredit, QDate &AdvanceDate);
+    QString GetDocChargeDescription(int ChargeTypeID);
+    QString GetDefaultCurrency();
+
+    // What the loaders would otherwise ask per row, each in one grouped statement.
+    // Payment sums of every partner up to EndDate, by partner id.
+    QHash<int, QPair<double, double>> SummaryPaymentsByPartner(const QString &EndDate);
+    // Settled advance payments by the invoice they are settled in.
+    QHash<int, TAdvancePayments> AdvancePaymentsByDocument();
+    // Every partner's last payment up to EndDate.
+    QHash<int, TLastPayments> LastPayments(const QString &EndDate);
+    // Charge type names by id.
+    QHash<int, QString> ChargeDescriptions();
+    // Conto sums of every partner on one account.
+    QHash<int, QPair<double, double>> SummaryContoByPartner(int AccountID, const QString &YearDate,
+                                                            const QString &EndDate);
+    // The distinct partner account codes with their ids.
+    QList<QPair<int, QString>> PartnerAccounts();
+
+    pel::SqlRows UnpaidZQ;
+    pel::SqlRows PaymentsZQ;
+    pel::SqlRows SummaryPaymentsZQ;
+    pel::SqlRows PartnerDocsZQ;
+    pel::SqlRows PartnerPaysZQ;
+    pel::SqlRows SummaryContoZQ;
+
+private:
+    QString PartnerPiece(const TPartnerFilter &Filter, const QString &Alias, pel::SqlParams &Params) const;
+};
+
+} // namespace debtwizard

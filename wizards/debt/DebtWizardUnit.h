@@ -1,0 +1,141 @@
+#pragma once
+// "Čarobnjak otvorenih stavki": choose a list kind and its partners, the dates of the list, then
+// see what partners owe and what is owed to them, their cards and the compensation lists.
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "DebtLists.h"
+#include "forms/CustomWizardUnit.h"
+#include "plugin/PelInterfaces.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace pel {
+class DataGrid;
+class MemTable;
+}
+
+namespace debtwizard {
+
+class TDebtWizardDM;
+
+// A radio group with a caption: the item index is the choice.
+class TRadioGroup : public QGroupBox
+{
+public:
+    TRadioGroup(const QString &name, const QString &title, QWidget *parent) : QGroupBox(title, parent)
+    {
+        setObjectName(name);
+        m_group = new QButtonGroup(this);
+        new QVBoxLayout(this);
+    }
+    void SetItems(std::initializer_list<const char *> items)
+    {
+        for (QAbstractButton *b : m_group->buttons())
+            delete b;
+        int i = 0;
+        for (const char *t : items) {
+            auto *b = new QRadioButton(QString::fromUtf8(t), this);
+            m_group->addButton(b, i++);
+            layout()->addWidget(b);
+        }
+        SetItemIndex(0);
+    }
+    int ItemIndex() const { return m_group->checkedId(); }
+    void SetItemIndex(int i)
+    {
+        if (QAbstractButton *b = m_group->button(i))
+            b->setChecked(true);
+    }
+    QString ItemText(int i) const { return m_group->button(i) ? m_group->button(i)->text() : QString(); }
+    QButtonGroup *Group() const { return m_group; }
+
+private:
+    QButtonGroup *m_group;
+};
+
+
+class TDebtWizardForm : public TCustomWizardForm
+{
+    Q_OBJECT
+public:
+    TDebtWizardForm(TDebtWizardDM &DM, const pel::IntfPtr<IConsole> &Console, QWidget *parent = nullptr);
+    ~TDebtWizardForm() override;
+
+    void InitValues();
+    void NextButton1Click();
+    void NextButton2Click();
+    void NextButton3Click();
+    void NextButton31Click();
+    void NextButton32Click();
+    void NextButton4Click();
+    void FinishButtonClick();
+    // "Prikaži dokument": the listed document through the document module.
+    void ShowDocumentClick();
+    void ChoosePartner(bool Except);
+    void ChooseManager();
+    // A click on a column title of a list: ascending by its field, descending when already so.
+    void TitleClick(pel::DataGrid *Grid, pel::MemTable *Table, int Column);
+    // The wizard's start with a partner: "Određeni partner" chosen with that partner.
+    void SetPartner(int PartnerID, const QString &PartnerName);
+
+    int Kind() const;
+    TDebtListOptions Options() const;
+
+    int SelectedPartnerID = -1;
+    int ExceptPartnerID = -1;
+    int SelectedManagerID = -1;
+
+    QWidget *DirectionTS, *StartDateTS, *StartDateTS1, *PeriodTS, *UnpaidListTS, *PaymentsListTS, *PartnerCardTS,
+        *PartnerCompensationTS, *PartnersSummaryTS, *InterestListTS, *CaptionTS;
+    TRadioGroup *DirectionRG, *PartnerRG, *ManagerRG, *PartnerCardTypeRG;
+    QLineEdit *PartnerEdit, *ExceptPartnerEdit, *ManagerEdit;
+    QPushButton *PartnerButton, *ExceptPartnerButton, *ManagerButton;
+    QComboBox *PartnerTypeCB, *PartnerWithoutTypeCB;
+    QPushButton *NextButton2, *NextButton3, *NextButton31, *NextButton32, *FinishButton;
+    QLineEdit *StartDateE, *EndDateE, *ValuteEndDateE, *PaymentEndDateE, *InterestStartDateE, *InterestEndDateE;
+    QLineEdit *InterestRateE, *InterestAnnualRateE;
+    QLineEdit *StartDateE1, *EndDateE1, *StartDateE32, *EndDateE32;
+    QSpinBox *OffsetSE;
+    QCheckBox *ValuteCB, *ZeroValuesCB, *OnlyTotalsCB, *PartnerActiveCB, *PartnerActiveCB1;
+    QComboBox *OrganizationUnitCB, *ContoCB, *ContoPartnerCardCB;
+    QLabel *ContoLabel, *ContoPartnerCardLabel;
+    QCheckBox *AllWarehousesCB, *PaymentsSumCB;
+    QGroupBox *WarehouseGB;
+    QListWidget *WarehouseCLB;
+    pel::DataGrid *BillDBG, *PaymentDBG, *PartnerCardDBG, *PartnerCompensationDBG, *PartnersSummaryDBG;
+    QPushButton *ShowDocumentButton, *ShowPaymentsButton, *LinkPaymentButton, *UnlinkPaymentButton,
+        *PaymentErrandsBitBtn, *LinkDocumentButton;
+    QLineEdit *CaptionEdit;
+    QLabel *HeaderFooterLabel;
+    QPlainTextEdit *FooterMemo;
+    QCheckBox *WarningCourtCB, *WarningPaymentCB;
+    QPushButton *PrintIndividualButton;
+    // The controls StartDateTS shows per list kind.
+    QWidget *StartDateRow, *InterestBox, *OffsetRow, *ValuteEndRow, *PaymentEndRow, *OrganizationUnitRow;
+    QLabel *PaymentEndLabel;
+
+    std::unique_ptr<TDebtLists> Lists;
+
+private:
+    void BuildForm();
+    void PrepareStartDate(int Kind);
+    bool CheckDates(std::initializer_list<QLineEdit *> Edits);
+    TDebtWizardDM &m_dm;
+    pel::IntfPtr<IConsole> m_console;
+};
+
+} // namespace debtwizard
