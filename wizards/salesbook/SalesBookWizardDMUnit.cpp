@@ -16,8 +16,14 @@ namespace salesbookwizard {
 
 namespace {
 
+// The document columns the books read. The queries name them rather than taking every column of
+// the document: the rows are many, and a wide row (with the document's text) makes the server
+// group on disk and the client fetch four times the values.
+#define SB_DOCUMENT_COLUMNS                                                                                          \
+    "d.documentid, d.documenttype, d.number, d.docreturn, d.documentdate, d.documentcurrency, d.exchangelistid"
+
 const char KepuFromDocumentsSQL[] =
-    "SELECT d.*, SUM(di.quantity * di.price2 * (d.documenttype = 'K' OR d.documenttype = 'C') {taxincluded} + "
+    "SELECT " SB_DOCUMENT_COLUMNS ", SUM(di.quantity * di.price2 * (d.documenttype = 'K' OR d.documenttype = 'C') {taxincluded} + "
     "di.quantity * (di.price2 - di.price) * (d.documenttype = 'N') {taxincluded} {taxchanged}  + di.itemvalue * "
     "(d.documenttype = 'V' OR d.documenttype = 'G') {taxincluded} + di.quantity * di.price2 * (d.documenttype = 'I' "
     "AND d.inwarehouseid = %d) {taxincluded}  - di.quantity * di.price * (d.documenttype = 'I' AND d.warehouseid = "
@@ -36,7 +42,7 @@ const char KepuFromDocumentsSQL[] =
     "DESC,d.documenttype,d.number";
 
 const char KepuFromStockCardsSQL[] =
-    "SELECT d.*, (SUM(dfi.debit * (d.documenttype = 'K' OR d.documenttype = 'C') + dfi.debit * (d.documenttype = "
+    "SELECT " SB_DOCUMENT_COLUMNS ", (SUM(dfi.debit * (d.documenttype = 'K' OR d.documenttype = 'C') + dfi.debit * (d.documenttype = "
     "'N')  + dfi.debit * (d.documenttype = 'V' OR d.documenttype = 'G') + dfi.debit * (d.documenttype = 'I' AND "
     "d.inwarehouseid = %d)  - dfi.credit * (d.documenttype = 'I' AND d.warehouseid = %d) - dfi.credit * "
     "(d.documenttype = 'L' OR d.documenttype = 'F' OR d.documenttype = 'T')  + (di.itemvalue - dfi.credit) * "
@@ -74,8 +80,13 @@ const char KepuPaymentTemplate[] =
     "(((d.documentchargetypeid != 4) AND (d.documentchargetypeid != 5) AND (d.documentchargetypeid != 8) AND "        \
     "(d.documentchargetypeid != 10)) OR (d.documentchargetypeid IS NULL))) )"
 
+// The sums per document, rate and product type are grouped over narrow rows first; the document's
+// own columns join the grouped rows afterwards.
 const char PkDocumentTemplate[] =
-    "SELECT d.*,di.taxvalue,di.note,pr.type, SUM(ROUND(" PK_REBATED " * (1 + di.intax / 100) * (d.documenttype = 'K' "
+    "SELECT " SB_DOCUMENT_COLUMNS ", x.taxvalue, x.note, x.type, x.debitin, x.debitintax, x.debitinfin, "
+    "x.debitinfintax, x.debit, x.debittax, x.debitamountin, x.debitamountintax, x.debitamountout, x.credit, "
+    "x.credittax FROM (SELECT d.documentid AS sbdocumentid, di.taxvalue,di.note,pr.type, SUM(ROUND(" PK_REBATED
+    " * (1 + di.intax / 100) * (d.documenttype = 'K' "
     "OR d.documenttype = 'C'),2)) AS debitin, SUM(ROUND(" PK_REBATED " * (di.intax / 100) * (d.documenttype = 'K' OR "
     "d.documenttype = 'C'),2)) AS debitintax, SUM(ROUND(di.price * (1 + di.intax / 100) * (d.documenttype = 'U'),2)) "
     "- SUM(ROUND(di.itemvalue * (1 + di.taxvalue / 100) * " PK_FIN_CHARGE ",2)) AS debitinfin, SUM(ROUND(di.price * "
@@ -93,8 +104,8 @@ const char PkDocumentTemplate[] =
     "FROM document AS d   INNER JOIN documentitem AS di ON di.documentid = d.documentid   LEFT JOIN product AS pr ON "
     "pr.productid = di.productid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= :todate   AND "
     "d.documenttype IN ('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND d.status = 'p' GROUP BY "
-    "d.documentid,di.taxvalue,pr.type ORDER BY d.documentdate,d.direction DESC,d.documenttype,d.number,di.taxvalue,"
-    "pr.type";
+    "d.documentid,di.taxvalue,pr.type) AS x INNER JOIN document AS d ON d.documentid = x.sbdocumentid ORDER BY "
+    "d.documentdate,d.direction DESC,d.documenttype,d.number,x.taxvalue,x.type";
 
 const char PkPaymentTemplate[] =
     "SELECT bs.statementdate, SUM(bsi.debit) AS debit, SUM(bsi.credit) AS credit, bs.number AS statementnumber, "
