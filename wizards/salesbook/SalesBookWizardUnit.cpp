@@ -188,6 +188,7 @@ void TSalesBookWizardForm::BuildForm()
 {
     setObjectName(QStringLiteral("SalesBookWizardForm"));
     setWindowTitle(text(SBW_CAPTION));
+    setProperty("helpContext", 12007);
     HeaderLabel->setText(text(SBW_CAPTION));
     resize(760, 560);
 
