@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -115,6 +116,36 @@ private:
     std::function<void()> m_click;
 };
 
+// Runs Left when the focus has left a widget and everything inside it (a cell editor included).
+class FocusLeaveFilter : public QObject
+{
+public:
+    FocusLeaveFilter(QWidget *Watched, std::function<void()> Left)
+        : QObject(Watched)
+        , m_watched(Watched)
+        , m_left(std::move(Left))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWidget *focus = QApplication::focusWidget();
+                    if (!focus || (focus != m_watched && !m_watched->isAncestorOf(focus)))
+                        pel::RunCommand(m_left);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    std::function<void()> m_left;
+};
+
 QLineEdit *fieldEdit(QWidget *parent, const char *name, bool readOnly)
 {
     auto *e = new QLineEdit(parent);
@@ -157,6 +188,7 @@ TBankDetailForm::TBankDetailForm(TBankDM &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("BankDetailForm"));
     setWindowTitle(QString::fromUtf8(BANK_STATEMENT_CAPTION));
+    setProperty("helpContext", 17003);
     resize(992, 500);
     setSizeGripEnabled(true);
 }
@@ -268,6 +300,12 @@ void TBankDetailForm::CreateWidgets()
     title.setFamily(QStringLiteral("Tahoma"));
     BankStatementItemDBG->horizontalHeader()->setFont(title);
     items->addWidget(BankStatementItemDBG, 1);
+    // A new item the user left without typing anything goes when the grid loses the focus.
+    new FocusLeaveFilter(BankStatementItemDBG, [this] {
+        pel::Query &i = *m_dm.BankStatementItemZQ;
+        if (!m_detached && i.state() == pel::DataSetState::Insert && !i.isModified())
+            i.cancel();
+    });
     StatusBar = new QStatusBar(ItemPanel);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFixedHeight(30);

@@ -24,6 +24,7 @@ TBankOptionsTabFrame::TBankOptionsTabFrame(TBankDM &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("BankOptionsTabFrame"));
+    setProperty("helpContext", 19009);
     auto *outer = new QVBoxLayout(this);
     auto *group = new QGroupBox(QString::fromUtf8(OPT_GROUP), this);
     outer->addWidget(group);
@@ -83,6 +84,7 @@ TOptionsForm::TOptionsForm(TBankDM &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QString::fromUtf8(OPT_GROUP));
+    setProperty("helpContext", 19009);
     auto *layout = new QVBoxLayout(this);
     auto *pages = new QTabWidget(this);
     FOptionsTab = new TBankOptionsTabFrame(dm, pages);

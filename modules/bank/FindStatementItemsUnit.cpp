@@ -39,6 +39,7 @@ TFindStatementItemsForm::TFindStatementItemsForm(TBankDM &dm, IConsole *Console,
 {
     setObjectName(QStringLiteral("FindStatementItemsForm"));
     setWindowTitle(QStringLiteral("Pretraga stavki izvoda"));
+    setProperty("helpContext", 17002);
     resize(1020, 411);
     auto *layout = new QVBoxLayout(this);
     auto *split = new QSplitter(this);

@@ -3,6 +3,8 @@
 // import of statement files and the cash-book day's own commands.
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QCalendarWidget>
@@ -510,6 +512,14 @@ TEST_F(BankDetailTest, ClosingWithAnUnpostedItemAsks)
     account(QStringLiteral("111"));
     db().exec(QStringLiteral("UPDATE bankaccount SET status = 'primary'"));
     TBankDetailForm &f = *add(QStringLiteral("I"));
+    // A new item left untouched goes when the focus leaves the grid.
+    dm->BankStatementItemZQ->append();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.BankStatementItemDBG, &out);
+    QApplication::processEvents();
+    EXPECT_EQ(dm->BankStatementItemZQ->state(), pel::DataSetState::Browse);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bankstatementitem")), 0);
+
     dm->BankStatementItemZQ->append(); // stores the header first
     dm->BankStatementItemZQ->fieldByName(QStringLiteral("debit")).setValue(5.0);
     dialogs.answer(pel::mrCancel);
