@@ -1,6 +1,9 @@
 #include "DebtWizardDMUnit.h"
 
 #include "core/BetterRoundUnit.h"
+#include "core/PaymentOrderFiles.h"
+#include "platform/Field.h"
+#include "platform/MemTable.h"
 
 namespace debtwizard {
 
@@ -24,6 +27,31 @@ QString PartnerColumns(const QString &P, bool WithLimitAndPerson)
 TDebtWizardDM::TDebtWizardDM(pel::Connection *Connection, QObject *parent) : TCustomDM(parent)
 {
     setObjectName(QStringLiteral("DebtWizardDM"));
+    PaymentErrandsCDS = new pel::MemTable(this);
+    PaymentErrandsCDS->setObjectName(QStringLiteral("PaymentErrandsCDS"));
+    const struct {
+        const char *name;
+        QMetaType::Type type;
+        int size;
+        const char *label;
+    } fields[] = {{"company", QMetaType::QString, 255, ""},
+                  {"description", QMetaType::QString, 255, "Opis"},
+                  {"recipient", QMetaType::QString, 255, "Primalac"},
+                  {"recipientaddress", QMetaType::QString, 200, "Adresa"},
+                  {"recipientcity", QMetaType::QString, 50, "Grad"},
+                  {"paycode", QMetaType::QString, 5, ""},
+                  {"currency", QMetaType::QString, 3, ""},
+                  {"value", QMetaType::Double, 0, "Vrednost"},
+                  {"companybankaccount", QMetaType::QString, 50, "Račun u banci"},
+                  {"recipientbankaccount", QMetaType::QString, 50, "Račun u banci"},
+                  {"recipientmodel", QMetaType::QString, 5, "Model"},
+                  {"recipientcode", QMetaType::QString, 30, "Poziv na broj"}};
+    for (const auto &f : fields)
+        PaymentErrandsCDS->addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    PaymentErrandsCDS->createDataSet();
+    for (const auto &f : fields)
+        PaymentErrandsCDS->fieldByName(QString::fromLatin1(f.name)).setDisplayLabel(QString::fromUtf8(f.label));
+    PaymentErrandsCDS->fieldByName(QStringLiteral("value")).setDisplayFormat(QStringLiteral("0.00"));
     DataModuleCreate();
     if (Connection)
         SetZConnection(Connection);
@@ -366,6 +394,84 @@ QHash<int, QString> TDebtWizardDM::ChargeDescriptions()
 QString TDebtWizardDM::GetDefaultCurrency()
 {
     return connection().scalar(QStringLiteral("SELECT code FROM currency WHERE status = 'primary' LIMIT 1")).toString();
+}
+
+namespace {
+QList<document::TPaymentOrder> Orders(pel::MemTable &t)
+{
+    QList<document::TPaymentOrder> orders;
+    t.checkBrowseMode();
+    const QString names[] = {QStringLiteral("description"), QStringLiteral("recipient"), QStringLiteral("recipientcity"),
+                             QStringLiteral("paycode"), QStringLiteral("value"), QStringLiteral("recipientbankaccount"),
+                             QStringLiteral("recipientmodel"), QStringLiteral("recipientcode")};
+    int c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = t.fieldByName(names[i]).index();
+    for (int row = 0; row < t.recordCount(); ++row)
+        orders.append({t.valueAt(row, c[0]).toString(), t.valueAt(row, c[1]).toString(), t.valueAt(row, c[2]).toString(),
+                       t.valueAt(row, c[3]).toString(), t.valueAt(row, c[4]).toDouble(), t.valueAt(row, c[5]).toString(),
+                       t.valueAt(row, c[6]).toString(), t.valueAt(row, c[7]).toString()});
+    return orders;
+}
+} // namespace
+
+QStringList TDebtWizardDM::EBankSAGAExport(const QString &FilePrefix, const QString &CompanyNumber,
+                                           const QString &CompanyName, const QString &CompanyCity,
+                                           const QString &CompanyAccount, const QString &PriorityNormal,
+                                           const QString &PriorityHigh)
+{
+    if (FilePrefix.isEmpty())
+        return {};
+    pel::MemTable &t = *PaymentErrandsCDS;
+    t.disableControls();
+    struct Restore {
+        pel::MemTable &t;
+        ~Restore()
+        {
+            t.first();
+            t.enableControls();
+        }
+    } restore{t};
+    const document::TSagaPayer payer{CompanyNumber, CompanyName, CompanyCity, CompanyAccount, PriorityNormal, PriorityHigh};
+    return document::WriteSagaFiles(Orders(t), FilePrefix, payer,
+                                    CurrentTime ? CurrentTime() : QDateTime::currentDateTime());
+}
+
+QString TDebtWizardDM::EBankHalcomExport(const QString &Dir, bool NewFormat)
+{
+    if (Dir.isEmpty())
+        return {};
+    pel::MemTable &t = *PaymentErrandsCDS;
+    t.disableControls();
+    struct Restore {
+        pel::MemTable &t;
+        ~Restore()
+        {
+            t.first();
+            t.enableControls();
+        }
+    } restore{t};
+    return document::WriteHalcomFile(Orders(t), Dir, NewFormat, CurrentTime ? CurrentTime() : QDateTime::currentDateTime());
+}
+
+QString TDebtWizardDM::Convert1250To1252(const QString &Text)
+{
+    return document::Convert1250To1252(Text);
+}
+
+QString TDebtWizardDM::GetPartnerBankAccount(int PartnerID, const QString &BankPrefix)
+{
+    QString result;
+    bool first = true;
+    for (const pel::SqlRow &row : connection().select(
+             QStringLiteral("SELECT account FROM bankaccount WHERE partnerid = :id ORDER BY bankaccountid"),
+             {{QStringLiteral("id"), PartnerID}})) {
+        const QString account = row[0].toString();
+        if (first || account.left(3) == BankPrefix)
+            result = account;
+        first = false;
+    }
+    return result;
 }
 
 QList<QPair<int, QString>> TDebtWizardDM::PartnerAccounts()

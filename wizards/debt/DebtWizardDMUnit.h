@@ -4,11 +4,18 @@
 // the look-ups answer single questions. Only reads the database.
 
 #include <QDate>
+#include <QDateTime>
+
+#include <functional>
 #include <QHash>
 #include <QString>
 
 #include "core/CustomDMUnit.h"
 #include "platform/Connection.h"
+
+namespace pel {
+class MemTable;
+}
 
 namespace debtwizard {
 
@@ -83,6 +90,21 @@ public:
                                                             const QString &EndDate);
     // The distinct partner account codes with their ids.
     QList<QPair<int, QString>> PartnerAccounts();
+
+    // Payment orders (filled by the list page's "Nalozi za prenos").
+    pel::MemTable *PaymentErrandsCDS = nullptr;
+    // One SAGA file per order, through the document package's writer; FilePrefix is the export
+    // folder and stands in front of "N" as given. Returns the files' names; none for an empty prefix.
+    QStringList EBankSAGAExport(const QString &FilePrefix, const QString &CompanyNumber, const QString &CompanyName,
+                                const QString &CompanyCity, const QString &CompanyAccount,
+                                const QString &PriorityNormal, const QString &PriorityHigh);
+    // The orders as one Halcom file in Dir; returns its name.
+    QString EBankHalcomExport(const QString &Dir, bool NewFormat);
+    static QString Convert1250To1252(const QString &Text);
+    // The partner's account at the bank with that prefix (the last such), else its first account.
+    QString GetPartnerBankAccount(int PartnerID, const QString &BankPrefix);
+    // The clock the payment-order files are named by (tests fix it).
+    std::function<QDateTime()> CurrentTime;
 
     pel::SqlRows UnpaidZQ;
     pel::SqlRows PaymentsZQ;

@@ -1,6 +1,8 @@
 // The open-items lists over a small ledger of invoices, receipts, charges and statements with
 // hand-computed expectations, and the wizard form's steps and checks.
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -283,4 +285,34 @@ TEST_F(DebtWizardTest, FormStepsAndChecks)
     EXPECT_EQ(rows(*form.Lists->BillCDS, {"DocumentDescription", "Rest"}), QStringList{"Račun 1|600.00"});
     EXPECT_TRUE(form.ShowPaymentsButton->isEnabled());
     EXPECT_FALSE(form.PaymentErrandsBitBtn->isEnabled());
+}
+
+TEST_F(DebtWizardTest, LoaderStoppedByTheServerLeavesTheGridUpdatesOn)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("RENAME TABLE documentchargetype TO documentchargetype_gone")));
+    EXPECT_ANY_THROW(lists->LoadBillCDS(options(dkCredit)));
+    EXPECT_FALSE(lists->BillCDS->controlsDisabled());
+    EXPECT_ANY_THROW(lists->LoadPartnersSummaryCDS(options(dkPartnersSummary)));
+    EXPECT_FALSE(lists->BillCDS->controlsDisabled());
+    EXPECT_FALSE(lists->PartnersSummaryCDS->controlsDisabled());
+    ASSERT_TRUE(db().exec(QStringLiteral("RENAME TABLE documentchargetype_gone TO documentchargetype")));
+}
+
+TEST_F(DebtWizardTest, SagaExportNamesEachOrderBySecondAndNeverOverwrites)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.path() + QLatin1Char('/');
+    dm->CurrentTime = [] { return QDateTime(QDate(2011, 5, 6), QTime(10, 20, 30)); };
+    pel::MemTable &t = *dm->PaymentErrandsCDS;
+    for (int i = 1; i <= 3; ++i)
+        t.appendRecord({"Firma", QStringLiteral("Plaćanje %1").arg(i), "Dobavljač Đorđe", "Ulica", "Niš", "221", "RSD",
+                        100.0 * i, "160-1-11", "170-2-22", "97", QStringLiteral("%1").arg(i)});
+    const QStringList first = dm->EBankSAGAExport(prefix, "123", "Firma", "Beograd", "160-1-11", "10", "90");
+    EXPECT_EQ(first, (QStringList{prefix + "N06052011_102028_1.xml", prefix + "N06052011_102029_1.xml",
+                                  prefix + "N06052011_102030_1.xml"}));
+    // The same export again within the same second adds files instead of replacing the first ones.
+    const QStringList second = dm->EBankSAGAExport(prefix, "123", "Firma", "Beograd", "160-1-11", "10", "90");
+    EXPECT_EQ(second.value(2), prefix + "N06052011_102030_2.xml");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+    EXPECT_TRUE(dm->EBankSAGAExport(QString(), "", "", "", "", "", "").isEmpty());
 }
