@@ -1,5 +1,6 @@
 // The open-items lists over a small ledger of invoices, receipts, charges and statements with
 // hand-computed expectations, and the wizard form's steps and checks.
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -15,10 +16,42 @@
 #include "platform/Dialogs.h"
 #include "platform/Field.h"
 #include "platform/MemTable.h"
+#include "plugin/DocumentIntf.h"
+#include "plugin/PartnerIntf.h"
 
 using namespace debtwizard;
 
 namespace {
+// The partner picker and the document module as the wizard sees them.
+class FakeModules : public TInterfacedObject, public IPartner, public IDocument
+{
+public:
+    bool QueryInterface(const TGUID &IID, void **Obj) override
+    {
+        if (IID == IPartner::IID)
+            return pel::provide<IPartner>(this, Obj);
+        if (IID == IDocument::IID)
+            return pel::provide<IDocument>(this, Obj);
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+    bool GetPartner(TPartnerDesc &Desc) override
+    {
+        Desc = partner;
+        return partner.PartnerID > 0;
+    }
+    bool GetPartnerAccount(QString &, int &, int) override { return false; }
+    void OpenPartner(int) override {}
+    bool GetPartnerDeliveryAddress(QString &, int &, int) override { return false; }
+    bool GetPartnerContact(QString &, int &, int) override { return false; }
+    bool GetDocument(TDocumentDesc &) override { return false; }
+    void OpenDocument(int DocumentID) override { opened << DocumentID; }
+    QString GetDocumentNumber(const QString &, const QString &, const QDate &, int) override { return {}; }
+    void RegisterAndOpenDocument(int, bool, bool) override {}
+    bool GetDocuments(TDocumentDescArr &) override { return false; }
+    TPartnerDesc partner;
+    QList<int> opened;
+};
+
 struct Item {
     double quantity, price, itemvalue;
     const char *rebatetype = "P";
@@ -256,6 +289,8 @@ TEST_F(DebtWizardTest, ContoListFoldsTheItemsBeforeTheStart)
 TEST_F(DebtWizardTest, FormStepsAndChecks)
 {
     pel::IntfPtr<FakeConsole> console(new FakeConsole);
+    pel::IntfPtr<FakeModules> modules(new FakeModules);
+    console->modules.append(pel::IntfPtr<IInterface>(static_cast<IInterface *>(static_cast<IPartner *>(modules.get()))));
     TDebtWizardForm form(*dm, pel::IntfPtr<IConsole>(console.get()));
     form.SetPartner(0, QStringLiteral("X"));
     EXPECT_EQ(form.PartnerRG->ItemIndex(), 0);
@@ -269,7 +304,11 @@ TEST_F(DebtWizardTest, FormStepsAndChecks)
     form.NextButton2->click();
     EXPECT_EQ(dialogs.messages().value(1), QStringLiteral("Morate izabrati partnera."));
 
-    form.SetPartner(alfa, QStringLiteral("Alfa"));
+    modules->partner.PartnerID = alfa;
+    modules->partner.Name = QStringLiteral("Alfa");
+    form.PartnerButton->click();
+    EXPECT_EQ(form.SelectedPartnerID, alfa);
+    EXPECT_EQ(form.PartnerEdit->text(), QStringLiteral("Alfa"));
     form.DirectionRG->SetItemIndex(dkCredit);
     form.NextButton2->click();
     ASSERT_EQ(form.PageControl->currentWidget(), form.StartDateTS);
@@ -285,6 +324,14 @@ TEST_F(DebtWizardTest, FormStepsAndChecks)
     EXPECT_EQ(rows(*form.Lists->BillCDS, {"DocumentDescription", "Rest"}), QStringList{"Račun 1|600.00"});
     EXPECT_TRUE(form.ShowPaymentsButton->isEnabled());
     EXPECT_FALSE(form.PaymentErrandsBitBtn->isEnabled());
+    form.ShowDocumentButton->click();
+    EXPECT_EQ(modules->opened.size(), 1);
+
+    // The caption page of a receivables list offers the warning letters.
+    form.findChild<QPushButton *>(QStringLiteral("NextButton4UnpaidListTS"))->click();
+    ASSERT_EQ(form.PageControl->currentWidget(), form.CaptionTS);
+    EXPECT_EQ(form.CaptionEdit->text(), QStringLiteral("Izvod otvorenih stavki"));
+    EXPECT_FALSE(form.WarningCourtCB->isHidden());
 }
 
 TEST_F(DebtWizardTest, LoaderStoppedByTheServerLeavesTheGridUpdatesOn)
