@@ -4,6 +4,7 @@
 #include "core/PaymentOrderFiles.h"
 #include "platform/Field.h"
 #include "platform/MemTable.h"
+#include "platform/Query.h"
 
 namespace debtwizard {
 
@@ -52,6 +53,9 @@ TDebtWizardDM::TDebtWizardDM(pel::Connection *Connection, QObject *parent) : TCu
     for (const auto &f : fields)
         PaymentErrandsCDS->fieldByName(QString::fromLatin1(f.name)).setDisplayLabel(QString::fromUtf8(f.label));
     PaymentErrandsCDS->fieldByName(QStringLiteral("value")).setDisplayFormat(QStringLiteral("0.00"));
+    LegalInterestRateZQ = new pel::Query(this);
+    LegalInterestRateZQ->setObjectName(QStringLiteral("LegalInterestRateZQ"));
+    LegalInterestRateZQ->setSql(QStringLiteral("SELECT * FROM legalinterestrate ORDER BY year, month, legalinterestrateid"));
     DataModuleCreate();
     if (Connection)
         SetZConnection(Connection);
@@ -132,6 +136,37 @@ void TDebtWizardDM::OpenUnpaid(const QString &StartDate, const QString &EndDate,
         sql += QStringLiteral(" AND ((d.warehouseid IN (%1)) OR (d.warehouseid IS NULL))").arg(WarehouseIDs);
     sql += QStringLiteral(" GROUP BY d.documentid ORDER BY p.name, p.partnerid, d.documentdate, d.documentid");
     UnpaidZQ = connection().select(sql, params);
+}
+
+void TDebtWizardDM::OpenInterest(const QString &StartDate, const QString &EndDate, const QString &InterestStartDate,
+                                 const TPartnerFilter &Filter)
+{
+    const QDate end = QDate::fromString(EndDate, QStringLiteral("yyyy-MM-dd"));
+    pel::SqlParams params{{QStringLiteral("start"), StartDate},
+                          {QStringLiteral("end"), EndDate},
+                          {QStringLiteral("valute"), EndDate},
+                          {QStringLiteral("istart"), InterestStartDate},
+                          {QStringLiteral("nextday"), end.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))}};
+    QString sql = QStringLiteral(
+                      "SELECT d.*, GREATEST(IFNULL(bs.statementdate, CAST(:nextday AS DATE)), CAST(:istart AS DATE)) AS bsdate, "
+                      "TO_DAYS(GREATEST(IFNULL(bs.statementdate, CAST(:nextday AS DATE)), CAST(:istart AS DATE))) - "
+                      "TO_DAYS(GREATEST(d.valutedate, CAST(:istart AS DATE))) AS daysdiff, "
+                      "%1 / GREATEST(1, COUNT(DISTINCT bsi.bankstatementitemid)) AS debit, "
+                      "%2 / GREATEST(1, COUNT(DISTINCT bsi.bankstatementitemid)) AS credit, "
+                      "IFNULL(SUM(IF(bs.bankstatementid IS NULL, 0, bsi.debit)), 0) / GREATEST(1, COUNT(DISTINCT di.documentitemid)) AS bankdebit, "
+                      "IFNULL(SUM(IF(bs.bankstatementid IS NULL, 0, bsi.credit)), 0) / GREATEST(1, COUNT(DISTINCT di.documentitemid)) AS bankcredit, "
+                      "IFNULL(d.partnername, p.name) AS Partner, %3 "
+                      "FROM document d INNER JOIN documentitem di ON di.documentid = d.documentid "
+                      "LEFT JOIN partner p ON p.partnerid = d.partnerid LEFT JOIN user u ON u.userid = p.userid "
+                      "LEFT JOIN bankstatementitem bsi ON bsi.documentid = d.documentid "
+                      "LEFT JOIN bankstatement bs ON bs.bankstatementid = bsi.bankstatementid AND bs.statementdate <= :end "
+                      "WHERE d.documentdate >= :start AND d.documentdate <= :end AND d.documenttype IN ('R','K','U','Z') "
+                      "AND d.status = 'p' AND d.valutedate < :valute")
+                      .arg(PurchaseValueSQL(), SalesValueSQL(), PartnerColumns(QStringLiteral("p"), true));
+    sql += PartnerPiece(Filter, QStringLiteral("p"), params);
+    sql += QStringLiteral(" GROUP BY d.documentid, bsdate ORDER BY p.name, p.partnerid, d.valutedate, d.documentdate, "
+                          "d.documentid, bsdate");
+    InterestZQ = connection().select(sql, params);
 }
 
 void TDebtWizardDM::OpenSummaryUnpaid(const QString &EndDate, const QString &ValuteDate, bool WithinTerm,

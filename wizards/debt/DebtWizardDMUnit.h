@@ -15,6 +15,7 @@
 
 namespace pel {
 class MemTable;
+class Query;
 }
 
 namespace debtwizard {
@@ -66,6 +67,9 @@ public:
     void OpenAdvancePayments(const QString &StartDate, const QString &EndDate, const TPartnerFilter &Filter);
     void OpenPartnerCard(const QString &EndDate, const QString &WarehouseIDs, int PartnerID, int CardType,
                          bool SumByStatement);
+    // One row per document and payment date for the interest list.
+    void OpenInterest(const QString &StartDate, const QString &EndDate, const QString &InterestStartDate,
+                      const TPartnerFilter &Filter);
     void OpenContoUnpaid(int AccountID, const QString &YearDate, const QString &EndDate, const TPartnerFilter &Filter);
     void OpenSummaryConto(int AccountID, const QString &YearDate, const QString &EndDate, int PartnerID);
     void OpenContoPartnerCard(int AccountID, const QString &EndDate, int PartnerID);
@@ -106,7 +110,11 @@ public:
     // The clock the payment-order files are named by (tests fix it).
     std::function<QDateTime()> CurrentTime;
 
+    // The legal interest rates by month.
+    pel::Query *LegalInterestRateZQ = nullptr;
+
     pel::SqlRows UnpaidZQ;
+    pel::SqlRows InterestZQ;
     pel::SqlRows PaymentsZQ;
     pel::SqlRows SummaryPaymentsZQ;
     pel::SqlRows PartnerDocsZQ;

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Field.h"
 #include "platform/MemTable.h"
+#include "platform/Query.h"
 #include "plugin/DocumentIntf.h"
 #include "plugin/PartnerIntf.h"
 
@@ -362,4 +363,19 @@ TEST_F(DebtWizardTest, SagaExportNamesEachOrderBySecondAndNeverOverwrites)
     EXPECT_EQ(second.value(2), prefix + "N06052011_102030_2.xml");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
     EXPECT_TRUE(dm->EBankSAGAExport(QString(), "", "", "", "", "", "").isEmpty());
+}
+
+TEST_F(DebtWizardTest, InterestRowsPerDocumentAndPaymentDate)
+{
+    TPartnerFilter f;
+    f.PartnerID = alfa;
+    dm->OpenInterest(QStringLiteral("2011-01-01"), QStringLiteral("2011-12-31"), QStringLiteral("2011-01-01"), f);
+    QStringList got;
+    for (const pel::SqlRow &r : dm->InterestZQ)
+        got << QStringLiteral("%1|%2|%3").arg(r["number"].toString(), r["bsdate"].toDate().toString(Qt::ISODate),
+                                              r["daysdiff"].toString());
+    // Invoice 1 due 2011-02-10, paid 2011-03-01; invoice 2 due 2011-03-01, paid 2011-04-01.
+    EXPECT_EQ(got, (QStringList{"1|2011-03-01|19", "2|2011-04-01|31"}));
+    dm->LegalInterestRateZQ->open();
+    EXPECT_TRUE(dm->LegalInterestRateZQ->isActive());
 }
