@@ -514,9 +514,10 @@ void TDebtLists::LoadBillCDS(const TDebtListOptions &O)
     WriteBillRows(O, out, true);
 }
 
-QList<TBillRow> TDebtLists::SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays)
+QList<TBillRow> TDebtLists::SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays, bool Reopen)
 {
-    m_dm.OpenSummaryUnpaid(O.EndDate, O.ValuteEndDate, O.WithinTerm, O.Filter);
+    if (Reopen)
+        m_dm.OpenSummaryUnpaid(O.EndDate, O.ValuteEndDate, O.WithinTerm, O.Filter);
     const QHash<int, QString> charges = m_dm.ChargeDescriptions();
     const QHash<int, QPair<double, double>> payments = m_dm.SummaryPaymentsByPartner(O.EndDate);
     QHash<int, TLastPayments> last;
@@ -1118,12 +1119,14 @@ void TDebtLists::LoadPartnersSummaryCDS(const TDebtListOptions &O)
     QList<Sum> sums;
     QHash<int, int> index;
     const QDate valuteEnd = Date(O.ValuteEndDate);
+    // Both passes walk the rows of one summary statement; BillCDS keeps the payables.
+    const QList<TBillRow> sides[2] = {SummaryRows(O, dkSumCredit, false), SummaryRows(O, dkSumDebit, false, false)};
+    {
+        TLoadGuard clear(*BillCDS);
+        WriteBillRows(O, sides[1], false);
+    }
     for (int side = 0; side < 2; ++side) {
-        if (side == 0)
-            LoadSummaryCreditBillCDS(O);
-        else
-            LoadSummaryDebitBillCDS(O);
-        for (const TBillRow &r : BillRows) {
+        for (const TBillRow &r : sides[side]) {
             const int id = r.PartnerID.toInt();
             auto it = index.find(id);
             if (it == index.end()) {

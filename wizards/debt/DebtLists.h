@@ -88,7 +88,8 @@ public:
     QList<TBillRow> BillRows;
 
 private:
-    QList<TBillRow> SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays);
+    // Reopen false: the rows of the last summary statement serve again (both sides of one load).
+    QList<TBillRow> SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays, bool Reopen = true);
     void WriteBillRows(const TDebtListOptions &O, QList<TBillRow> Rows, bool ZeroAndTotals);
     TDebtWizardDM &m_dm;
 };
