@@ -8,9 +8,12 @@
 #include <QTabWidget>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
+#include "BankDMUnit.h"
+#include "BankServices.h"
 #include "DebtLists.h"
 #include "DebtWizardDMUnit.h"
 #include "DebtWizardUnit.h"
+#include "ModalDialogs.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -18,9 +21,14 @@
 #include "platform/MemTable.h"
 #include "platform/Query.h"
 #include "plugin/DocumentIntf.h"
+#include "plugin/PackageEntries.h"
 #include "plugin/PartnerIntf.h"
+#include "plugin/SecurityIntf.h"
 
 using namespace debtwizard;
+
+// The package's own entry, linked in with its objects.
+PEL_PACKAGE_ENTRY void GetWizard(IWizard **Wizard);
 
 namespace {
 // The partner picker and the document module as the wizard sees them.
@@ -53,6 +61,30 @@ public:
     QList<int> opened;
 };
 
+class TestSecurity : public TInterfacedObject, public ISecurity
+{
+public:
+    explicit TestSecurity(pel::Connection *c) : connection(c) {}
+    bool QueryInterface(const TGUID &IID, void **Obj) override
+    {
+        if (IID == ISecurity::IID)
+            return pel::provide<ISecurity>(this, Obj);
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+    bool Can(const QString &, const QString &) override { return true; }
+    bool GetConnected() override { return true; }
+    pel::Connection *GetConnection() override { return connection; }
+    QString GetDatabase() override { return {}; }
+    QString GetHost() override { return {}; }
+    QString GetPassword() override { return {}; }
+    QString GetUsername() override { return QStringLiteral("tester"); }
+    bool Login() override { return true; }
+    bool Logout() override { return true; }
+    bool GetUser(TUserDesc &, bool) override { return false; }
+    bool ChooseUser(TUserDesc &) override { return false; }
+    pel::Connection *connection;
+};
+
 struct Item {
     double quantity, price, itemvalue;
     const char *rebatetype = "P";
@@ -80,16 +112,50 @@ protected:
                          {"rebatetype", i.rebatetype}, {"taxvalue", 0}, {"intax", 0}, {"itemvalue", i.itemvalue}});
         return id;
     }
+    // A statement of one item through the bank module, linked to the document through its
+    // payment links when one is given.
     static void payment(int partner, const char *date, double credit, double debit, QVariant document = {})
     {
-        const int statement = int(db().insert(QStringLiteral("bankstatement"),
-                                              {{"statementdate", date}, {"number", ++statementNumber}, {"currency", "RSD"}}));
-        db().insert(QStringLiteral("bankstatementitem"), {{"bankstatementid", statement}, {"partnerid", partner},
-                                                          {"credit", credit}, {"debit", debit}, {"documentid", document}});
+        pel::Query &s = *bank->BankStatementZQ;
+        if (!s.isActive())
+            s.open();
+        s.append();
+        s.fieldByName(QStringLiteral("statementtype")).setValue(QStringLiteral("I"));
+        s.fieldByName(QStringLiteral("currency")).setValue(QStringLiteral("RSD"));
+        s.fieldByName(QStringLiteral("bankaccountid")).setValue(bankAccount);
+        s.fieldByName(QStringLiteral("statementdate")).setAsDate(QDate::fromString(QString::fromLatin1(date), Qt::ISODate));
+        s.fieldByName(QStringLiteral("number")).setValue(++statementNumber);
+        s.post();
+        const int id = s.fieldByName(QStringLiteral("bankstatementid")).asInteger();
+        ASSERT_TRUE(bank->OpenStatementByID(id));
+        pel::Query &i = *bank->BankStatementItemZQ;
+        i.close();
+        i.setSql(QString::fromUtf8(bank::STATEMENT_ITEM_SELECT) + QStringLiteral("bankstatementid = %1").arg(id));
+        i.open();
+        i.append();
+        i.fieldByName(QStringLiteral("bankstatementid")).setValue(id);
+        i.fieldByName(QStringLiteral("credit")).setValue(credit);
+        i.fieldByName(QStringLiteral("debit")).setValue(debit);
+        i.fieldByName(QStringLiteral("description")).setValue(QStringLiteral("uplata"));
+        i.fieldByName(QStringLiteral("partnerid")).setValue(partner);
+        i.post();
+        const int item = i.fieldByName(QStringLiteral("bankstatementitemid")).asInteger();
+        ASSERT_GT(item, 0);
+        if (document.isValid())
+            bank::TPaymentLinks(*bankConnection).Link(document.toInt(), item);
     }
     static void SetUpTestSuite()
     {
         DatabaseTest::SetUpTestSuite();
+        auto conn = pel::Connection::fromDatabase(db().connection());
+        QTemporaryDir dir;
+        bank::TBankDM bdm(dir.filePath(QStringLiteral("torvane.ini")));
+        bdm.SetZConnection(conn.get());
+        bank = &bdm;
+        bankConnection = conn.get();
+        bankAccount = int(db().insert(QStringLiteral("bankaccount"), {{"account", "160-1"}}));
+        pel::ScriptedDialogs quiet;
+        pel::DialogProviderScope scope(&quiet);
         alfa = partner("Alfa");
         beta = partner("Beta");
         alfa2 = partner("Alfa"); // a second partner of the same name
@@ -131,6 +197,8 @@ protected:
             db().insert(QStringLiteral("preceptitem"), {{"preceptid", p}, {"accountnewid", account}, {"foreignid", delta},
                                                         {"debit", e.debit}, {"credit", e.credit}, {"description", "Stavka"}});
         }
+        bank = nullptr;
+        bankConnection = nullptr;
     }
     void SetUp() override
     {
@@ -171,7 +239,9 @@ protected:
         }
         return out;
     }
-    static inline int alfa, beta, alfa2, delta, eps, fi, account, statementNumber = 0;
+    static inline int alfa, beta, alfa2, delta, eps, fi, account, bankAccount, statementNumber = 0;
+    static inline bank::TBankDM *bank = nullptr;
+    static inline pel::Connection *bankConnection = nullptr;
     std::unique_ptr<pel::Connection> connection;
     std::unique_ptr<TDebtWizardDM> dm;
     std::unique_ptr<TDebtLists> lists;
@@ -378,4 +448,45 @@ TEST_F(DebtWizardTest, InterestRowsPerDocumentAndPaymentDate)
     EXPECT_EQ(got, (QStringList{"1|2011-03-01|19", "2|2011-04-01|31"}));
     dm->LegalInterestRateZQ->open();
     EXPECT_TRUE(dm->LegalInterestRateZQ->isActive());
+}
+
+TEST_F(DebtWizardTest, PackageWizardTakesThePartnerParameter)
+{
+    IWizard *raw = nullptr;
+    GetWizard(&raw);
+    ASSERT_NE(raw, nullptr);
+    pel::IntfPtr<IWizard> wizard = pel::IntfPtr<IWizard>::adopt(raw);
+    EXPECT_EQ(wizard->GetSnapinType(), 3009);
+    pel::IntfPtr<FakeConsole> console(new FakeConsole);
+    pel::IntfPtr<TestSecurity> security(new TestSecurity(connection.get()));
+    console->modules.append(security);
+    const struct {
+        const char *parameter;
+        int choice;
+        const char *name;
+        int rows; // receivables of the chosen partners
+    } cases[] = {{"PartnerID:%1;PartnerName:Delta", 1, "Delta", 3}, {"PartnerID:0;PartnerName:X", 0, "", 7},
+                 {"PartnerID:abc", 0, "", 7}, {"", 0, "", 7}};
+    for (const auto &c : cases) {
+        int choice = -1, rows = -1;
+        QString name, title;
+        whenModal<TDebtWizardForm>([&](TDebtWizardForm &f) {
+            title = f.windowTitle();
+            choice = f.PartnerRG->ItemIndex();
+            name = f.PartnerEdit->text();
+            f.NextButton1Click();
+            f.NextButton2Click();
+            f.StartDateE->setText(QStringLiteral("2011-01-01"));
+            f.EndDateE->setText(QStringLiteral("2011-12-31"));
+            f.ValuteEndDateE->setText(QStringLiteral("2011-12-31"));
+            f.NextButton3Click();
+            rows = f.Lists->BillCDS->recordCount();
+            f.reject();
+        });
+        wizard->Activate(pel::IntfPtr<IConsole>(console.get()), QString::fromLatin1(c.parameter).arg(delta));
+        EXPECT_EQ(title, QStringLiteral("Čarobnjak otvorenih stavki"));
+        EXPECT_EQ(choice, c.choice) << c.parameter;
+        EXPECT_EQ(name, QString::fromLatin1(c.name)) << c.parameter;
+        EXPECT_EQ(rows, c.rows) << c.parameter;
+    }
 }
