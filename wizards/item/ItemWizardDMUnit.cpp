@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 #include "ItemWizResourceString.h"
 #include "core/BetterRoundUnit.h"
 #include "core/DBIniFiles.h"
@@ -244,7 +246,23 @@ double PartnerRebate(const TPriceFacts &Facts, double PartnerRebatePercent)
 
 double Cents(double Value)
 {
-    return BetterRoundTo(Value, -2);
+    return PriceToCents(Value, 0);
+}
+
+double PriceToCents(double Price, double Rebate, double Numerator, double Denominator)
+{
+    // Every factor as a whole number of millionths: the stored columns hold six decimals.
+    const auto micro = [](double v) { return static_cast<__int128>(std::llround(v * 1e6)); };
+    const __int128 denominator = micro(Denominator);
+    if (denominator == 0)
+        return 0;
+    const __int128 numerator = micro(Price) * (micro(100) - micro(Rebate)) * micro(Numerator) * 100;
+    const __int128 scale = __int128(1000000) * 100000000 * denominator;
+    __int128 cents = numerator / scale;
+    const __int128 rest = numerator % scale;
+    if (rest != 0 && (rest < 0 ? -rest : rest) * 2 >= (scale < 0 ? -scale : scale))
+        cents += ((numerator < 0) != (scale < 0)) ? -1 : 1;
+    return double(static_cast<long long>(cents)) / 100.0;
 }
 
 // ---- price labels ----
@@ -538,7 +556,7 @@ void TItemWizardDM::FixPrices(pel::MemTable &Result, const TPriceColumns &Prices
     const int idIndex = idField->index();
 
     // The exchange coefficient of each currency: the first rate row of the list that names it.
-    QHash<QString, double> coefficients;
+    QHash<QString, QPair<double, double>> coefficients; // numerator, denominator
     if (rateField || partnerRateField) {
         for (const pel::SqlRow &row : connection().select(
                  QStringLiteral("SELECT ce.code1, ce.code2, ce.code1amount, ce.code2amount FROM currencyexchange AS ce "
@@ -548,9 +566,9 @@ void TItemWizardDM::FixPrices(pel::MemTable &Result, const TPriceColumns &Prices
             const QString code1 = row[0].toString(), code2 = row[1].toString();
             const double a1 = row[2].toDouble(), a2 = row[3].toDouble();
             if (!coefficients.contains(code1) && a1 != 0)
-                coefficients.insert(code1, a2 / a1);
+                coefficients.insert(code1, {a2, a1});
             if (!coefficients.contains(code2) && a2 != 0)
-                coefficients.insert(code2, a1 / a2);
+                coefficients.insert(code2, {a1, a2});
         }
     }
     // The partner's terms: its own rebate and its rebate per category, read once.
@@ -613,15 +631,16 @@ void TItemWizardDM::FixPrices(pel::MemTable &Result, const TPriceColumns &Prices
     for (Result.first(); !Result.eof(); Result.next()) {
         const auto found = facts.constFind(idField->value().toInt());
         const TPriceFacts f = found == facts.constEnd() ? TPriceFacts() : *found;
-        const double coefficient = f.Currency.isEmpty() ? 1.0 : coefficients.value(f.Currency, 1.0);
+        const QPair<double, double> rate =
+            f.Currency.isEmpty() ? QPair<double, double>(1, 1) : coefficients.value(f.Currency, {1, 1});
         const double rebate = PartnerRebate(f, partnerRebate);
         Result.edit();
         if (rateField)
-            rateField->setValue(Cents(f.Price * coefficient));
+            rateField->setValue(PriceToCents(f.Price, 0, rate.first, rate.second));
         if (partnerField)
-            partnerField->setValue(Cents(f.Price * (1 - rebate / 100)));
+            partnerField->setValue(PriceToCents(f.Price, rebate));
         if (partnerRateField)
-            partnerRateField->setValue(Cents(f.Price * (1 - rebate / 100) * coefficient));
+            partnerRateField->setValue(PriceToCents(f.Price, rebate, rate.first, rate.second));
         Result.post();
     }
     Result.first();

@@ -105,8 +105,11 @@ struct TPriceFacts
 // The partner's rebate on a product: the largest category rebate (else the partner's own), plus
 // the additional rebate, capped by the product's maximum rebate.
 double PartnerRebate(const TPriceFacts &Facts, double PartnerRebatePercent);
-// A money value to the cent.
+// A money value to the cent, half away from zero.
 double Cents(double Value);
+// Price × (1 − Rebate / 100) × Numerator / Denominator to the cent, computed on the decimal
+// values as stored (six places) in whole numbers, so that 50.5 less 3 % is 48.99, not 48.98.
+double PriceToCents(double Price, double Rebate, double Numerator = 1, double Denominator = 1);
 
 // ---- price labels ----
 
