@@ -155,3 +155,15 @@ TEST(ItemWizardLabelPrinter, ZplCommandsPerFormat)
     EXPECT_EQ(font, "Code 128");
     EXPECT_TRUE(PrinterTextJob({"{FONT:X}"}).isEmpty());
 }
+
+#include "plugin/PackageEntries.h"
+#include "plugin/PelInterfaces.h"
+
+TEST(ItemWizardPackage, EntryHandsOutTheWizard)
+{
+    IWizard *wizard = nullptr;
+    GetWizard(&wizard);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->GetSnapinType(), 3003);
+    wizard->Release();
+}
