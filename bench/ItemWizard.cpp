@@ -49,6 +49,8 @@ void fill(torvane::test::TestDatabase &db)
     const qlonglong list = db.insert("exchangelist", {{"listtype", "Podraz. lista"}});
     db.insert("currencyexchange", {{"exchangelistid", list}, {"code1", "EUR"}, {"code1amount", 1}, {"code2", "RSD"},
                                    {"code2amount", 117.2}});
+    // The statistics a server keeps up to date on its own.
+    db.exec("ANALYZE TABLE product, productcategorypr, productwarehouse, productdetail, document, documentitem");
 }
 
 QList<int> range(int from, int to)

@@ -157,6 +157,9 @@ QString IdList(const QList<int> &Ids)
     return list.join(QLatin1Char(','));
 }
 
+// The lists group by product, category (and warehouse), so each row is one product already; a
+// DISTINCT over the printed values would only merge different products that print alike, and
+// makes the server compare every row with every other.
 QString MaterialQuerySQL(const TStockQuery &Q, bool Movement)
 {
     QString join, condition, dateCondition, grouping;
@@ -179,7 +182,7 @@ QString MaterialQuerySQL(const TStockQuery &Q, bool Movement)
     if (!Q.AllWarehouses && Q.GreaterZero)
         condition += QStringLiteral(" AND ROUND(pw.amount,3) != 0 ");
     condition += dateCondition;
-    return QStringLiteral("SELECT DISTINCT %1 FROM product AS p LEFT JOIN productcategorypr pc ON p.productid = "
+    return QStringLiteral("SELECT %1 FROM product AS p LEFT JOIN productcategorypr pc ON p.productid = "
                           "pc.productid LEFT JOIN categorypr c ON pc.categoryprid = c.categoryprid LEFT JOIN tax t ON "
                           "p.taxid = t.taxid%2 WHERE %3 GROUP BY p.productid, c.categoryprid %4")
         .arg(Q.Expressions.join(QStringLiteral(", ")), join, condition, grouping);
@@ -191,7 +194,7 @@ QString OldBeforeMaterialSQL(const TStockQuery &Q)
                         + QStringLiteral("AND c.categoryprid IN (") + IdList(Q.CategoryIDs) + QStringLiteral(") ");
     if (Q.OnlyActive)
         condition += QStringLiteral(" AND p.active = 'y'");
-    return QStringLiteral("SELECT DISTINCT %1 FROM product AS p LEFT JOIN productcategorypr pc ON p.productid = "
+    return QStringLiteral("SELECT %1 FROM product AS p LEFT JOIN productcategorypr pc ON p.productid = "
                           "pc.productid LEFT JOIN categorypr c ON pc.categoryprid = c.categoryprid LEFT JOIN tax t ON "
                           "p.taxid = t.taxid LEFT JOIN productwarehouse pw ON p.productid = pw.productid LEFT JOIN "
                           "warehouse w ON pw.warehouseid = w.warehouseid WHERE ROUND(pw.amount,3) > 0 %2 GROUP BY "
@@ -203,7 +206,7 @@ QString OldBeforeMaterialSQL(const TStockQuery &Q)
 
 QString OldBeforeReceivedSQL(const QList<int> &WarehouseIDs, const QString &Date)
 {
-    return QStringLiteral("SELECT DISTINCT di.productid, d.warehouseid FROM documentitem di INNER JOIN document d ON "
+    return QStringLiteral("SELECT di.productid, d.warehouseid FROM documentitem di INNER JOIN document d ON "
                           "di.documentid = d.documentid WHERE d.documenttype IN ('K','G') AND d.status = 'p' %1 GROUP "
                           "BY di.productid, d.warehouseid")
         .arg(QStringLiteral("AND d.warehouseid IN (") + IdList(WarehouseIDs) + QStringLiteral(") ")

@@ -419,3 +419,20 @@ TEST_F(ItemWizardDatabaseTest, DocumentLabelsEndOnAWrongCountAndSayWhenNothingIs
     EXPECT_EQ(form.PriceLabelsCDS->recordCount(), 2);
     EXPECT_EQ(pel::IniFile(settingsFile).readInteger("ItemWizard2", "PriceLabelsFormatIndex", 0), LabelFormatEAN8);
 }
+
+TEST_F(ItemWizardDatabaseTest, ProductsThatPrintAlikeAreBothListed)
+{
+    const qlonglong twin = db().insert("product", {{"name", "Keks"}, {"price", 80}, {"taxid", tax}});
+    db().insert("productcategorypr", {{"productid", twin}, {"categoryprid", catSweets}});
+    TStockQuery q;
+    q.Expressions = {ColumnExpression("Ime"), ColumnExpression("Cena")};
+    q.CategoryIDs = {int(catSweets)};
+    pel::MemTable result;
+    dm->GenerateMaterialQuery(result, q, false, {}, 0, {});
+    int keks = 0;
+    for (result.first(); !result.eof(); result.next())
+        keks += result.field(0).asString() == "Keks";
+    EXPECT_EQ(keks, 2);
+    db().exec(QStringLiteral("DELETE FROM productcategorypr WHERE productid = %1").arg(twin));
+    db().exec(QStringLiteral("DELETE FROM product WHERE productid = %1").arg(twin));
+}

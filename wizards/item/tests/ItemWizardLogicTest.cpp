@@ -159,6 +159,8 @@ TEST(ItemWizardLabelPrinter, ZplCommandsPerFormat)
 #include "plugin/PackageEntries.h"
 #include "plugin/PelInterfaces.h"
 
+extern "C" void GetWizard(IWizard **Wizard);
+
 TEST(ItemWizardPackage, EntryHandsOutTheWizard)
 {
     IWizard *wizard = nullptr;
