@@ -516,10 +516,13 @@ void TDebtLists::LoadBillCDS(const TDebtListOptions &O)
 
 QList<TBillRow> TDebtLists::SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays, bool Reopen)
 {
-    if (Reopen)
+    if (Reopen) {
         m_dm.OpenSummaryUnpaid(O.EndDate, O.ValuteEndDate, O.WithinTerm, O.Filter);
-    const QHash<int, QString> charges = m_dm.ChargeDescriptions();
-    const QHash<int, QPair<double, double>> payments = m_dm.SummaryPaymentsByPartner(O.EndDate);
+        m_summaryCharges = m_dm.ChargeDescriptions();
+        m_summaryPayments = m_dm.SummaryPaymentsByPartner(O.EndDate);
+    }
+    const QHash<int, QString> &charges = m_summaryCharges;
+    const QHash<int, QPair<double, double>> &payments = m_summaryPayments;
     QHash<int, TLastPayments> last;
     if (WithPaymentDays)
         last = m_dm.LastPayments(O.EndDate);

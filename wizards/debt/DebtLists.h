@@ -4,6 +4,7 @@
 // the form hands in what its pages hold (TDebtListOptions) and shows the datasets.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -92,6 +93,9 @@ private:
     QList<TBillRow> SummaryRows(const TDebtListOptions &O, int Kind, bool WithPaymentDays, bool Reopen = true);
     void WriteBillRows(const TDebtListOptions &O, QList<TBillRow> Rows, bool ZeroAndTotals);
     TDebtWizardDM &m_dm;
+    // What the last summary statement's passes share.
+    QHash<int, QString> m_summaryCharges;
+    QHash<int, QPair<double, double>> m_summaryPayments;
 };
 
 } // namespace debtwizard

@@ -654,8 +654,6 @@ void TDebtWizardForm::PrepareStartDate(int kind)
             ZeroValuesCB->setChecked(false);
             OnlyTotalsCB->hide();
         }
-        if (kind == dkCompensation)
-            StartDateRow->show(); // the compensation statement reads its documents from the start date
         if (kind == dkConto) {
             StartDateRow->show();
             ZeroValuesCB->hide();

@@ -490,3 +490,29 @@ TEST_F(DebtWizardTest, PackageWizardTakesThePartnerParameter)
         EXPECT_EQ(rows, c.rows) << c.parameter;
     }
 }
+
+// The lists ask a fixed number of statements, however many rows they append.
+TEST_F(DebtWizardTest, ListsRunAFixedNumberOfStatements)
+{
+    torvane::test::StatementCounter counter(db().connection());
+    const struct {
+        const char *name;
+        std::function<void(const TDebtListOptions &)> load;
+        int kind;
+    } loaders[] = {
+        {"receivables", [this](const TDebtListOptions &o) { lists->LoadBillCDS(o); }, dkCredit},
+        {"summary", [this](const TDebtListOptions &o) { lists->LoadSummaryBillCDS(o); }, dkSumCredit},
+        {"suggestion", [this](const TDebtListOptions &o) { lists->LoadPartnersSummaryCDS(o); }, dkPartnersSummary},
+    };
+    for (const auto &l : loaders) {
+        TDebtListOptions one = options(l.kind);
+        one.Filter.PartnerID = eps;
+        counter.reset();
+        l.load(one);
+        const qint64 forOne = counter.count();
+        counter.reset();
+        l.load(options(l.kind));
+        EXPECT_EQ(counter.count(), forOne) << l.name;
+        EXPECT_LE(counter.count(), 5) << l.name << " " << counter.count();
+    }
+}
