@@ -18,3 +18,5 @@ inline constexpr char DOCUMENT_REG_WRN[] =
     "osvežili podatke.";
 inline constexpr char DOC_UNREG_FIN_PREC_ERR[] =
     "Ne možete otknjižiti/izbrisati ovaj dokument jer postoji povezani finansijski nalog.";
+inline constexpr char LIMIT_AMN_WRN[] = "Količina proizvoda \"%s\" u magacinu \"%s\" je %s.";
+inline constexpr char AUTO_DOC_NOT_WRITTEN[] = "Dokument \"%s\" nije napravljen i ništa nije upisano.\n\r%s";

@@ -307,6 +307,102 @@ public:
     // For an open price change N: the document it was made from, with the same three values.
     bool HasAutoNivParent(int &ID, QString &Text, bool &Registered);
 
+    // --- automatic documents, price changes and copies (AutoDocuments.cpp) -----------------------
+    // Every builder returns the new document's id and its number in Number; -1 (nothing written)
+    // without the product module; 0 (nothing written) when the user may not add that type (the
+    // refusal has been shown). Header, items and side rows go in as one transaction: a failure
+    // writes nothing and raises an error that says so (a declined question raises EAbort).
+    int AutoInvoice(int SourceDocumentID, const QDate &DocumentDate, const QDate &ValuteDate, const QString &Currency,
+                    const QString &DocReturn, int WarehouseID, int ExchangeListID, int ReservationID, int PartnerID,
+                    int PartnerAddressID, int VehicleID, int TransporterErrandID, double AmountLimit,
+                    const QList<int> &ProductIDs, const QList<double> &Quantities, const QStringList &ProductNames,
+                    QString &Number);
+    int AutoReservation(int SourceDocumentID, const QDate &DocumentDate, const QDate &ValuteDate,
+                        const QString &Currency, const QString &DocReturn, int WarehouseID, int ExchangeListID,
+                        int PartnerID, int PartnerAddressID, int VehicleID, int TransporterErrandID,
+                        double AmountLimit, const QList<int> &ProductIDs, const QList<double> &Quantities,
+                        const QStringList &ProductNames, QString &Number);
+    int AutoOffer(int SourceDocumentID, const QDate &DocumentDate, const QDate &ValuteDate, const QString &Currency,
+                  const QString &DocReturn, int WarehouseID, int ExchangeListID, int PartnerID, int PartnerAddressID,
+                  int VehicleID, int TransporterErrandID, const QList<int> &ProductIDs, const QList<double> &Quantities,
+                  const QStringList &ProductNames, QString &Number);
+    int AutoCashInvoice(int SourceDocumentID, const QDate &DocumentDate, const QDate &ValuteDate,
+                        const QString &Currency, const QString &DocReturn, int WarehouseID, int ExchangeListID,
+                        int PartnerID, int PartnerAddressID, int VehicleID, int TransporterErrandID,
+                        const QList<int> &ProductIDs, const QList<double> &Quantities, const QStringList &ProductNames,
+                        QString &Number);
+    int AutoProductionIn(int SourceDocumentID, const QDate &DocumentDate, const QString &Currency,
+                         const QString &Comment, int WarehouseID, int ExchangeListID, double AmountLimit,
+                         const QList<int> &ProductIDs, const QList<double> &Quantities,
+                         const QStringList &ProductNames, QString &Number);
+    int AutoReceipt(const QDate &DocumentDate, const QString &Currency, const QString &DocReturn, int WarehouseID,
+                    int ExchangeListID, const QList<int> &ProductIDs, const QList<double> &Quantities,
+                    const QStringList &ProductNames, QString &Number);
+    int AutoCommisionIn(const QDate &DocumentDate, const QString &Currency, const QString &DocReturn, int WarehouseID,
+                        int ExchangeListID, const QList<int> &ProductIDs, const QList<double> &Quantities,
+                        const QStringList &ProductNames, QString &Number);
+    int AutoOrder(const QDate &DocumentDate, const QString &Currency, const QString &Comment, int WarehouseID,
+                  int ExchangeListID, const QList<int> &ProductIDs, const QList<double> &Quantities,
+                  const QStringList &ProductNames, QString &Number);
+    int AutoRequestForProposal(const QDate &DocumentDate, const QString &Currency, const QString &Comment,
+                               int WarehouseID, int ExchangeListID, const QList<int> &ProductIDs,
+                               const QList<double> &Quantities, const QStringList &ProductNames, QString &Number);
+    int AutoProductionOut(const QDate &DocumentDate, const QString &Currency, const QString &Comment, int WarehouseID,
+                          int ExchangeListID, double AmountLimit, const QList<int> &ProductIDs,
+                          const QList<double> &Quantities, const QStringList &ProductNames, QString &Number);
+    // The low-stock warning: shown when the stock of a non-service product in the warehouse is at
+    // or below AmountLimit.
+    void CheckAmount(double AmountLimit, int ProductID, int WarehouseID, const QString &ProductName,
+                     const QString &WarehouseName);
+
+    // Appends the open document's products whose price (PriceField of the items, in Currency)
+    // differs from their price in the warehouse of the header's WarehouseField.
+    void AnalysePriceChanges(const QString &PriceField, const QString &WarehouseField, const QString &Currency,
+                             QList<int> &ProductIDs, QList<double> &Prices, QList<double> &Quantities,
+                             bool UseItemQuantity);
+    // A price change N of the source document ParentID (linked through reservationid).
+    int AutoPriceChange(int ParentID, const QDate &Date, const QString &PriceCurrency, const QString &Comment,
+                        int WarehouseID, int ExchangeListID, const QList<int> &ProductIDs,
+                        const QList<double> &NewPrices, const QList<double> &Quantities, QString &Number);
+    // A price change without a source document.
+    int CopyPriceChange(const QDate &Date, const QString &Currency, int WarehouseID, int ExchangeListID,
+                        const QList<int> &ProductIDs, const QList<double> &NewPrices, const QList<double> &Quantities);
+    // Copies the document with its items, costs and service-object links; Values ("column=value",
+    // "NULL" for NULL) override header columns. With an exchange list the copy gets its own.
+    // 0 when the copy is of another type the user may not add.
+    int CopyDocument(int DocumentID, int ExchangeListID, QStringList &Values);
+    // An internal transfer from WarehouseID to InWarehouseID (InPrices: the receiving prices, or
+    // empty; a negative StockLimit switches the stock warning off).
+    int AutoInternalTransfer(int SourceID, const QDate &Date, const QString &Currency, int WarehouseID,
+                             int InWarehouseID, int ExchangeListID, double StockLimit, const QList<int> &ProductIDs,
+                             const QList<double> &Quantities, const QList<double> &InPrices,
+                             const QStringList &ProductNames, QString &Number);
+
+    // One automatic document as it is written (the shared frame of every builder above).
+    struct AutoItem
+    {
+        int ProductID = 0;
+        double Quantity = 0, Price = 0, Price2 = 0, ItemValue = 0, Rebate = 0, Margin = 0, InTax = 0, TaxValue = 0,
+               SpecialRebate = 0;
+        QString MargineType = QStringLiteral("P"), RebateType = QStringLiteral("P");
+        QVariant TaxID;
+        QString ProductName;
+    };
+    struct AutoDocument
+    {
+        QString Type;
+        QString DocReturn = QStringLiteral("n"); // for the numbering only
+        QDate Date;
+        int WarehouseID = 0;
+        int InWarehouseID = 0;
+        int ExchangeListID = 0;      // >= 1: the document gets a private copy of it
+        int ServiceObjectsFrom = 0;  // >= 1: that document's service-object links are copied
+        QList<QPair<QString, QVariant>> Columns; // the other header columns
+        QList<AutoItem> Items;
+    };
+    // Writes it in one transaction (numbering counts kept) and returns the new id.
+    int WriteAutoDocument(const AutoDocument &Document, QString &Number);
+
 private:
     void init();
     void createDataSets();
