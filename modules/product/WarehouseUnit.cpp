@@ -25,6 +25,8 @@
 #include "plugin/IConsole.h"
 
 #include "ProductDMUnit.h"
+#include "StockViewForms.h"
+#include "StocksOverviewUnit.h"
 #include "ProductResourceStrings.h"
 #include "RegisterDefaults.h"
 #include "RegisterWidgets.h"
@@ -314,7 +316,28 @@ void TWarehouseForm::listButton(const char *form, bool restricted)
         return;
     if (restricted && !ListAllowed())
         return;
-    // The stock lists and the sales book come with their own modules.
+    const int id = q.fieldByName(QStringLiteral("warehouseid")).asInteger();
+    const QString name = q.fieldByName(QStringLiteral("name")).asString();
+    const QByteArray which(form);
+    if (which == "Lager (magac. cene)")
+        return OpenWarehouseInventory(m_dm, id, name);
+    if (which == "Lager (cene sa robnih kart.)")
+        return OpenInventoryStockPrice(m_dm, id, name);
+    if (which == "Lager (atributi)")
+        return OpenWarehouseInventoryAttribute(m_dm, id, name);
+    if (which == "Trenutni lager (svi magacini)")
+        return OpenInventoryAllWarehouses(m_dm);
+    if (which == "Sa robnih kart. (svi magacini)")
+        return OpenInventoryQuantity(m_dm, 0, name);
+    if (which == "Sa robnih kart. (svi MP magacini)")
+        return OpenInventoryQuantity(m_dm, -1, name);
+    if (which == "Sa robnih kart. (izabrani magacin)")
+        return OpenInventoryQuantity(m_dm, id, name);
+    if (which == "Promet")
+        return OpenTurnoverAllWarehouses(m_dm);
+    if (which == "Stanje zaliha")
+        return OpenStocksOverview(m_dm);
+    // The sales book comes with its own package.
     pel::MessageDlg(pel::Format(QString::fromUtf8(PRD_FORM_NOT_AVAILABLE), {QString::fromUtf8(form)}),
                     pel::MessageKind::Information, pel::Ok);
 }

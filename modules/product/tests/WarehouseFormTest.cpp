@@ -10,7 +10,9 @@
 #include <QPushButton>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
+#include "ModalDialogs.h"
 #include "ProductFixture.h"
+#include "StockViewForms.h"
 
 #include "RegisterWidgets.h"
 #include "WarehouseUnit.h"
@@ -107,15 +109,23 @@ TEST_F(ProductTest, WarehouseListButtonsKeepToTheLocalWarehouse)
         form.StockButton->click();
         form.StockAmountButton->click();
         EXPECT_TRUE(dialogs.calls().isEmpty());
-        dialogs.answer(pel::mrOk);
-        form.TurnoverButton->click(); // not restricted: says the list is not here yet
-        EXPECT_EQ(dialogs.messages().size(), 1);
+        QStringList opened;
+        whenModal<TTurnoverAllWarehousesForm>([&](TTurnoverAllWarehousesForm &f) {
+            opened << f.windowTitle();
+            f.CloseButton->click();
+        });
+        form.TurnoverButton->click(); // not restricted
         // The quantity entries are not restricted either.
         EXPECT_EQ(form.StockAmountMenu->actions().size(), 4);
-        dialogs.answer(pel::mrOk);
+        whenModal<TInventoryAllWarehousesForm>([&](TInventoryAllWarehousesForm &f) {
+            opened << f.windowTitle();
+            f.CloseButton->click();
+        });
         if (!form.StockAmountMenu->actions().isEmpty())
             form.StockAmountMenu->actions().at(0)->trigger();
-        EXPECT_EQ(dialogs.messages().size(), 2);
+        EXPECT_EQ(opened, (QStringList{QStringLiteral("Promet (količine iz svih magacina)"),
+                                       QStringLiteral("Zalihe (količine iz svih magacina)")}));
+        EXPECT_TRUE(dialogs.calls().isEmpty());
         return 0;
     });
     WarehouseManage(*dm);
