@@ -29,6 +29,7 @@
 class IConsole;
 class QAction;
 struct TProductDesc;
+struct TVATDesc;
 
 namespace document {
 
@@ -402,6 +403,39 @@ public:
     };
     // Writes it in one transaction (numbering counts kept) and returns the new id.
     int WriteAutoDocument(const AutoDocument &Document, QString &Number);
+
+    // --- VAT records of the open document (InvoiceDMRegistrationChecks.cpp) ---------------------
+    // The header part of a VAT descriptor from the open document.
+    void GetVATDesc(TVATDesc &Desc);
+    // The VAT module's record editor on the document's records, or on a new one (New).
+    void OpenVATItem(TVATDesc &Desc, double Base, double Rate, double VAT, bool New);
+    // One VAT record without a dialog, unless the document has one of that rate and amount.
+    void CreateVATItem(int DocumentID, TVATDesc &Desc, double Base, double Rate, double VAT);
+    bool HasVATItem(int DocumentID);
+    // The open document's VAT records are deleted (on unregistering).
+    void FreeVATItem();
+
+    // --- checks before registering, and their corrections --------------------------------------
+    // Items against the warehouse stock: on a date ("yyyy-mm-dd", the inventory's book stock in
+    // price2) or now (empty: every non-zero quantity).
+    bool CompareDocAndWareAmounts(const QString &Date);
+    void CorrectDocToWareAmounts(const QString &Date);
+    bool CompareDocAndWarePrices(QString &ProductName);
+    bool CheckDocZeroPrices(QString &ProductName);
+    bool CompareDocQuanAndSerNum(QString &ProductName);
+    bool ProductHasSerialNumbers(int ProductID);
+    int GetProdDocItemCount(int ProductID, int DocumentItemID);
+    int GetObjDocItemCount(int DocumentID, int ProductID);
+    // The open document's number is set and no other document of its series has it (else the
+    // error box, false).
+    bool ValidateDocumentNumber();
+    // Every product of the open document is made active when any of them is not.
+    void SetProductActive();
+
+    // --- advances and related documents --------------------------------------------------------
+    bool AdvanceExist(int DocumentID, double &AdvanceTotal, double &GeneralTotal, double &GeneralVAT,
+                      double &OtherTotal, double &OtherVAT);
+    QDate AdvancePayment(int DocumentID, const QDate &Default);
 
 private:
     void init();
