@@ -17,6 +17,12 @@ TVATSnapinFactory::~TVATSnapinFactory()
     FConsole.reset();
 }
 
+void TVATSnapinFactory::DestroyInstance()
+{
+    TCustomSnapinFactory::DestroyInstance();
+    m_own.reset();
+}
+
 TVATDM &TVATSnapinFactory::dataModule()
 {
     if (m_lent)

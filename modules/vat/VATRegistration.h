@@ -17,6 +17,9 @@ public:
     explicit TVATSnapinFactory(TVATDM *dm = nullptr);
     ~TVATSnapinFactory() override;
     TVATDM &dataModule();
+    // The console's goodbye also ends the package's own data module: the package stays loaded
+    // until process exit, after the application and its connection are gone.
+    void DestroyInstance() override;
 
 protected:
     pel::IntfPtr<IInterface> CreateSnapin(const pel::IntfPtr<IConsole> &Console) override;
