@@ -82,11 +82,12 @@ int main(int argc, char **argv)
     auto db = std::make_unique<torvane::test::TestDatabase>(QStringLiteral("bench_inventorychecks"));
     db->exec(QStringLiteral("INSERT INTO warehouse (warehouseid, name) VALUES (1, 'Centrala'), (2, 'Prodavnica')"));
     db->exec(QStringLiteral("INSERT INTO product (productid, code, name, serialnumbers)"
-                            " SELECT seq, CONCAT('P', seq), CONCAT('Proizvod ', seq), IF(seq % 100 = 0, 'y', 'n') FROM seq_1_to_20000"));
+                            " SELECT seq, CONCAT('P', seq), CONCAT('Proizvod ', seq), IF(seq % 100 = 1, 'y', 'n') FROM seq_1_to_20000"));
     db->exec(QStringLiteral("INSERT INTO productwarehouse (productid, warehouseid, amount, price)"
                             " SELECT seq, 1, 0, 10 + seq % 50 FROM seq_1_to_20000"));
     // History: 20,000 registered documents over three years in two warehouses, 25 items each
-    // (500,000 items), receipts and sales.
+    // (500,000 items), receipts and sales; a fifth of them after the inventory's date. Every 100th
+    // product keeps serial numbers (none of them is on the inventory).
     db->exec(QStringLiteral("INSERT INTO document (documentid, documenttype, number, documentdate, warehouseid, status, direction)"
                             " SELECT 100 + seq, IF(seq % 3 = 0, 'R', 'K'), CONCAT(seq, '/h'),"
                             " '2024-01-01' + INTERVAL (seq % 1000) DAY, 1 + seq % 2, 'p', IF(seq % 3 = 0, -1, 1)"
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
     db->exec(QStringLiteral(
         "UPDATE documentitem AS inv INNER JOIN (SELECT di.productid, SUM(IF(d.direction = 1, di.quantity, 0))"
         " - SUM(IF(d.direction = -1, di.quantity, 0)) AS stock FROM documentitem AS di INNER JOIN document AS d"
-        " ON d.documentid = di.documentid WHERE d.status = 'p' AND d.warehouseid = 1 GROUP BY di.productid) AS s"
+        " ON d.documentid = di.documentid WHERE d.status = 'p' AND d.warehouseid = 1 AND d.documentdate <= '2026-06-30' GROUP BY di.productid) AS s"
         " ON s.productid = inv.productid SET inv.price2 = s.stock WHERE inv.documentid = 1"));
     db->exec(QStringLiteral("ANALYZE TABLE document, documentitem"));
     g_db = db.get();
