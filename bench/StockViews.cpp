@@ -150,7 +150,7 @@ BENCHMARK(BM_StocksOverview)->Unit(benchmark::kMillisecond);
 void BM_WarehouseCardHot(benchmark::State &state)
 {
     measure(state, [](pel::Connection &c) {
-        return product::TStockCards(c).WarehouseCard(kHot, 1, QDate(2025, 1, 1), QDate(2026, 12, 31)).Rows.size();
+        return product::TStockCards(c).WarehouseCard(kHot, 1, QDate(2024, 1, 1), QDate(2026, 12, 31)).Rows.size();
     });
 }
 BENCHMARK(BM_WarehouseCardHot)->Unit(benchmark::kMillisecond);

@@ -695,7 +695,8 @@ CREATE TABLE `documentitem` (
   `note` VARCHAR(255) DEFAULT NULL,
   KEY `documentitem_productname` (`productname`),
   KEY `documentitem_documentid_sort` (`documentid`, `sort`),
-  KEY `documentitem_productid` (`productid`),
+  -- A product's movements (the warehouse card) read the index alone before joining their documents.
+  KEY `documentitem_productid` (`productid`, `documentid`, `quantity`),
   KEY `documentitem_taxid` (`taxid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -105,15 +105,16 @@ TCardList TStockCards::WarehouseCard(int ProductID, int WarehouseID, const QDate
                 .arg(in, out) +
             from + QStringLiteral(" AND d.documentdate < :start"),
         params);
-    const QString order = QStringLiteral("d.documentdate, d.direction DESC, d.documenttype, d.number, di.documentitemid");
+    // Quantities have six decimals: the running balance is kept in millionths, exactly, so the
+    // server needs no second sort for a running sum.
     const pel::SqlRows rows = m_connection.select(
-        QStringLiteral("SELECT d.documentdate, d.documenttype, d.number, d.documentid,"
-                       " COALESCE(d.partnername, pa.name) AS partner, %1 AS qin, %2 AS qout,"
-                       " SUM(%1 - %2) OVER (ORDER BY %3 ROWS UNBOUNDED PRECEDING) AS running")
-                .arg(in, out, order) +
+        QStringLiteral("SELECT d.documentdate, CONCAT(d.documenttype, '-', COALESCE(d.number, '')) AS document,"
+                       " d.documentid, COALESCE(d.partnername, pa.name) AS partner, %1 AS qin, %2 AS qout")
+                .arg(in, out) +
             QString(from).replace(QStringLiteral(" WHERE "),
                                   QStringLiteral(" LEFT JOIN partner AS pa ON pa.partnerid = d.partnerid WHERE ")) +
-            QStringLiteral(" AND d.documentdate >= :start ORDER BY ") + order,
+            QStringLiteral(" AND d.documentdate >= :start ORDER BY d.documentdate, d.direction DESC, d.documenttype,"
+                           " d.number, di.documentitemid"),
         params);
 
     TCardList list;
@@ -123,23 +124,27 @@ TCardList TStockCards::WarehouseCard(int ProductID, int WarehouseID, const QDate
     const double i0 = num(opening.value(0, 1)), o0 = num(opening.value(0, 2));
     list.Rows.reserve(rows.size() + 1);
     list.Rows.push_back(openingRow(Start, i0, o0));
-    list.TotalIn = list.Rows.front().In;
-    list.TotalOut = list.Rows.front().Out;
-    list.Balance = i0 - o0;
+    const auto micro = [](double v) { return std::llround(v * 1e6); };
+    long long balance = micro(i0) - micro(o0), totalIn = micro(list.Rows.front().In),
+              totalOut = micro(list.Rows.front().Out);
     for (const pel::SqlRow row : rows) {
         TCardRow r;
         r.Date = row[0].toDate();
-        r.Document = documentText(row);
-        r.DocumentID = row[3].toInt();
-        r.Partner = row[4].toString();
-        r.In = num(row[5]);
-        r.Out = num(row[6]);
-        r.Balance = i0 - o0 + num(row[7]);
-        list.TotalIn += r.In;
-        list.TotalOut += r.Out;
-        list.Balance = r.Balance;
+        r.Document = row[1].toString();
+        r.DocumentID = row[2].toInt();
+        r.Partner = row[3].toString();
+        r.In = num(row[4]);
+        r.Out = num(row[5]);
+        const long long in6 = micro(r.In), out6 = micro(r.Out);
+        balance += in6 - out6;
+        totalIn += in6;
+        totalOut += out6;
+        r.Balance = balance / 1e6;
         list.Rows.push_back(std::move(r));
     }
+    list.TotalIn = totalIn / 1e6;
+    list.TotalOut = totalOut / 1e6;
+    list.Balance = balance / 1e6;
     // Only earlier movements: the opening row stands alone (it is also the last row).
     return list;
 }
@@ -346,32 +351,38 @@ std::vector<TQuantityRow> TStockCardLists::Quantities(int Scope, const QString &
 std::vector<TTurnoverRow> TStockCardLists::Turnover(const QString &From, const QString &To, const QString &WarehouseName,
                                                     bool ExcludeServices)
 {
-    const QString in = inRule(QStringLiteral("w.warehouseid")), out = outRule(QStringLiteral("w.warehouseid"));
     QString where = QStringLiteral(" WHERE d.status = 'p' AND d.documenttype IN (%1) AND d.documentdate <= :to")
                         .arg(QLatin1String(STOCK_DOCUMENT_TYPES));
+    QString outer;
     pel::SqlParams params{{QStringLiteral("from"), From}, {QStringLiteral("to"), To}};
     if (ExcludeServices)
-        where += QStringLiteral(" AND NOT (p.type = 'u')");
+        outer += QStringLiteral(" AND NOT (p.type = 'u')");
     if (!WarehouseName.isEmpty()) {
-        where += QStringLiteral(" AND w.name = :wname");
+        outer += QStringLiteral(" AND w.name = :wname");
         params.insert(QStringLiteral("wname"), WarehouseName);
     }
-    // The period and the time before it are split inside one grouped pass; the sums are exact
-    // decimals, so a position whose movements cancel out is exactly 0 and is left out.
+    // The items are first summed per product and kind of document (its warehouses, direction,
+    // type, and whether it lies before the period), which leaves few rows to spread over the
+    // warehouses. The period and the time before it are split inside the same pass; the sums
+    // are exact decimals, so a position whose movements cancel out is exactly 0 and left out.
+    const QString in = QStringLiteral("(x.direction = 1 OR (x.documenttype = 'I' AND x.inwarehouseid = w.warehouseid))");
+    const QString out = QStringLiteral("(x.direction = -1 AND x.warehouseid = w.warehouseid)");
     const pel::SqlRows rows = m_connection.select(
         QStringLiteral("SELECT * FROM (SELECT p.productid, p.name, p.code, p.unitname, w.warehouseid,"
                        " w.name AS warehousename,"
-                       " SUM(IF(d.documentdate < :from AND %1, di.quantity, 0)) -"
-                       " SUM(IF(d.documentdate < :from AND %2, di.quantity, 0)) AS prev,"
-                       " SUM(IF(d.documentdate >= :from AND %1, di.quantity, 0)) AS qin,"
-                       " SUM(IF(d.documentdate >= :from AND %2, di.quantity, 0)) AS qout"
-                       " FROM documentitem AS di JOIN document AS d ON d.documentid = di.documentid"
-                       " JOIN product AS p ON p.productid = di.productid"
-                       " JOIN warehouse AS w ON (w.warehouseid = d.warehouseid OR w.warehouseid = d.inwarehouseid)"
-                       "%3 GROUP BY w.warehouseid, p.productid) AS t"
+                       " SUM(IF(x.early AND %1, x.q, 0)) - SUM(IF(x.early AND %2, x.q, 0)) AS prev,"
+                       " SUM(IF(NOT x.early AND %1, x.q, 0)) AS qin,"
+                       " SUM(IF(NOT x.early AND %2, x.q, 0)) AS qout"
+                       " FROM (SELECT di.productid, d.warehouseid, d.inwarehouseid, d.direction, d.documenttype,"
+                       " d.documentdate < :from AS early, SUM(di.quantity) AS q"
+                       " FROM documentitem AS di JOIN document AS d ON d.documentid = di.documentid%3"
+                       " GROUP BY di.productid, d.warehouseid, d.inwarehouseid, d.direction, d.documenttype, early) AS x"
+                       " JOIN product AS p ON p.productid = x.productid"
+                       " JOIN warehouse AS w ON (w.warehouseid = x.warehouseid OR w.warehouseid = x.inwarehouseid)"
+                       " WHERE 1 = 1%4 GROUP BY w.warehouseid, p.productid) AS t"
                        " WHERE NOT (t.qin = 0 AND t.qout = 0 AND t.prev + t.qin - t.qout = 0)"
                        " ORDER BY t.warehousename, t.name, t.warehouseid, t.productid")
-            .arg(in, out, where),
+            .arg(in, out, where, outer),
         params);
     std::vector<TTurnoverRow> list;
     list.reserve(rows.size());

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "ModalDialogs.h"
+#include "PrintPreviewUnit.h"
 #include "ProductFixture.h"
 #include "StockViewForms.h"
 #include "StockViews.h"
@@ -356,10 +357,16 @@ TEST_F(StockViewsTest, CardFormsListTheCurrentProductAndWarehouse)
         f.ShowButton->click();
         f.CardCDS->last();
         seen << f.CardCDS->fieldByName(QStringLiteral("balance")).displayText();
+        // The stock-card report over the card's rows.
+        whenModal<TPrintPreviewForm>([&](TPrintPreviewForm &p) {
+            seen << QString::number(p.pageCount());
+            p.reject();
+        });
+        f.PrintButton->click();
         f.CloseButton->click();
     });
     OpenStockHistory(*dm);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("2,50"), QStringLiteral("10,00")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("2,50"), QStringLiteral("10,00"), QStringLiteral("1")}));
 }
 
 } // namespace
