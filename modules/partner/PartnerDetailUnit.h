@@ -7,6 +7,7 @@
 
 #include "forms/CustomDetailUnit.h"
 
+#include "PartnerFieldBinder.h"
 #include "PartnerServices.h"
 
 class QCheckBox;
@@ -25,7 +26,7 @@ class Query;
 namespace partner {
 
 class TPartnerDM;
-class TFieldBinder;
+
 
 class TPartnerDetailForm : public TCustomDetailForm
 {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 
 #include "core/BetterRoundUnit.h"
@@ -718,10 +720,18 @@ bool TProductDM::PreceptExist(const QString &Kind, int ID)
         .isValid();
 }
 
+QString TProductDM::DefaultFileFolder(const QString &Name)
+{
+    // Beside the program where it may write there, else in the user's own data folder.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programDir).isWritable())
+        return programDir + QLatin1Char('/') + Name;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + Name;
+}
+
 QString TProductDM::GetProductImageDir()
 {
-    return pel::IniFile(m_localSettings)
-        .readString(kProduct, QStringLiteral("ImageDir"), QCoreApplication::applicationDirPath() + QStringLiteral("/images"));
+    return pel::IniFile(m_localSettings).readString(kProduct, QStringLiteral("ImageDir"), DefaultFileFolder(QStringLiteral("images")));
 }
 
 void TProductDM::SetProductImageDir(const QString &Dir)
@@ -749,7 +759,7 @@ QString TProductDM::GetScannedDocumentFilePath()
 {
     pel::IniFile local(m_localSettings);
     const QString dir =
-        local.readString(kProduct, QStringLiteral("ScanDocDir"), QCoreApplication::applicationDirPath() + QStringLiteral("/scanned"));
+        local.readString(kProduct, QStringLiteral("ScanDocDir"), DefaultFileFolder(QStringLiteral("scanned")));
     if (QDir(dir).exists())
         return dir;
     if (pel::MessageDlg(text(PRD_SCAN_DIR_MISSING), pel::MessageKind::Warning, pel::YesNo) == pel::mrYes) {

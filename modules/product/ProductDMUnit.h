@@ -72,6 +72,8 @@ public:
     int GetGroupID(int ProductID);
     void RecalcWOItemSortNum(int Sort);
     bool PreceptExist(const QString &Kind, int ID);
+    // The folder of the pictures or scanned documents when the settings name none.
+    static QString DefaultFileFolder(const QString &Name);
     QString GetProductImageDir();
     void SetProductImageDir(const QString &Dir);
     QString GetProductImageFilePath(int ProductID);

@@ -6,6 +6,7 @@
 #include "CategoryPrAttributeUnit.h"
 #include "CategoryPrRebateUnit.h"
 #include "CategoryUnit.h"
+#include "ProductDetailUnit.h"
 #include "ProductDMUnit.h"
 #include "ProductNavigatorUnit.h"
 #include "ProductViewerUnit.h"
@@ -24,6 +25,7 @@ void LinkViewerForm(TProductViewerForm &Form, TProductDM &dm)
     };
     Form.WarehouseManage = [m, form] { product::WarehouseManage(*m, form); };
     Form.AttributeManage = [m, form] { product::AttributeManage(*m, form); };
+    Form.OpenProductCard = [m, form] { product::OpenProductCard(*m, form); };
 }
 
 void LinkNavigatorForm(TProductNavigatorForm &Form, TProductDM &dm)

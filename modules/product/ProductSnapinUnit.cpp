@@ -12,6 +12,7 @@
 #include "plugin/SecurityIntf.h"
 
 #include "ProductDMUnit.h"
+#include "ProductDetailUnit.h"
 #include "ProductNavigatorUnit.h"
 #include "ProductOptionsTabUnit.h"
 #include "ProductResourceStrings.h"
@@ -29,11 +30,6 @@ namespace {
 QString text(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-void notAvailable(const char *form)
-{
-    pel::MessageDlg(pel::Format(text(PRD_FORM_NOT_AVAILABLE), {text(form)}), pel::MessageKind::Information, pel::Ok);
 }
 
 } // namespace
@@ -326,7 +322,7 @@ void TProductSnapin::OpenProduct(int ProductID, int WarehouseID)
     if (form)
         form->ProductEditExecute();
     else
-        notAvailable("Proizvod");
+        OpenProductCard(m_dm, DialogParent());
 }
 
 } // namespace product

@@ -1,4 +1,4 @@
-#include "PartnerFieldBinder.h"
+#include "forms/FieldBinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,15 +8,15 @@
 #include "forms/RunCommand.h"
 #include "platform/DataSet.h"
 
-namespace partner {
+namespace pel {
 
-TFieldBinder::TFieldBinder(pel::DataSet &DataSet, QObject *parent)
+TFieldBinder::TFieldBinder(DataSet &dataSet, QObject *parent)
     : QObject(parent)
-    , m_dataSet(DataSet)
+    , m_dataSet(dataSet)
 {
-    for (auto signal : {&pel::DataSet::dataChanged, &pel::DataSet::currentChanged, &pel::DataSet::layoutChanged,
-                        &pel::DataSet::stateChanged})
-        connect(&DataSet, signal, this, [this] {
+    for (auto signal : {&DataSet::dataChanged, &DataSet::currentChanged, &DataSet::layoutChanged,
+                        &DataSet::stateChanged})
+        connect(&dataSet, signal, this, [this] {
             if (!m_storing)
                 Refresh();
         });
@@ -125,4 +125,4 @@ void TFieldBinder::Refresh()
     m_refreshing = false;
 }
 
-} // namespace partner
+} // namespace pel

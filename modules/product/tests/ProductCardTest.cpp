@@ -1,0 +1,460 @@
+// The product card: its checks and their two orders, the save in one transaction, the
+// categories kept by id, the stock recomputation from registered documents, the cash-register,
+// picture and fixed-asset actions, and the alternatives and packaging forms it opens.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+#include "ModalDialogs.h"
+#include "ProductFixture.h"
+
+#include "core/CommonResourceStringUnit.h"
+#include "platform/Field.h"
+
+#include "AlterProductUnit.h"
+#include "GetProductUnit.h"
+#include "ProductCardServices.h"
+#include "ProductDetailUnit.h"
+#include "ProductPackagingUnit.h"
+
+using namespace product;
+
+namespace {
+
+const QString kNameChars = QString::fromUtf8(
+    "Znakovi \" ' \", \" \\ \" i \" : \" nisu dozvoljeni u nazivu proizvoda! Morate ove znakove iz naziva proizvoda.");
+const QString kNameLock =
+    QString::fromUtf8("Ime proizvoda je nepromenljivo jer je definisan PLU! Ne možete snimiti ovu promenu imena proizvoda.");
+const QString kCodeRequired = QString::fromUtf8("Kod proizvoda je obavezan! Molimo definišite vrednost za polje Kod.");
+const QString kInactiveStock =
+    QString::fromUtf8("Ne možete deaktivirati ovaj proizvod, jer su količine u magacinima različite od nule.");
+const QString kCategoryRequired =
+    QString::fromUtf8("Kategorija proizvoda je obavezna! Molimo definišite najmanje jednu kategoriju proizvoda.");
+
+} // namespace
+
+class ProductCardTest : public ProductTest
+{
+protected:
+    void SetUp() override
+    {
+        ProductTest::SetUp();
+        for (const char *table : {"document", "documentitem", "productrebate", "productpackaging", "kasagroup",
+                                  "kasatableitem", "productworkingoperation", "currency"})
+            conn->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        conn->exec(QStringLiteral("INSERT INTO currency (code, status) VALUES ('RSD', 'primary')"));
+        m_tax = addTax(QStringLiteral("Opšta"), 20, true);
+        dm->SetDefaultTaxID(0);
+    }
+
+    // A product that passes the data module's rules, with the columns given.
+    int product(const QString &name, QVariantMap values = {})
+    {
+        values.insert(QStringLiteral("name"), name);
+        for (const char *price : {"price", "inputprice", "supplyprice", "planprice"})
+            if (!values.contains(QLatin1String(price)))
+                values.insert(QLatin1String(price), 1);
+        values.insert(QStringLiteral("pricecurrency"), QStringLiteral("RSD"));
+        values.insert(QStringLiteral("inputpricecurrency"), QStringLiteral("RSD"));
+        values.insert(QStringLiteral("taxid"), m_tax);
+        return addProduct(values);
+    }
+
+    // Positions the list on the product (or on a new row) and opens the card over it.
+    TProductDetailForm *open(int productId = -1)
+    {
+        pel::Query &q = *dm->ProductZQ;
+        q.close();
+        q.setSql(dm->EmptyProductSQL().replace(QStringLiteral("p.productid = -1"),
+                                               QStringLiteral("p.productid = %1").arg(productId)));
+        q.open();
+        if (productId < 0)
+            q.append();
+        if (m_card)
+            delete m_card.data();
+        m_card = new TProductDetailForm(*dm, nullptr);
+        return m_card;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "messages: " << dialogs.messages().join(QStringLiteral(" | ")).toStdString() << "\n";
+        if (m_card)
+            delete m_card.data();
+        ProductTest::TearDown();
+    }
+
+    static void type(QLineEdit *e, const QString &text)
+    {
+        e->setText(text);
+        Q_EMIT e->textEdited(text);
+        Q_EMIT e->editingFinished();
+    }
+
+    int addDocument(const char *type, int direction, int warehouse, int inWarehouse, int product, double quantity,
+                    const char *status = "p")
+    {
+        conn->exec(QStringLiteral("INSERT INTO document (documenttype, status, direction, warehouseid, inwarehouseid) VALUES "
+                                  "(:t, :s, :d, :w, :i)"),
+                   {{QStringLiteral("t"), QLatin1String(type)}, {QStringLiteral("s"), QLatin1String(status)},
+                    {QStringLiteral("d"), direction}, {QStringLiteral("w"), warehouse},
+                    {QStringLiteral("i"), inWarehouse > 0 ? QVariant(inWarehouse) : QVariant()}});
+        const int doc = static_cast<int>(conn->lastInsertId());
+        conn->exec(QStringLiteral("INSERT INTO documentitem (documentid, productid, quantity) VALUES (:d, :p, :q)"),
+                   {{QStringLiteral("d"), doc}, {QStringLiteral("p"), product}, {QStringLiteral("q"), quantity}});
+        return doc;
+    }
+
+    int addCategory(const QString &name, int parent = 0, double web = 0, double b2b = 0, double max = 0)
+    {
+        conn->exec(QStringLiteral("INSERT INTO categorypr (name, parentid, webrebate, b2brebate, maxrebate) VALUES (:n, :p, "
+                                  ":w, :b, :m)"),
+                   {{QStringLiteral("n"), name}, {QStringLiteral("p"), parent}, {QStringLiteral("w"), web},
+                    {QStringLiteral("b"), b2b}, {QStringLiteral("m"), max}});
+        return static_cast<int>(conn->lastInsertId());
+    }
+
+    QVariant value(const QString &sql) { return conn->scalar(sql); }
+
+    QPointer<TProductDetailForm> m_card;
+    int m_tax = 0;
+};
+
+TEST(ProductCardRules, DepreciationNameAndRate)
+{
+    const struct
+    {
+        QDate start, end;
+        int months;
+        double percent;
+    } cases[] = {
+        {QDate(2024, 1, 1), QDate(2026, 12, 1), 34, 34.29},
+        {QDate(2024, 1, 1), QDate(2024, 12, 1), 11, 100.00},
+        {QDate(2026, 12, 1), QDate(2024, 1, 1), 34, 34.29}, // the order of the dates does not count
+        {QDate(2024, 1, 1), QDate(2024, 1, 1), 0, 100.00},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DepreciationMonths(c.start, c.end), c.months) << c.start.toString().toStdString();
+        EXPECT_DOUBLE_EQ(DepreciationPercent(c.start, c.end), c.percent);
+    }
+    EXPECT_EQ(FirstOfMonth(QDate(2024, 3, 17)), QDate(2024, 3, 1));
+
+    for (const QString &bad : {QStringLiteral("a\\b"), QStringLiteral("O'Neil"), QStringLiteral("x:y"),
+                               QString::fromUtf8("A – B")})
+        EXPECT_TRUE(ProductNameHasForbiddenChars(bad)) << bad.toStdString();
+    EXPECT_FALSE(ProductNameHasForbiddenChars(QStringLiteral("Mleko 1,5% - litra")));
+
+    EXPECT_DOUBLE_EQ(RatePriceFactor(false, "EUR", "", 0, 0), 1);
+    EXPECT_DOUBLE_EQ(RatePriceFactor(true, "EUR", "EUR", 1, 117), 117);
+    EXPECT_DOUBLE_EQ(RatePriceFactor(true, "EUR", "RSD", 117, 1), 117);
+}
+
+TEST_F(ProductCardTest, StockFromDocumentsMatchesTheStatementPerWarehouse)
+{
+    const int a = addWarehouse(QStringLiteral("A"));
+    const int b = addWarehouse(QStringLiteral("B"));
+    const int c = addWarehouse(QStringLiteral("C"));
+    const int p = product(QStringLiteral("Mleko"));
+    addDocument("K", 1, a, 0, p, 10);
+    addDocument("R", -1, a, 0, p, 3);
+    addDocument("I", -1, a, b, p, 2);  // out of A, into B
+    addDocument("I", -1, c, c, p, 7);  // a transfer within one warehouse
+    addDocument("R", -1, a, 0, p, 50, "n"); // not registered
+    addDocument("Z", 1, a, 0, p, 50);       // not a stock-moving type
+    addDocument("V", 1, b, 0, p, 1.25);
+    // The statement the card once ran for each warehouse is the reference.
+    auto reference = [&](int w) {
+        const QVariant v = conn->scalar(
+            QStringLiteral("SELECT SUM(IF(d.direction = 1 OR (d.documenttype = 'I' AND d.inwarehouseid = w.warehouseid),"
+                           "di.quantity,0)) - SUM(IF(d.direction = -1 AND (d.warehouseid = w.warehouseid),di.quantity,0)) "
+                           "AS amount FROM documentitem AS di LEFT JOIN document AS d ON di.documentid = d.documentid LEFT "
+                           "JOIN warehouse AS w ON ((d.warehouseid = w.warehouseid) OR (d.inwarehouseid = w.warehouseid)) "
+                           "WHERE d.documenttype IN ('R','K','V','L','F','T','G','M','I','C','W') AND d.status = 'p' AND "
+                           "di.productid = %1 AND w.warehouseid = %2")
+                .arg(p)
+                .arg(w));
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
+    const QHash<int, double> stock = TProductCardService(*conn).RegisteredStock(p, {a, b, c});
+    for (int w : {a, b, c})
+        EXPECT_DOUBLE_EQ(stock.value(w), reference(w)) << w;
+    EXPECT_DOUBLE_EQ(stock.value(a), 5);
+    EXPECT_DOUBLE_EQ(stock.value(b), 3.25);
+}
+
+TEST_F(ProductCardTest, CardRewritesOnlyAmountsThatDifferFromTheDocuments)
+{
+    const int a = addWarehouse(QStringLiteral("A"));
+    const int b = addWarehouse(QStringLiteral("B"));
+    const int p = product(QStringLiteral("Mleko"));
+    stock(p, a, 5, 1);
+    stock(p, b, 5, 1);
+    addDocument("K", 1, a, 0, p, 5);
+    addDocument("K", 1, b, 0, p, 4.99);
+    setOption("CheckProductAmounts", QStringLiteral("1"));
+    TProductDetailForm *card = open(p);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT amount FROM productwarehouse WHERE warehouseid = %1").arg(b)).toDouble(), 4.99);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT amount FROM productwarehouse WHERE warehouseid = %1").arg(a)).toDouble(), 5);
+    EXPECT_EQ(card->FreeAmountLabel->text(), QString::fromUtf8("Ukupna slobodna količina: 9.99"));
+    EXPECT_FALSE(card->HasChanges());
+}
+
+TEST_F(ProductCardTest, NewProductNeedsACategoryAndSavesItUnderItsNewId)
+{
+    setOption("ProductCategoryRequired", QStringLiteral("1"));
+    // Two namesakes: the one chosen is stored, not the first of that path.
+    addCategory(QStringLiteral("Voće"));
+    const int second = addCategory(QStringLiteral("Voće"));
+    TProductDetailForm *card = open();
+    type(card->NameEdit, QStringLiteral("Jabuka"));
+    EXPECT_FALSE(card->ApplyChanges());
+    EXPECT_EQ(dialogs.messages().last(), kCategoryRequired);
+    EXPECT_TRUE(card->IsNew());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM product")).toInt(), 0);
+
+    auto *item = new QListWidgetItem(QString::fromUtf8("Voće"), card->CategoryLB);
+    item->setData(Qt::UserRole, second);
+    card->CategoriesChanged = true;
+    ASSERT_TRUE(card->ApplyChanges());
+    EXPECT_FALSE(card->IsNew());
+    const int id = value(QStringLiteral("SELECT productid FROM product WHERE name = 'Jabuka'")).toInt();
+    EXPECT_EQ(card->ProductID(), id);
+    EXPECT_EQ(value(QStringLiteral("SELECT categoryprid FROM productcategorypr WHERE productid = %1").arg(id)).toInt(), second);
+    EXPECT_FALSE(card->HasChanges());
+}
+
+TEST_F(ProductCardTest, ChecksRunInTheirOrderOnApplyAndOnClose)
+{
+    setOption("ProductNameUnchangeable", QStringLiteral("1"));
+    setOption("ProductCodeRequired", QStringLiteral("1"));
+    const int p = product(QStringLiteral("Kafa"), {{QStringLiteral("kasaplu"), 12}});
+    TProductDetailForm *card = open(p);
+    // Typed but not yet taken into the field: "Primeni" still sees the new name.
+    card->NameEdit->setText(QStringLiteral("Kafa 2"));
+    EXPECT_FALSE(card->ApplyChanges());
+    EXPECT_EQ(dialogs.messages().last(), kNameLock);
+
+    // Closing with "Yes" asks for the code first, and the PLU name lock holds there too.
+    type(card->NameEdit, QStringLiteral("Kafa 2"));
+    dialogs.answer(pel::mrYes);
+    card->done(QDialog::Accepted);
+    EXPECT_EQ(dialogs.messages().last(), kCodeRequired);
+    type(card->CodeEdit, QStringLiteral("K1"));
+    dialogs.answer(pel::mrYes);
+    card->done(QDialog::Accepted);
+    EXPECT_EQ(dialogs.messages().last(), kNameLock);
+    EXPECT_EQ(value(QStringLiteral("SELECT name FROM product WHERE productid = %1").arg(p)).toString(), QStringLiteral("Kafa"));
+
+    type(card->NameEdit, QStringLiteral("Ka:fa"));
+    EXPECT_FALSE(card->ApplyChanges());
+    EXPECT_EQ(dialogs.messages().last(), kNameChars);
+}
+
+TEST_F(ProductCardTest, DeactivatingNeedsStockThatRoundsToZero)
+{
+    const int w = addWarehouse(QStringLiteral("A"));
+    const struct
+    {
+        double amount;
+        const char *type;
+        bool saves;
+    } cases[] = {{0.0000004, "r", true}, {0.001, "r", false}, {5, "u", true}};
+    for (const auto &c : cases) {
+        const int p = product(QStringLiteral("P%1").arg(c.amount), {{QStringLiteral("type"), QLatin1String(c.type)}});
+        stock(p, w, c.amount, 1);
+        TProductDetailForm *card = open(p);
+        card->ActiveCB->setChecked(false);
+        EXPECT_EQ(card->ApplyChanges(), c.saves) << c.amount;
+        if (!c.saves)
+            EXPECT_EQ(dialogs.messages().last(), kInactiveStock);
+        EXPECT_EQ(value(QStringLiteral("SELECT active FROM product WHERE productid = %1").arg(p)).toString(),
+                  c.saves ? QStringLiteral("n") : QStringLiteral("y"));
+        card->CustomCancel->trigger();
+    }
+}
+
+TEST_F(ProductCardTest, AFailedSaveWritesNothingAndKeepsTheEdits)
+{
+    const int p = product(QStringLiteral("Sir"));
+    conn->exec(QStringLiteral("CREATE TRIGGER productrebate_refuse BEFORE INSERT ON productrebate FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'odbijeno'"));
+    TProductDetailForm *card = open(p);
+    type(card->NameEdit, QStringLiteral("Sir gauda"));
+    pel::Query &r = *dm->ProductRebateZQ;
+    r.append();
+    r.fieldByName(QStringLiteral("quantity")).setAsFloat(10);
+    r.fieldByName(QStringLiteral("rebate")).setAsFloat(5);
+    r.post();
+    EXPECT_FALSE(card->ApplyChanges());
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QString::fromUtf8("Izmene nisu snimljene")));
+    EXPECT_EQ(value(QStringLiteral("SELECT name FROM product WHERE productid = %1").arg(p)).toString(), QStringLiteral("Sir"));
+    EXPECT_EQ(card->NameEdit->text(), QStringLiteral("Sir gauda"));
+    EXPECT_TRUE(card->HasChanges());
+
+    // A new product is not left behind either.
+    conn->exec(QStringLiteral("DROP TRIGGER productrebate_refuse"));
+    conn->exec(QStringLiteral("CREATE TRIGGER productcategorypr_refuse BEFORE INSERT ON productcategorypr FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'odbijeno'"));
+    card->CustomCancel->trigger();
+    const int count = value(QStringLiteral("SELECT COUNT(*) FROM product")).toInt();
+    TProductDetailForm *fresh = open();
+    type(fresh->NameEdit, QStringLiteral("Novi"));
+    auto *item = new QListWidgetItem(QStringLiteral("X"), fresh->CategoryLB);
+    item->setData(Qt::UserRole, addCategory(QStringLiteral("X")));
+    fresh->CategoriesChanged = true;
+    EXPECT_FALSE(fresh->ApplyChanges());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM product")).toInt(), count);
+    EXPECT_TRUE(fresh->IsNew());
+    EXPECT_EQ(fresh->NameEdit->text(), QStringLiteral("Novi"));
+    conn->exec(QStringLiteral("DROP TRIGGER productcategorypr_refuse"));
+    ASSERT_TRUE(fresh->ApplyChanges());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM product WHERE name = 'Novi'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM productcategorypr")).toInt(), 1);
+}
+
+TEST_F(ProductCardTest, CashRegisterPluAndWarehouses)
+{
+    const int def = addWarehouse(QStringLiteral("Glavni"), true);
+    const int p = product(QStringLiteral("Sok"), {{QStringLiteral("price"), 120.5}});
+    for (int plu = 1; plu <= 4000; ++plu)
+        if (plu < 704 || plu > 706)
+            conn->exec(QStringLiteral("INSERT INTO product (name, kasaplu) VALUES ('X%1', %1)").arg(plu));
+    TProductDetailForm *card = open(p);
+    card->AutoPLU(true);
+    EXPECT_EQ(dialogs.messages().last(), QString::fromUtf8("Nema raspoloživog PLU-a. Morate osloboditi najmanje jedan PLU."));
+    card->AutoPLU(false);
+    EXPECT_EQ(card->KasaPLUEdit->text(), QStringLiteral("704"));
+    ASSERT_TRUE(card->ApplyChanges());
+
+    conn->exec(QStringLiteral("INSERT INTO kasatableitem (productid) VALUES (%1)").arg(p));
+    card->DeletePLU();
+    EXPECT_EQ(dialogs.messages().last(),
+              QString::fromUtf8("Ne možete promeniti PLU proizvoda jer je ovaj proizvod trenutno zadužen na stolovima!"));
+    conn->exec(QStringLiteral("DELETE FROM kasatableitem"));
+    card->DeletePLU();
+    EXPECT_TRUE(card->KasaPLUEdit->text().isEmpty());
+
+    card->AddToWarehouse(true);
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Proizvod je dodat u podrazumevani magacin."));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT price FROM productwarehouse WHERE productid = %1 AND warehouseid = %2")
+                               .arg(p)
+                               .arg(def))
+                         .toDouble(),
+                     120.5);
+    card->AddToWarehouse(true);
+    EXPECT_EQ(dialogs.messages().last(), QString::fromUtf8("Proizvod već postoji u podrazumevanom magacinu."));
+    EXPECT_EQ(dm->ProductWarehouseZQ->recordCount(), 1);
+}
+
+TEST_F(ProductCardTest, PictureOlderNameIsShownAndClearedAndFileErrorsAreTold)
+{
+    QTemporaryDir images;
+    pel::IniFile(iniPath()).writeString(QStringLiteral("Product"), QStringLiteral("ImageDir"), images.path());
+    const int p = product(QStringLiteral("Slika"));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(images.filePath(QStringLiteral("%1_1.jpg").arg(p)), "JPG"));
+    TProductDetailForm *card = open(p);
+    EXPECT_EQ(card->PictureLabel->pixmap().size(), QSize(4, 3));
+    dialogs.answer(pel::mrYes);
+    card->ClearPicture();
+    EXPECT_FALSE(QFile::exists(images.filePath(QStringLiteral("%1_1.jpg").arg(p))));
+    EXPECT_TRUE(card->PictureLabel->pixmap().isNull());
+
+    // Loading always writes <id>.jpg; a file that cannot be copied is reported.
+    const QString source = images.filePath(QStringLiteral("source.jpg"));
+    ASSERT_TRUE(image.save(source, "JPG"));
+    dialogs.answerFile(source);
+    card->LoadPicture();
+    EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("%1.jpg").arg(p))));
+    EXPECT_FALSE(card->PictureLabel->pixmap().isNull());
+    dialogs.answerFile(images.filePath(QStringLiteral("missing.jpg")));
+    card->LoadPicture();
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("Slika nije kopirana")));
+
+    // The scanned document opens with the desktop's program; a failure to open is told.
+    QTemporaryDir scans;
+    pel::IniFile(iniPath()).writeString(QStringLiteral("Product"), QStringLiteral("ScanDocDir"), scans.path());
+    QStringList opened;
+    card->OpenFileWithDesktop = [&](const QString &path) {
+        opened << path;
+        return false;
+    };
+    dialogs.answerFile(source);
+    card->ScannedDocument();
+    EXPECT_EQ(opened, QStringList{scans.filePath(QStringLiteral("p%1.pdf").arg(p))});
+    EXPECT_TRUE(dialogs.messages().last().contains(QStringLiteral("ne može da se otvori")));
+}
+
+TEST_F(ProductCardTest, FixedAssetDatesAndCalculation)
+{
+    const int p = product(QStringLiteral("Kombi"), {{QStringLiteral("type"), QStringLiteral("o")}});
+    TProductDetailForm *card = open(p);
+    EXPECT_TRUE(card->PageControl->isTabVisible(card->PageControl->indexOf(card->FixedAssetTS)));
+    EXPECT_FALSE(card->PageControl->isTabVisible(card->PageControl->indexOf(card->WorkOperationsTS)));
+    pel::Query &fa = *dm->FixedAssetZQ;
+    conn->exec(QStringLiteral("INSERT INTO depreciationgroup (percent) VALUES (20)"));
+    const int group = static_cast<int>(conn->lastInsertId());
+    conn->exec(QStringLiteral("INSERT INTO depreciationaccountinggroup (percent) VALUES (25)"));
+    const int accounting = static_cast<int>(conn->lastInsertId());
+    fa.append();
+    fa.fieldByName(QStringLiteral("depreciationgroupid")).setValue(group);
+    fa.fieldByName(QStringLiteral("depreciationaccountinggroupid")).setValue(accounting);
+    fa.fieldByName(QStringLiteral("depreciationstartdate")).setAsDate(QDate(2024, 1, 1));
+    fa.fieldByName(QStringLiteral("depreciationenddate")).setAsDate(QDate(2026, 12, 1));
+    card->CalculateDepreciation();
+    EXPECT_DOUBLE_EQ(fa.fieldByName(QStringLiteral("depreciationpercent")).asFloat(), 34.29);
+    ASSERT_TRUE(card->ApplyChanges());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT depreciationpercent FROM fixedasset WHERE productid = %1").arg(p)).toDouble(),
+                     34.29);
+}
+
+TEST_F(ProductCardTest, LoadFromCategoriesTakesTheHighestWebRebate)
+{
+    const int p = product(QStringLiteral("Hleb"), {{QStringLiteral("price"), 200}});
+    for (int c : {addCategory(QStringLiteral("A"), 0, 10, 1, 7), addCategory(QStringLiteral("B"), 0, 15, 2, 9)})
+        conn->exec(QStringLiteral("INSERT INTO productcategorypr (productid, categoryprid) VALUES (%1, %2)").arg(p).arg(c));
+    TProductDetailForm *card = open(p);
+    card->LoadFromCategories();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT webprice FROM productdetail WHERE productid = %1").arg(p)).toDouble(), 170);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT b2bprice FROM productdetail WHERE productid = %1").arg(p)).toDouble(), 196);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT maxrebate FROM productdetail WHERE productid = %1").arg(p)).toDouble(), 9);
+    EXPECT_DOUBLE_EQ(dm->ProductDetailZQ->fieldByName(QStringLiteral("webprice")).asFloat(), 170);
+}
+
+TEST_F(ProductCardTest, AlternativeGroups)
+{
+    const int a = product(QStringLiteral("A"));
+    const int b = product(QStringLiteral("B"));
+    const int c = product(QStringLiteral("C"));
+    const int d = product(QStringLiteral("D"));
+    TProductCardService s(*conn);
+    const int g = s.AddToGroup(a, b); // neither grouped: a new group of both
+    EXPECT_EQ(s.GroupID(a), g);
+    EXPECT_EQ(s.GroupID(b), g);
+    conn->exec(QStringLiteral("INSERT INTO productalter (groupid, productid) VALUES (7, %1)").arg(c));
+    EXPECT_EQ(s.AddToGroup(d, c), 7); // into the chosen product's group
+    s.RemoveFromGroup(a, g);
+    EXPECT_EQ(s.GroupID(a), -1);
+    EXPECT_EQ(s.GroupID(b), g); // the other member stays
+
+    TAlterProductForm form(*dm, d);
+    form.GroupID = s.GroupID(d);
+    form.OpenGroup();
+    EXPECT_EQ(form.AlterZQ->recordCount(), 2);
+    EXPECT_FALSE(form.AddGroup->isEnabled());
+    form.RemoveGroupExecute();
+    EXPECT_TRUE(form.AlterZQ->isEmpty());
+    EXPECT_TRUE(form.AddGroup->isEnabled());
+}
