@@ -26,6 +26,7 @@
 #include "ModalDialogs.h"
 #include "ProductResourceStrings.h"
 #include "forms/ValueListEditor.h"
+#include "ProductDetailUnit.h"
 #include "ProductNavigatorUnit.h"
 #include "ProductOptionsTabUnit.h"
 #include "ProductRegistration.h"
@@ -220,7 +221,14 @@ TEST_F(SnapinTest, OpenProductReducesTheList)
     product->OpenProduct(mleko + 1000, m1);
     EXPECT_TRUE(fresh->ProductZQ->isEmpty());
     EXPECT_TRUE(dialogs.calls().isEmpty()) << "nothing opened";
+    // The card opens over the reduced list.
+    QString shown;
+    whenModal<TProductDetailForm>([&](TProductDetailForm &card) {
+        shown = card.NameEdit->text();
+        card.CustomCancel->trigger();
+    });
     product->OpenProduct(mleko, m1);
+    EXPECT_EQ(shown, QStringLiteral("Mleko"));
     EXPECT_EQ(names(*fresh->ProductZQ), QStringList{"Mleko"});
     EXPECT_DOUBLE_EQ(fresh->ProductZQ->fieldByName(QStringLiteral("primaryamount")).asFloat(), 4);
 }
