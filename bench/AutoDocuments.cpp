@@ -1,7 +1,7 @@
 // A follow-up invoice of 2,000 products written by the document module (header, items and a
 // private exchange list in one transaction, items in blocks), against the reference of the same
 // items written one INSERT per item. Time and statements sent are reported for both.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -14,6 +14,7 @@
 #include "core/InvoiceDMUnit.h"
 #include "platform/Connection.h"
 #include "plugin/ProductIntf.h"
+#include "plugin/SecurityIntf.h"
 
 namespace {
 
@@ -21,13 +22,15 @@ torvane::test::TestDatabase *g_db = nullptr;
 constexpr int kProducts = 2000;
 
 // The product module answering from memory, so the figure is the document module's own work.
-class MemoryProducts : public TInterfacedObject, public IProduct
+class MemoryProducts : public TInterfacedObject, public IProduct, public ISecurity
 {
 public:
     bool QueryInterface(const TGUID &IID, void **Obj) override
     {
         if (IID == IProduct::IID)
             return pel::provide<IProduct>(this, Obj);
+        if (IID == ISecurity::IID)
+            return pel::provide<ISecurity>(this, Obj);
         return TInterfacedObject::QueryInterface(IID, Obj);
     }
     bool GetProduct(TProductDesc &) override { return false; }
@@ -50,6 +53,23 @@ public:
     bool GetProductAttribute(const QString &, TProductDesc &, int &) override { return false; }
     bool GetProduct(TProductDescArr &) override { return false; }
     void OpenProduct(int, int) override {}
+
+    // Every right granted, user 1 logged in.
+    bool Can(const QString &, const QString &) override { return true; }
+    bool GetConnected() override { return true; }
+    pel::Connection *GetConnection() override { return nullptr; }
+    QString GetDatabase() override { return {}; }
+    QString GetHost() override { return {}; }
+    QString GetPassword() override { return {}; }
+    QString GetUsername() override { return {}; }
+    bool Login() override { return true; }
+    bool Logout() override { return true; }
+    bool GetUser(TUserDesc &User, bool) override
+    {
+        User.UserID = 1;
+        return true;
+    }
+    bool ChooseUser(TUserDesc &) override { return false; }
 };
 
 struct Input
@@ -120,7 +140,7 @@ BENCHMARK(BM_AutoInvoice)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto db = std::make_unique<torvane::test::TestDatabase>(QStringLiteral("bench_autodocuments"));
     db->exec(QStringLiteral("INSERT INTO warehouse (warehouseid, name, pricetype, warehousecurrency) VALUES (1, 'Centrala', 'v', 'RSD')"));
