@@ -80,27 +80,41 @@ const char KepuPaymentTemplate[] =
     "(((d.documentchargetypeid != 4) AND (d.documentchargetypeid != 5) AND (d.documentchargetypeid != 8) AND "        \
     "(d.documentchargetypeid != 10)) OR (d.documentchargetypeid IS NULL))) )"
 
+// A financial charge whose charge type is missing compares as unknown; its sums stay NULL as the
+// product with the condition would leave them.
+#define PK_FIN_CHARGE_UNKNOWN "(d.documenttype = 'Z' AND d.documentchargetypeid IS NULL)"
+
 // The sums per document, rate and product type are grouped over narrow rows first; the document's
-// own columns join the grouped rows afterwards.
+// own columns join the grouped rows afterwards. Each sum works out only the term of the row's own
+// document type (the other terms are zero): the server does a fraction of the DECIMAL arithmetic
+// and the sums stay what the products with the type conditions give, to the last digit. An item
+// of an unknown rebate kind leaves the rebated sums NULL as before.
 const char PkDocumentTemplate[] =
     "SELECT " SB_DOCUMENT_COLUMNS ", x.taxvalue, x.note, x.type, x.debitin, x.debitintax, x.debitinfin, "
     "x.debitinfintax, x.debit, x.debittax, x.debitamountin, x.debitamountintax, x.debitamountout, x.credit, "
-    "x.credittax FROM (SELECT d.documentid AS sbdocumentid, di.taxvalue,di.note,pr.type, SUM(ROUND(" PK_REBATED
-    " * (1 + di.intax / 100) * (d.documenttype = 'K' "
-    "OR d.documenttype = 'C'),2)) AS debitin, SUM(ROUND(" PK_REBATED " * (di.intax / 100) * (d.documenttype = 'K' OR "
-    "d.documenttype = 'C'),2)) AS debitintax, SUM(ROUND(di.price * (1 + di.intax / 100) * (d.documenttype = 'U'),2)) "
-    "- SUM(ROUND(di.itemvalue * (1 + di.taxvalue / 100) * " PK_FIN_CHARGE ",2)) AS debitinfin, SUM(ROUND(di.price * "
-    "(di.intax / 100) * (d.documenttype = 'U'),2)) - SUM(ROUND(di.itemvalue * (di.taxvalue / 100) * " PK_FIN_CHARGE
-    ",2)) AS debitinfintax, SUM(di.quantity * di.price2 * (d.documenttype = 'K' OR d.documenttype = 'C') * (1 + "
-    "di.taxvalue/100) + di.quantity * (di.price2 - di.price) * (d.documenttype = 'N') * (1 + di.taxvalue/100) + "
-    "di.quantity * di.price2 * (di.intax/100 - di.taxvalue/100) * (d.documenttype = 'N')) AS debit, SUM(di.quantity "
-    "* di.price2 * (d.documenttype = 'K' OR d.documenttype = 'C') * (di.taxvalue/100) + di.quantity * (di.price2 - "
-    "di.price) * (d.documenttype = 'N') * (di.taxvalue/100) + di.quantity * di.price2 * (di.intax/100 - "
-    "di.taxvalue/100) * (d.documenttype = 'N')) AS debittax, SUM(di.itemvalue * (1 + di.taxvalue / 100) * "
-    "(d.documenttype = 'G')) AS debitamountin, SUM(di.itemvalue * (di.taxvalue / 100) * (d.documenttype = 'G')) AS "
-    "debitamountintax, SUM(di.itemvalue * (d.documenttype = 'V') - di.itemvalue * (d.documenttype = 'L' OR "
-    "d.documenttype = 'F' OR d.documenttype = 'T')) AS debitamountout, SUM(di.itemvalue * " PK_CREDIT_TYPES
-    " * (1 + di.taxvalue/100)) AS credit, SUM(di.itemvalue * " PK_CREDIT_TYPES " * (di.taxvalue/100)) AS credittax "
+    "x.credittax FROM (SELECT d.documentid AS sbdocumentid, di.taxvalue,di.note,pr.type, "
+    "SUM(IF(d.documenttype IN ('K','C'), ROUND(" PK_REBATED "* (1 + di.intax / 100),2), "
+    "IF(di.rebatetype IN ('P','I','T'), 0, NULL))) AS debitin, "
+    "SUM(IF(d.documenttype IN ('K','C'), ROUND(" PK_REBATED "* (di.intax / 100),2), "
+    "IF(di.rebatetype IN ('P','I','T'), 0, NULL))) AS debitintax, "
+    "SUM(IF(d.documenttype = 'U', ROUND(di.price * (1 + di.intax / 100),2), 0)) - "
+    "SUM(IF(" PK_FIN_CHARGE ", ROUND(di.itemvalue * (1 + di.taxvalue / 100),2), IF(" PK_FIN_CHARGE_UNKNOWN
+    ", NULL, 0))) AS debitinfin, "
+    "SUM(IF(d.documenttype = 'U', ROUND(di.price * (di.intax / 100),2), 0)) - "
+    "SUM(IF(" PK_FIN_CHARGE ", ROUND(di.itemvalue * (di.taxvalue / 100),2), IF(" PK_FIN_CHARGE_UNKNOWN
+    ", NULL, 0))) AS debitinfintax, "
+    "SUM(CASE WHEN d.documenttype IN ('K','C') THEN di.quantity * di.price2 * (1 + di.taxvalue/100) "
+    "WHEN d.documenttype = 'N' THEN di.quantity * (di.price2 - di.price) * (1 + di.taxvalue/100) + di.quantity * "
+    "di.price2 * (di.intax/100 - di.taxvalue/100) ELSE 0 END) AS debit, "
+    "SUM(CASE WHEN d.documenttype IN ('K','C') THEN di.quantity * di.price2 * (di.taxvalue/100) "
+    "WHEN d.documenttype = 'N' THEN di.quantity * (di.price2 - di.price) * (di.taxvalue/100) + di.quantity * "
+    "di.price2 * (di.intax/100 - di.taxvalue/100) ELSE 0 END) AS debittax, "
+    "SUM(IF(d.documenttype = 'G', di.itemvalue * (1 + di.taxvalue / 100), 0)) AS debitamountin, "
+    "SUM(IF(d.documenttype = 'G', di.itemvalue * (di.taxvalue / 100), 0)) AS debitamountintax, "
+    "SUM(CASE WHEN d.documenttype = 'V' THEN di.itemvalue WHEN d.documenttype IN ('L','F','T') THEN 0 - "
+    "di.itemvalue ELSE 0 END) AS debitamountout, "
+    "SUM(IF(" PK_CREDIT_TYPES ", di.itemvalue * (1 + di.taxvalue/100), 0)) AS credit, "
+    "SUM(IF(" PK_CREDIT_TYPES ", di.itemvalue * (di.taxvalue/100), 0)) AS credittax "
     "FROM document AS d   INNER JOIN documentitem AS di ON di.documentid = d.documentid   LEFT JOIN product AS pr ON "
     "pr.productid = di.productid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= :todate   AND "
     "d.documenttype IN ('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND d.status = 'p' GROUP BY "
