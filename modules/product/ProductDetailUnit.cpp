@@ -61,6 +61,7 @@
 #include "ProductResourceStrings.h"
 #include "ProductProductsUnit.h"
 #include "RegisterWidgets.h"
+#include "StockViewForms.h"
 #include "TaxUnit.h"
 #include "WarehouseUnit.h"
 
@@ -1293,8 +1294,9 @@ void TProductDetailForm::LoadWarehouses()
 
 void TProductDetailForm::WarehouseCardExecute(bool Stock)
 {
-    showError(pel::Format(QStringLiteral("Obrazac \"%s\" još nije dostupan u ovoj verziji programa."),
-                          {Stock ? QStringLiteral("Robna kartica") : QStringLiteral("Magacinska kartica")}));
+    if (!m_dm.ProductWarehouseZQ->isActive() || m_dm.ProductWarehouseZQ->isEmpty())
+        return;
+    Stock ? OpenStockHistory(m_dm, this) : OpenWareHistory(m_dm, this);
 }
 
 void TProductDetailForm::PrintWarehouses()
