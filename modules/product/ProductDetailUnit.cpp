@@ -31,6 +31,7 @@
 
 #include "core/BetterRoundUnit.h"
 #include "core/PelConstUtils.h"
+#include "core/PelUtils.h"
 #include "core/CommonResourceStringUnit.h"
 #include "forms/FieldBinder.h"
 #include "forms/RunCommand.h"
@@ -183,11 +184,16 @@ class TComboPickDelegate : public QStyledItemDelegate
 {
 public:
     TComboPickDelegate(QStringList items, QObject *parent) : QStyledItemDelegate(parent), m_items(std::move(items)) {}
+    // The offered values read when the cell is edited.
+    TComboPickDelegate(std::function<QStringList()> items, QObject *parent)
+        : QStyledItemDelegate(parent), m_read(std::move(items))
+    {
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *c = new QComboBox(parent);
         c->setEditable(true);
-        c->addItems(m_items);
+        c->addItems(m_read ? m_read() : m_items);
         return c;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -201,6 +207,7 @@ public:
 
 private:
     QStringList m_items;
+    std::function<QStringList()> m_read;
 };
 
 bool copyReplacing(const QString &from, const QString &to)
@@ -813,6 +820,26 @@ void TProductDetailForm::LoadLists()
     attributeColumns << QStringLiteral("prodattbarcode");
     ShowGridColumns(AttributeDBG, attributeColumns);
     ShowGridColumns(AttributeDescDBG, {QStringLiteral("prodattribute"), QStringLiteral("prodattributevalue")});
+    {
+        // The values offered are those stored for the row's attribute text.
+        const int column = AttributeDescDBG->dataSetModel()->columnOfField(QStringLiteral("prodattributevalue"));
+        if (column >= 0 && !AttributeDescDBG->itemDelegateForColumn(column))
+            AttributeDescDBG->setItemDelegateForColumn(column, new TComboPickDelegate(
+                                                                   [this] {
+                                                                       QStringList items;
+                                                                       const QString attribute =
+                                                                           m_dm.ProductAttributeZQ
+                                                                               ->fieldByName(QStringLiteral("prodattribute"))
+                                                                               .asString();
+                                                                       m_dm.GetFieldValues(
+                                                                           QStringLiteral("prodattributevalue"),
+                                                                           QStringLiteral("productattribute"), items, true,
+                                                                           QStringLiteral("WHERE prodattribute = '%1'")
+                                                                               .arg(AddSlashes(attribute)));
+                                                                       return items;
+                                                                   },
+                                                                   AttributeDescDBG));
+    }
     PageControl->setTabVisible(PageControl->indexOf(AttributesTS), !m_dm.Options.AttributeDesc);
     PageControl->setTabVisible(PageControl->indexOf(AttributesDescTS), m_dm.Options.AttributeDesc);
     // fixed asset, packaging, rebates

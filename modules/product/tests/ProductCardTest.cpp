@@ -19,6 +19,7 @@
 #include "ProductFixture.h"
 
 #include "core/CommonResourceStringUnit.h"
+#include "platform/DataSetModel.h"
 #include "platform/Field.h"
 
 #include "AlterProductUnit.h"
@@ -457,4 +458,31 @@ TEST_F(ProductCardTest, AlternativeGroups)
     form.RemoveGroupExecute();
     EXPECT_TRUE(form.AlterZQ->isEmpty());
     EXPECT_TRUE(form.AddGroup->isEnabled());
+}
+
+TEST_F(ProductCardTest, DescriptiveAttributeOffersTheValuesStoredForItsText)
+{
+    setOption("AttributeDesc", QStringLiteral("1"));
+    const int p = product(QStringLiteral("Majica"));
+    for (const char *row : {"'Boja', 'Plava'", "'Boja', 'Crvena'", "'Uku''s', 'Slatko'"})
+        conn->exec(QStringLiteral("INSERT INTO productattribute (productid, prodattribute, prodattributevalue) VALUES (%1, %2)")
+                       .arg(p)
+                       .arg(QLatin1String(row)));
+    TProductDetailForm *card = open(p);
+    EXPECT_TRUE(card->PageControl->isTabVisible(card->PageControl->indexOf(card->AttributesDescTS)));
+    EXPECT_FALSE(card->PageControl->isTabVisible(card->PageControl->indexOf(card->AttributesTS)));
+    pel::Query &a = *dm->ProductAttributeZQ;
+    auto offered = [&](const QString &attribute) {
+        EXPECT_TRUE(a.locate(QStringLiteral("prodattribute"), attribute));
+        const int column = card->AttributeDescDBG->dataSetModel()->columnOfField(QStringLiteral("prodattributevalue"));
+        QAbstractItemDelegate *delegate = card->AttributeDescDBG->itemDelegateForColumn(column);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(card, QStyleOptionViewItem(), QModelIndex()));
+        auto *box = qobject_cast<QComboBox *>(editor.get());
+        QStringList items;
+        for (int i = 0; box && i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(offered(QStringLiteral("Boja")), (QStringList{QStringLiteral("Crvena"), QStringLiteral("Plava")}));
+    EXPECT_EQ(offered(QStringLiteral("Uku's")), QStringList{QStringLiteral("Slatko")});
 }
