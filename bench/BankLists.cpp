@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Query.h"
@@ -127,11 +128,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    torvane::test::TestDatabase db(QStringLiteral("bench_banklists"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_banklists"), g_db, fill);
 }

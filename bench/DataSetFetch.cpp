@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Query.h"
@@ -77,11 +78,5 @@ BENCHMARK(BM_QueryDataSetOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    torvane::test::TestDatabase db(QStringLiteral("bench_fetch"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_fetch"), g_db, fill);
 }

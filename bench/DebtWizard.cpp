@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "DebtLists.h"
 #include "DebtWizardDMUnit.h"
 #include "TestDatabase.h"
@@ -131,11 +132,5 @@ BENCHMARK(BM_CompensationSuggestion)->Unit(benchmark::kMillisecond)->Repetitions
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    torvane::test::TestDatabase db(QStringLiteral("bench_debt"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_debt"), g_db, fill);
 }

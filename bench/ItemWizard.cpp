@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "ItemWizardDMUnit.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
@@ -258,11 +259,5 @@ BENCHMARK(BM_PriceLabels1000PerProduct)->Unit(benchmark::kMillisecond)->Repetiti
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    torvane::test::TestDatabase db(QStringLiteral("bench_itemwizard"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_itemwizard"), g_db, fill);
 }

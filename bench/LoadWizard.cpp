@@ -8,6 +8,7 @@
 
 #include "LoadWizardDMUnit.h"
 #include "BenchFixture.h"
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/MemTable.h"
@@ -89,11 +90,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    torvane::test::TestDatabase db(QStringLiteral("bench_load"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_load"), g_db, fill);
 }

@@ -9,6 +9,7 @@
 
 #include "QueryWizardDMUnit.h"
 #include "BenchFixture.h"
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/MemTable.h"
@@ -67,11 +68,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    torvane::test::TestDatabase db(QStringLiteral("bench_query"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_query"), g_db, fill);
 }

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "SalesBookWizardDMUnit.h"
 #include "SalesBookWizardUnit.h"
 #include "TestDatabase.h"
@@ -175,11 +176,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    torvane::test::TestDatabase db(QStringLiteral("bench_salesbook"));
-    g_db = &db;
-    fill(db);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db = nullptr;
-    return 0;
+    return torvane::bench::runOverDatabase(argc, argv, QStringLiteral("bench_salesbook"), g_db, fill);
 }

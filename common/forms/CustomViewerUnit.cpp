@@ -511,6 +511,22 @@ void TCustomViewerForm::DBGDblClick()
 {
 }
 
+void TCustomViewerForm::MoveColumnsToOrder(const QStringList &Order)
+{
+    QHeaderView *header = DBG->horizontalHeader();
+    pel::DataSetModel *model = DBG->dataSetModel();
+    int visual = 0;
+    for (const QString &name : Order) {
+        const int logical = model->columnOfField(name);
+        if (logical < 0)
+            continue;
+        const int from = header->visualIndex(logical);
+        if (from != visual)
+            header->moveSection(from, visual);
+        ++visual;
+    }
+}
+
 void TCustomViewerForm::TitleDblClick(int Column)
 {
     QAbstractItemModel *model = DBG->model();

@@ -84,6 +84,11 @@ public:
     QAction *ItemPrevious = nullptr;
     QAction *ItemLast = nullptr;
 
+protected:
+    // Moves the grid's columns so the named fields stand first, in Order; names the dataset does
+    // not have are skipped, the other columns follow in their present order.
+    void MoveColumnsToOrder(const QStringList &Order);
+
 private:
     void CaptureLayout();
     void ApplyLayout();

@@ -121,18 +121,8 @@ void TProductViewerForm::ApplyDesignedOrder()
     if (m_keepUserOrder)
         return;
     m_ordering = true;
+    MoveColumnsToOrder(ColumnOrder());
     QHeaderView *header = DBG->horizontalHeader();
-    pel::DataSetModel *model = DBG->dataSetModel();
-    int visual = 0;
-    for (const QString &name : ColumnOrder()) {
-        const int logical = model->columnOfField(name);
-        if (logical < 0)
-            continue;
-        const int from = header->visualIndex(logical);
-        if (from != visual)
-            header->moveSection(from, visual);
-        ++visual;
-    }
     m_ordering = false;
     // The list opens on its first columns (the name), whatever column was current before.
     const QModelIndex current = DBG->currentIndex();

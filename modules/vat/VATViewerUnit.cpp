@@ -98,18 +98,7 @@ void TVATViewerForm::ApplyDesignedOrder()
     if (m_keepUserOrder)
         return;
     m_ordering = true;
-    QHeaderView *header = DBG->horizontalHeader();
-    pel::DataSetModel *model = DBG->dataSetModel();
-    int visual = 0;
-    for (const QString &name : ColumnOrder()) {
-        const int logical = model->columnOfField(name);
-        if (logical < 0)
-            continue;
-        const int from = header->visualIndex(logical);
-        if (from != visual)
-            header->moveSection(from, visual);
-        ++visual;
-    }
+    MoveColumnsToOrder(ColumnOrder());
     m_ordering = false;
 }
 

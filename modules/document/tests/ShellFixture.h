@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../common/plugin/tests/FakeConsole.h"
+#include "FakeSecurity.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -21,41 +22,20 @@
 #include "shell/DocumentShell.h"
 #include "shell/InvoiceRegistration.h"
 
-class ShellSecurity : public TInterfacedObject, public ISecurity
+// Records the rights asked for and refuses those listed; connected while the connection is open.
+class ShellSecurity : public torvane::test::FakeSecurity
 {
 public:
-    explicit ShellSecurity(pel::Connection *c) : connection(c) {}
-    bool QueryInterface(const TGUID &IID, void **Obj) override
-    {
-        if (IID == ISecurity::IID)
-            return pel::provide<ISecurity>(this, Obj);
-        return TInterfacedObject::QueryInterface(IID, Obj);
-    }
+    using FakeSecurity::FakeSecurity;
     bool Can(const QString &Privilege, const QString &Action) override
     {
         asked << Privilege + QLatin1Char('/') + Action;
         return !refused.contains(Privilege + QLatin1Char('/') + Action);
     }
     bool GetConnected() override { return connection->isOpen(); }
-    pel::Connection *GetConnection() override { return connection; }
-    QString GetDatabase() override { return {}; }
-    QString GetHost() override { return {}; }
-    QString GetPassword() override { return {}; }
-    QString GetUsername() override { return {}; }
-    bool Login() override
-    {
-        ++logins;
-        return loginResult;
-    }
-    bool Logout() override { return true; }
-    bool GetUser(TUserDesc &, bool) override { return false; }
-    bool ChooseUser(TUserDesc &) override { return false; }
 
-    pel::Connection *connection;
     QStringList refused; // "R/add", ...
     QStringList asked;
-    int logins = 0;
-    bool loginResult = true;
 };
 
 // A detail form that records what register-and-open does with it.

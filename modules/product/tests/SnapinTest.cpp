@@ -23,6 +23,7 @@
 
 #include "CategoryUnit.h"
 #include "GetProductUnit.h"
+#include "FakeSecurity.h"
 #include "ModalDialogs.h"
 #include "ProductResourceStrings.h"
 #include "forms/ValueListEditor.h"
@@ -37,39 +38,7 @@ extern "C" void GetSnapinFactory(ISnapinFactory **Factory);
 
 using namespace product;
 
-namespace {
-
-// The security module as far as the product module needs it: the connection and the login.
-class FakeSecurity : public TInterfacedObject, public ISecurity
-{
-public:
-    explicit FakeSecurity(pel::Connection *c) : connection(c) {}
-    bool QueryInterface(const TGUID &IID, void **Obj) override
-    {
-        if (IID == ISecurity::IID)
-            return pel::provide<ISecurity>(this, Obj);
-        return TInterfacedObject::QueryInterface(IID, Obj);
-    }
-    bool Can(const QString &, const QString &) override { return true; }
-    bool GetConnected() override { return true; }
-    pel::Connection *GetConnection() override { return connection; }
-    QString GetDatabase() override { return {}; }
-    QString GetHost() override { return {}; }
-    QString GetPassword() override { return {}; }
-    QString GetUsername() override { return {}; }
-    bool Login() override
-    {
-        ++logins;
-        return true;
-    }
-    bool Logout() override { return true; }
-    bool GetUser(TUserDesc &, bool) override { return false; }
-    bool ChooseUser(TUserDesc &) override { return false; }
-    pel::Connection *connection;
-    int logins = 0;
-};
-
-} // namespace
+using torvane::test::FakeSecurity;
 
 class SnapinTest : public ProductTest
 {

@@ -14,6 +14,7 @@
 #include "DebtWizardDMUnit.h"
 #include "DebtWizardUnit.h"
 #include "ModalDialogs.h"
+#include "FakeSecurity.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -61,29 +62,6 @@ public:
     QList<int> opened;
 };
 
-class TestSecurity : public TInterfacedObject, public ISecurity
-{
-public:
-    explicit TestSecurity(pel::Connection *c) : connection(c) {}
-    bool QueryInterface(const TGUID &IID, void **Obj) override
-    {
-        if (IID == ISecurity::IID)
-            return pel::provide<ISecurity>(this, Obj);
-        return TInterfacedObject::QueryInterface(IID, Obj);
-    }
-    bool Can(const QString &, const QString &) override { return true; }
-    bool GetConnected() override { return true; }
-    pel::Connection *GetConnection() override { return connection; }
-    QString GetDatabase() override { return {}; }
-    QString GetHost() override { return {}; }
-    QString GetPassword() override { return {}; }
-    QString GetUsername() override { return QStringLiteral("tester"); }
-    bool Login() override { return true; }
-    bool Logout() override { return true; }
-    bool GetUser(TUserDesc &, bool) override { return false; }
-    bool ChooseUser(TUserDesc &) override { return false; }
-    pel::Connection *connection;
-};
 
 struct Item {
     double quantity, price, itemvalue;
@@ -458,7 +436,7 @@ TEST_F(DebtWizardTest, PackageWizardTakesThePartnerParameter)
     pel::IntfPtr<IWizard> wizard = pel::IntfPtr<IWizard>::adopt(raw);
     EXPECT_EQ(wizard->GetSnapinType(), 3009);
     pel::IntfPtr<FakeConsole> console(new FakeConsole);
-    pel::IntfPtr<TestSecurity> security(new TestSecurity(connection.get()));
+    pel::IntfPtr<torvane::test::FakeSecurity> security(new torvane::test::FakeSecurity(connection.get(), QStringLiteral("tester")));
     console->modules.append(security);
     const struct {
         const char *parameter;

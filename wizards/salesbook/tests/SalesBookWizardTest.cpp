@@ -21,6 +21,7 @@
 #include "SalesBookWizardDMUnit.h"
 #include "SalesBookWizardRegistrationUnit.h"
 #include "SalesBookWizardUnit.h"
+#include "FakeSecurity.h"
 #include "TestDatabase.h"
 #include "VATDMUnit.h"
 #include "core/InvoiceCurrency.h"
@@ -39,29 +40,6 @@ using torvane::test::StatementCounter;
 
 namespace {
 
-class TestSecurity : public TInterfacedObject, public ISecurity
-{
-public:
-    explicit TestSecurity(pel::Connection *c) : connection(c) {}
-    bool QueryInterface(const TGUID &IID, void **Obj) override
-    {
-        if (IID == ISecurity::IID)
-            return pel::provide<ISecurity>(this, Obj);
-        return TInterfacedObject::QueryInterface(IID, Obj);
-    }
-    bool Can(const QString &, const QString &) override { return true; }
-    bool GetConnected() override { return true; }
-    pel::Connection *GetConnection() override { return connection; }
-    QString GetDatabase() override { return {}; }
-    QString GetHost() override { return {}; }
-    QString GetPassword() override { return {}; }
-    QString GetUsername() override { return QStringLiteral("tester"); }
-    bool Login() override { return true; }
-    bool Logout() override { return true; }
-    bool GetUser(TUserDesc &, bool) override { return false; }
-    bool ChooseUser(TUserDesc &) override { return false; }
-    pel::Connection *connection;
-};
 
 struct Item
 {
@@ -571,7 +549,7 @@ TEST_F(SalesBookWizardTest, KepuPrintsInItsThreeForms)
 
 TEST_F(SalesBookWizardTest, WizardPagesChecksAndTheWarehouseParameter)
 {
-    pel::IntfPtr<TestSecurity> security(new TestSecurity(conn.get()));
+    pel::IntfPtr<torvane::test::FakeSecurity> security(new torvane::test::FakeSecurity(conn.get(), QStringLiteral("tester")));
     console->modules.append(security);
     pel::IntfPtr<TSalesBookWizard> wizard(new TSalesBookWizard);
     wizard->SetSettingsFile(ini());
