@@ -9,6 +9,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Query.h"
+#include "plugin/SecurityConnect.h"
 #include "plugin/SecurityIntf.h"
 
 #include "BankAccountUnit.h"
@@ -61,15 +62,8 @@ void TBankViewer::Load(const pel::IntfPtr<ISnapin> &)
 {
     if (m_dm.Connected())
         return;
-    pel::IntfPtr<ISecurity> security;
-    if (!FConsole || !FConsole->FindModule(security)) {
-        pel::MessageDlg(QString::fromUtf8(CMN_NO_MODULE).replace(QStringLiteral("%s"), QString::fromUtf8(CMN_MOD_SECURITY_NAME)),
-                        pel::MessageKind::Error, pel::Ok);
+    if (!pel::BindToSecurityConnection(FConsole.get(), m_dm))
         return;
-    }
-    if (!m_dm.ZConnection())
-        m_dm.SetZConnection(security->GetConnection());
-    security->Login();
     m_dm.LoadOptions();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Query.h"
 #include "plugin/IConsole.h"
+#include "plugin/SecurityConnect.h"
 #include "plugin/SecurityIntf.h"
 
 #include "PartnerDMUnit.h"
@@ -82,15 +83,8 @@ void TPartnerViewer::Load(const pel::IntfPtr<ISnapin> &)
 {
     if (m_dm.Connected())
         return;
-    pel::IntfPtr<ISecurity> security;
-    if (!FConsole || !FConsole->FindModule(security)) {
-        pel::MessageDlg(pel::Format(QString::fromUtf8(CMN_NO_MODULE), {QString::fromUtf8(CMN_MOD_SECURITY_NAME)}),
-                        pel::MessageKind::Error, pel::Ok);
+    if (!pel::BindToSecurityConnection(FConsole.get(), m_dm))
         return;
-    }
-    if (!m_dm.ZConnection())
-        m_dm.SetZConnection(security->GetConnection());
-    security->Login();
     if (m_dm.Connected())
         m_dm.LoadOptions();
 }

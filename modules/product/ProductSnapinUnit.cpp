@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Query.h"
+#include "plugin/SecurityConnect.h"
 #include "plugin/SecurityIntf.h"
 
 #include "ProductDMUnit.h"
@@ -75,14 +76,8 @@ void TProductViewer::Load(const pel::IntfPtr<ISnapin> &)
 {
     if (m_dm.Connected())
         return;
-    pel::IntfPtr<ISecurity> security;
-    if (!FConsole || !FConsole->FindModule(security)) {
-        pel::MessageDlg(pel::Format(text(CMN_NO_MODULE), {text(CMN_MOD_SECURITY_NAME)}), pel::MessageKind::Error, pel::Ok);
+    if (!pel::BindToSecurityConnection(FConsole.get(), m_dm))
         return;
-    }
-    if (!m_dm.ZConnection())
-        m_dm.SetZConnection(security->GetConnection());
-    security->Login();
     m_dm.LoadOptions();
 }
 
