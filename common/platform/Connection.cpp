@@ -262,6 +262,8 @@ void Connection::ensureLink()
 {
     if (!isOpen())
         return;
+    if (m_statementHook)
+        m_statementHook();
     if (!m_linkLost && m_depth == 0 && m_idleCheckMs >= 0 && m_lastUse.isValid() && m_lastUse.hasExpired(m_idleCheckMs)) {
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("DO 0")))

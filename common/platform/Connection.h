@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 #include "pelcommon_export.h"
@@ -173,6 +174,9 @@ public:
             --m_holds;
     }
     QSqlDatabase database() const { return m_db; }
+    // For tests that break work off part-way: called before every statement the helpers and the
+    // datasets send (and before a transaction begins); what it throws fails that statement.
+    void setStatementHook(std::function<void()> hook) { m_statementHook = std::move(hook); }
 
     // Runs one statement without rows; returns the rows affected (matched rows for an UPDATE).
     // Throws DbError with the server's number and text, pel::Error for a missing parameter.
@@ -237,6 +241,7 @@ private:
     bool m_canReconnect = false;
     int m_idleCheckMs = 60 * 1000;
     int m_holds = 0;
+    std::function<void()> m_statementHook;
     QElapsedTimer m_lastUse;
     QByteArray m_secret; // the password, masked with m_mask
     QByteArray m_mask;
