@@ -39,6 +39,24 @@ inline constexpr const char *PART_EXACT_WRN = "Morate izabrati određenog partne
 inline constexpr const char *CONTO_DATE_ERR = "Morate uneti istu godinu u datumima.";
 inline constexpr const char *WRN_SELECT_WAR = "Morate izabrati bar jedan magacin.";
 inline constexpr const char *INTEREST_RATE_ERR = "Neregularna vrednost kamatne stope! Morate uneti pravilnu vrednost.";
+// Linking payments to documents.
+inline constexpr const char *DIVIDE_PAYMENT_CNF =
+    "Vrednost plaćanja je veća od vrednosti ostatka. Da li želite da podelite plaćanje (ovo će zatvoriti "
+    "ostatak istom vrednošću i kreiraće novo plaćanje za vrednost razlike)?";
+inline constexpr const char *AUTO_CONNECT_INF = "Sva plaćanja su automatski povezana.";
+inline constexpr const char *AUTO_CONNECT_PART_INF = "Automatski je povezano plaćanja: %d. Nije povezano plaćanja: %d.";
+inline constexpr const char *PAYMENT_CHANGED_ERR =
+    "Plaćanje je u međuvremenu izmenjeno ili povezano sa drugim dokumentom. Ništa nije promenjeno; "
+    "osvežite listu plaćanja.";
+inline constexpr const char *CONNECT_DOC_CAP = "Spoji dokument";
+// Default interest.
+inline constexpr const char *INTEREST_ADV_CAP = "Avans";
+inline constexpr const char *INTEREST_PAY_CAP = "Plaćanje";
+inline constexpr const char *INTEREST_INT_CAP = "Kamata";
+inline constexpr const char *LEGAL_RATES_CAP = "Zakonske stope";
+inline constexpr const char *LEGAL_RATE_DAY_ERR =
+    "Zakonska stopa za %d. mesec %d. godine (id %d) ima dan %d, a taj mesec nema toliko dana. Ispravite stopu "
+    "pre obračuna kamate.";
 inline constexpr const char *DATE_FORMAT_ERR = "Neispravan datum \"%s\". Datum se unosi kao gggg-mm-dd.";
 inline constexpr const char *INTEREST_NOT_READY = "Kamatni list još nije dostupan u ovoj verziji.";
 
