@@ -10,12 +10,14 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/BetterRoundUnit.h"
+#include "core/CustomDMUnit.h"
 #include "core/CommonResourceStringUnit.h"
 #include "core/DBIniFiles.h"
 #include "forms/CustomViewerUnit.h"
@@ -35,6 +37,7 @@
 #include "plugin/WarehouseIntf.h"
 
 #include "core/CurrencyUnit.h"
+#include "core/DocumentFormChecks.h"
 #include "core/DocumentResourceStrings.h"
 #include "core/InvoiceDMUnit.h"
 
@@ -435,6 +438,25 @@ void TDocumentDetailForm::FormCreate()
 
     // 2. Options, then a new document's defaults.
     ReadOptions();
+    {
+        RegistrationOptions r;
+        const TDocumentFormOptions &o = Options;
+        r.AttributeStock = o.AttributeStock;
+        r.AutoItemSortByWarehousePlaceOnRegister = o.AutoItemSortByWarehousePlaceOnRegister;
+        r.ApplyDocProdName = o.ApplyDocProdName;
+        r.KeepReservedAmount = o.KeepReservedAmount;
+        r.InvoiceQuantityMultipleMinimalOrder = o.InvoiceQuantityMultipleMinimalOrder;
+        r.AutoFullPriceChange = o.AutoFullPriceChange;
+        r.FOnlyFreeAmount = o.FOnlyFreeAmount;
+        r.FreeAmountOnDate = o.FreeAmountOnDate;
+        r.OnlyFreeAmountWithoutReservedAmount = o.OnlyFreeAmountWithoutReservedAmount;
+        r.MultipleReceiptItem = o.MultipleReceiptItem;
+        r.LocalMultipleReceiptItem = o.LocalMultipleReceiptItem;
+        r.RegisterInAdvance = o.RegisterInAdvance;
+        r.AdvanceWithoutPayment = o.AdvanceWithoutPayment;
+        r.UnregisterClosedPeriod = o.UnregisterClosedPeriod;
+        m_registration = std::make_unique<TDocumentRegistration>(m_dm, *this, r);
+    }
     SetDefaultValues();
 
     // 3. The currency's display format.
@@ -1190,28 +1212,56 @@ void TDocumentDetailForm::AbandonCreation()
 
 QString TDocumentDetailForm::AdvancePaymentsText(int PartnerID)
 {
-    Q_UNUSED(PartnerID);
-    return {};
+    return Checks().CheckAdvancePayments(PartnerID);
 }
 
 // --- registration ---------------------------------------------------------------------------
 
 bool TDocumentDetailForm::RegisterDocument(bool Unregister, bool NoStockPosting)
 {
-    Q_UNUSED(Unregister);
-    Q_UNUSED(NoStockPosting);
-    return false;
+    const bool done = m_registration->RegisterDocument(Unregister, NoStockPosting);
+    ReservationID = m_registration->ReservationID();
+    return done;
 }
 
 void TDocumentDetailForm::DocumentRegisterExecute()
 {
-    RegisterDocument(false, false);
-    UpdateActions();
+    const auto refresh = qScopeGuard([this] { StatusChanged(); });
+    m_registration->DocumentRegisterExecute();
 }
 
 void TDocumentDetailForm::DocumentUnregisterExecute()
 {
-    RegisterDocument(true, false);
+    const auto refresh = qScopeGuard([this] { StatusChanged(); });
+    m_registration->DocumentUnregisterExecute();
+}
+
+void TDocumentDetailForm::ApplyDocument()
+{
+    if (!CustomApplyExecute())
+        throw EAbort();
+}
+
+void TDocumentDetailForm::SortItemsByWarehousePlace()
+{
+    ItemSortByWarehousePlace->trigger();
+}
+
+void TDocumentDetailForm::Repaint()
+{
+    repaint();
+}
+
+void TDocumentDetailForm::ShowPublisher(const QString &UserName)
+{
+    StatusBar->setPanelText(8, UserName);
+}
+
+void TDocumentDetailForm::StatusChanged()
+{
+    if (m_detached)
+        return;
+    ShowHeader();
     UpdateActions();
 }
 

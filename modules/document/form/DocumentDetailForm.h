@@ -19,11 +19,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 #include "forms/CustomDetailUnit.h"
 #include "platform/DataSet.h"
 
+#include "core/DocumentRegistration.h"
 #include "shell/DocumentForms.h"
 
 class IConsole;
@@ -90,7 +92,7 @@ struct TDocumentFormOptions
          LocalMultipleItem = false, LocalOnlyQuantityInReceipt = false, LocalOnlyQuantityInOrder = false;
 };
 
-class TDocumentDetailForm : public TCustomDetailForm, public IDocumentDetailForm
+class TDocumentDetailForm : public TCustomDetailForm, public IDocumentDetailForm, public IRegistrationHost
 {
     Q_OBJECT
 public:
@@ -123,10 +125,10 @@ public:
     virtual void BeforeDeleteDocItem(pel::DataSet &DataSet);
     // 7 (type): enables or disables the type's own controls.
     virtual void InternalSetActivity(bool Editable) = 0;
-    // 8 (type): the type's follow-up of a registration.
-    virtual void InternalRegisterDocument(bool Unregister) = 0;
+    // 8 (type): the type's follow-up of a registration (inside its transaction).
+    void InternalRegisterDocument(bool Unregister) override = 0;
     // 9: the type's preparation of a registration, after the header is saved, before stock moves.
-    virtual void InternalPreRegisterDocument(bool Unregister);
+    void InternalPreRegisterDocument(bool Unregister) override;
     // 10: the current item's quantity, posted.
     virtual void SetItemAmount(double Quantity);
     // 11: fills the current (appended or edited) item from a product.
@@ -138,8 +140,9 @@ public:
     virtual void InternalChangeInWarehouse();
     // 15: converts the item prices after the document's currency changed (Rate != 0).
     virtual void FixExchangedDocumentItems(double Rate);
-    // 16: registers (or unregisters) the open document; false when it was refused or failed.
-    virtual bool RegisterDocument(bool Unregister, bool NoStockPosting);
+    // 16: registers (or unregisters) the open document; false when it was refused or declined
+    // (throws, with everything undone, when a write failed).
+    bool RegisterDocument(bool Unregister, bool NoStockPosting) override;
     // 17: prints the document.
     virtual void PrintDocument();
 
@@ -196,6 +199,20 @@ public:
     void ClickRegisterButton() override;
     void ClickOKButton() override;
     int AutoPriceChangeID() const override { return FAutoPriceChangeID; }
+
+    // --- IRegistrationHost ------------------------------------------------------------------
+    bool AskApproval() const override { return AskConfirmation; }
+    bool FreeStockRule() const override { return OnlyFreeAmount; }
+    // Apply; a part that could not be saved ends the registration (its reason already shown).
+    void ApplyDocument() override;
+    void SortItemsByWarehousePlace() override;
+    void Repaint() override;
+    void ShowPublisher(const QString &UserName) override;
+    void StatusChanged() override;
+
+    // The registration and the checks of the open document (made by FormCreate).
+    TDocumentRegistration &Registration() const { return *m_registration; }
+    TDocumentFormChecks &Checks() const { return m_registration->Checks(); }
 
     // --- state ------------------------------------------------------------------------------
     TDocumentFormOptions Options;
@@ -350,6 +367,7 @@ private:
     bool PostHeader();
     void Detach();
 
+    std::unique_ptr<TDocumentRegistration> m_registration;
     pel::DataSet::Hook m_savedBeforeDelete;
     bool m_detached = false;
     bool m_closing = false;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 
 #include "core/CommonResourceStringUnit.h"
 #include "forms/SmallDialogs.h"
@@ -19,6 +20,7 @@
 #include "core/CurrExchangeUnit.h"
 #include "core/CurrencyResourceStrings.h"
 #include "core/CurrencyUnit.h"
+#include "core/DocumentFormChecks.h"
 #include "core/ExchangeListUnit.h"
 #include "core/InvoiceDMUnit.h"
 #include "core/PriceResourceStrings.h"
@@ -175,28 +177,12 @@ void TDocumentDetailForm::FixExchangedDocumentItems(double Rate)
 {
     if (Rate == 0)
         return;
-    pel::Query &items = *m_dm.DocumentItemZQ;
-    const bool retail = WarehousePriceType == QLatin1Char('m');
     const bool wasBulk = BulkItemChange;
     // One recomputation at the end, not one per item.
     BulkItemChange = true;
-    items.disableControls();
-    try {
-        for (items.first(); !items.eof(); items.next()) {
-            if (items.state() == pel::DataSetState::Browse)
-                items.edit();
-            pel::Field &f = ItemField(retail ? "SupplyValue" : "price");
-            f.setValue(f.asFloat() / Rate);
-            items.post();
-        }
-        items.first();
-    } catch (...) {
-        BulkItemChange = wasBulk;
-        items.enableControls();
-        throw;
-    }
+    const auto restore = qScopeGuard([this, wasBulk] { BulkItemChange = wasBulk; });
+    Checks().FixExchangedDocumentItems(Rate, WarehousePriceType);
     BulkItemChange = wasBulk;
-    items.enableControls();
     if (!BulkItemChange)
         RecalculateTotals();
 }
