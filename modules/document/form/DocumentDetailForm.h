@@ -188,6 +188,9 @@ public:
     void DocumentRegisterExecute();
     void DocumentUnregisterExecute();
 
+    // Puts the header in edit state when it is browsing (every header action writes through it).
+    void EditHeader();
+
     // The status text of the document's state.
     QString StatusText() const;
 
@@ -338,8 +341,6 @@ protected:
 
     pel::Field &HeaderField(const char *Name) const;
     pel::Field &ItemField(const char *Name) const;
-    // Puts the header in edit state when it is browsing (every header action writes through it).
-    void EditHeader();
     // Shows the header fields in the edits again.
     void ShowHeader();
     // Opens a button's popup menu below it.

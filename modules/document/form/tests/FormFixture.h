@@ -105,6 +105,7 @@ protected:
                                  " (2, 'Prodavnica', 'P2', 'm', 'RSD', 'standard'), (3, 'Skladište', 'S3', 'v', 'EUR', 'standard')"));
         db().exec(QStringLiteral("INSERT INTO currency (code, name, status, shortname, position) VALUES"
                                  " ('RSD', 'Dinar', 'primary', 'din', 'e'), ('EUR', 'Evro', 'standard', 'EUR', 'e')"));
+        db().exec(QStringLiteral("INSERT INTO product (productid, name, code, type) VALUES (1, 'Vijak', 'V1', 'r')"));
         db().exec(QStringLiteral("INSERT INTO partner (partnerid, name, code, address, city) VALUES"
                                  " (5, 'Kupac d.o.o.', '100200300', 'Glavna 1', 'Novi Sad')"));
         scope = std::make_unique<pel::DialogProviderScope>(&dialogs);
@@ -150,9 +151,38 @@ protected:
     {
         db().exec(QStringLiteral("INSERT INTO document (documenttype, number, status, documentdate, valutedate,"
                                  " documentissuedate, documentcurrency, warehouseid, partnerid, comment)"
-                                 " VALUES ('%1', '7/25', '%2', '2025-03-10', '2025-03-10', '2025-03-10', 'RSD', 1, 5, 'prvi')")
-                      .arg(Type, Status));
+                                 " VALUES ('%1', '%3/25', '%2', '2025-03-10', '2025-03-10', '2025-03-10', 'RSD', 1, 5, 'prvi')")
+                      .arg(Type, Status)
+                      .arg(++numbers));
         return conn->scalar(QStringLiteral("SELECT MAX(documentid) FROM document")).toInt();
+    }
+
+    // Appends an item of product 1 to the open document (in memory until applied).
+    void addItem(double Quantity, double Price, int Sort)
+    {
+        pel::Query &i = *dm->DocumentItemZQ;
+        i.append();
+        auto set = [&i](const char *f, const QVariant &v) { i.fieldByName(QLatin1String(f)).setValue(v); };
+        set("productid", 1);
+        set("productname", QStringLiteral("Vijak"));
+        set("quantity", Quantity);
+        set("price", Price);
+        set("itemvalue", Quantity * Price);
+        set("taxvalue", 20);
+        set("intax", 20);
+        set("sort", Sort);
+        i.post();
+    }
+
+    // An item of product 1 stored with the document.
+    void storedItem(int DocumentID, double Quantity, double Price)
+    {
+        db().exec(QStringLiteral("INSERT INTO documentitem (documentid, productid, productname, quantity, price, itemvalue,"
+                                 " taxvalue, intax, sort) VALUES (%1, 1, 'Vijak', %2, %3, %4, 20, 20, 1)")
+                      .arg(DocumentID)
+                      .arg(Quantity)
+                      .arg(Price)
+                      .arg(Quantity * Price));
     }
 
     QVariant stored(int DocumentID, const char *Column)
@@ -168,6 +198,7 @@ protected:
     }
 
     QList<QPointer<document::TTestDocumentForm>> forms;
+    int numbers = 6;
     QTemporaryDir dir;
     std::unique_ptr<pel::Connection> conn;
     pel::ScriptedDialogs dialogs;
