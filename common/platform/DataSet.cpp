@@ -1630,6 +1630,22 @@ void DataSet::post()
         afterPost(*this);
 }
 
+void DataSet::setStoredValue(const QString &fieldName, const QVariant &value)
+{
+    checkActive();
+    if (isEditing() || m_cur < 0)
+        throw Error(QStringLiteral("Vrednost polja \"%1\" se može postaviti samo na prikazanom zapisu.").arg(fieldName));
+    const Field &f = fieldByName(fieldName);
+    const int rowIndex = m_view.at(m_cur);
+    Row &row = m_rows[static_cast<size_t>(rowIndex)];
+    const detail::PackedValues before = m_locateIndexes.empty() ? detail::PackedValues() : row.values;
+    row.values.replace({{f.index(), f.coerce(value)}});
+    calculateRow(rowIndex);
+    if (!m_locateIndexes.empty())
+        indexRowChanged(rowIndex, before);
+    notifyData();
+}
+
 void DataSet::cancel()
 {
     if (!isEditing())

@@ -256,6 +256,10 @@ public:
     // Posts a modified edit, cancels an untouched one (what moving off a record does).
     void checkBrowseMode();
     void appendRecord(const QVariantList &values);
+    // Puts into the current record (browsing) a value the program stored in the database with a
+    // statement of its own, as if read: nothing becomes pending and a later post neither writes
+    // it again nor expects the value read before. Not for a row with a pending cached change.
+    void setStoredValue(const QString &fieldName, const QVariant &value);
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

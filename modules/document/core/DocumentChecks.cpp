@@ -62,6 +62,17 @@ QHash<int, double> TDocumentChecks::StockNow(const QList<int> &ProductIDs, int W
         {{QStringLiteral("w"), WarehouseID}}));
 }
 
+QHash<int, double> TDocumentChecks::FreeStock(const QList<int> &ProductIDs, int WarehouseID, bool Whole)
+{
+    const QString ids = IdList(ProductIDs);
+    if (ids.isEmpty())
+        return {};
+    return byProduct(m_connection.select(
+        QStringLiteral("SELECT productid, %1 FROM productwarehouse WHERE warehouseid = :w AND productid IN (%2)")
+            .arg(Whole ? QStringLiteral("amount") : QStringLiteral("amount - reservedamount - reversedamount"), ids),
+        {{QStringLiteral("w"), WarehouseID}}));
+}
+
 QHash<int, double> TDocumentChecks::WarehousePrices(const QList<int> &ProductIDs, int WarehouseID)
 {
     const QString ids = IdList(ProductIDs);

@@ -23,6 +23,9 @@ public:
     QHash<int, double> StockOnDate(const QList<int> &ProductIDs, int WarehouseID, const QDate &Date);
     // Current stock of each product in the warehouse (absent: 0).
     QHash<int, double> StockNow(const QList<int> &ProductIDs, int WarehouseID);
+    // Free stock of each product in the warehouse: the stock less what reservations and reverses
+    // hold, or the whole stock with Whole (absent: 0).
+    QHash<int, double> FreeStock(const QList<int> &ProductIDs, int WarehouseID, bool Whole);
     // Warehouse price of each product (absent: 0).
     QHash<int, double> WarehousePrices(const QList<int> &ProductIDs, int WarehouseID);
     // The products among these whose serial numbers are kept.

@@ -111,7 +111,13 @@ public:
 
     TDocumentFormChecks &Checks();
 
+    // The stock moves of the open document's items (and attribute rows) with the sign: +1
+    // registers, -1 unregisters (inside the caller's transaction).
+    void PostStock(int Sign);
+
 private:
+    void lockStatus(int DocumentID, const QString &Expected, bool Unregister);
+
     TInvoiceDM &m_dm;
     IRegistrationHost &m_host;
     RegistrationOptions m_options;

@@ -23,7 +23,7 @@ QString columnName(TStockPosting::Column Column)
     return QStringLiteral("amount");
 }
 
-// Sums the moves per (key, warehouse) in the order first met; moves that cancel out stay, so
+// Sums the moves per (key, warehouse); moves that cancel out stay, so
 // that the stock row exists afterwards as it would after posting item by item.
 template<class Move, class KeyOf>
 QList<QPair<QPair<int, int>, double>> summed(const QList<Move> &Moves, KeyOf keyOf)
@@ -40,6 +40,9 @@ QList<QPair<QPair<int, int>, double>> summed(const QList<Move> &Moves, KeyOf key
             rows[it.value()].second += m.Amount;
         }
     }
+    // Rows in key order: concurrent postings then take their row locks in one order and do
+    // not deadlock on each other.
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return rows;
 }
 
@@ -71,6 +74,35 @@ int upsert(pel::Connection &connection, const QString &table, const QString &key
     return static_cast<int>(rows.size());
 }
 
+int updateExisting(pel::Connection &connection, const QString &table, const QString &keyColumn, const QString &column,
+                   const QList<QPair<QPair<int, int>, double>> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    constexpr int block = 500;
+    int changed = 0;
+    pel::Transaction tx(connection);
+    for (int start = 0; start < rows.size(); start += block) {
+        const int end = std::min(static_cast<int>(rows.size()), start + block);
+        QString values;
+        pel::SqlParams params;
+        for (int i = start; i < end; ++i) {
+            const QString k = QStringLiteral("k%1").arg(i), w = QStringLiteral("w%1").arg(i), a = QStringLiteral("a%1").arg(i);
+            values += QStringLiteral("%1SELECT :%2 AS k, :%3 AS w, :%4 AS a")
+                          .arg(i > start ? QStringLiteral(" UNION ALL ") : QString(), k, w, a);
+            params.insert(k, rows.at(i).first.first);
+            params.insert(w, rows.at(i).first.second);
+            params.insert(a, rows.at(i).second);
+        }
+        changed += connection.exec(QStringLiteral("UPDATE %1 AS t INNER JOIN (%4) AS m ON t.%2 = m.k AND t.warehouseid = m.w"
+                                                  " SET t.%3 = t.%3 + m.a")
+                                       .arg(table, keyColumn, column, values),
+                                   params);
+    }
+    tx.commit();
+    return changed;
+}
+
 } // namespace
 
 TStockPosting::TStockPosting(pel::Connection &Connection) : m_connection(Connection)
@@ -87,6 +119,21 @@ int TStockPosting::MoveAttributeStock(const QList<AttributeStockMove> &Moves)
 {
     return upsert(m_connection, QStringLiteral("productattributewarehouse"), QStringLiteral("productattributeid"),
                   QStringLiteral("amount"), summed(Moves, [](const AttributeStockMove &m) { return m.ProductAttributeID; }));
+}
+
+int TStockPosting::MoveExistingStock(const QList<StockMove> &Moves, Column Column)
+{
+    return updateExisting(m_connection, QStringLiteral("productwarehouse"), QStringLiteral("productid"), columnName(Column),
+                          summed(Moves, [](const StockMove &m) { return m.ProductID; }));
+}
+
+bool TStockPosting::SetDocumentStatus(int DocumentID, const QString &Status, const QString &Expected)
+{
+    return m_connection.exec(QStringLiteral("UPDATE document SET status = :status WHERE documentid = :id AND status = :expected"),
+                             {{QStringLiteral("status"), Status},
+                              {QStringLiteral("id"), DocumentID},
+                              {QStringLiteral("expected"), Expected}})
+           > 0;
 }
 
 bool TStockPosting::SetDocumentStatus(int DocumentID, const QString &Status)
