@@ -115,14 +115,13 @@ bool TDocumentDetailForm::AskExchangeList(int &ExchangeListID)
 
 bool TDocumentDetailForm::AskExchangeRate(int ExchangeListID, const QString &From, const QString &To, double &Rate)
 {
-    while (!GetCurrExchangeRate(m_dm, ExchangeListID, From, To, Rate)) {
-        warning(pel::Format(S(INV_NO_CURR_CONV), {From, To}));
-        const int result = ShowExchangeRates(m_dm, ExchangeListID, false, this);
-        // Closing the rates without entering the rate ends the change (nothing written).
-        if (result != QDialog::Accepted && !GetCurrExchangeRate(m_dm, ExchangeListID, From, To, Rate))
-            return false;
-    }
-    return true;
+    if (GetCurrExchangeRate(m_dm, ExchangeListID, From, To, Rate))
+        return true;
+    warning(pel::Format(S(INV_NO_CURR_CONV), {From, To}));
+    ShowExchangeRates(m_dm, ExchangeListID, false, this);
+    // Rates closed without this one end the change, with nothing written; asking again and again
+    // would leave the user no way out but to enter a rate.
+    return GetCurrExchangeRate(m_dm, ExchangeListID, From, To, Rate);
 }
 
 void TDocumentDetailForm::InvoiceCurrencyExecute()

@@ -175,14 +175,15 @@ protected:
     }
 
     // An item of product 1 stored with the document.
-    void storedItem(int DocumentID, double Quantity, double Price)
+    void storedItem(int DocumentID, double Quantity, double Price, int Sort = 1)
     {
         db().exec(QStringLiteral("INSERT INTO documentitem (documentid, productid, productname, quantity, price, itemvalue,"
-                                 " taxvalue, intax, sort) VALUES (%1, 1, 'Vijak', %2, %3, %4, 20, 20, 1)")
+                                 " taxvalue, intax, sort) VALUES (%1, 1, 'Vijak', %2, %3, %4, 20, 20, %5)")
                       .arg(DocumentID)
                       .arg(Quantity)
                       .arg(Price)
-                      .arg(Quantity * Price));
+                      .arg(Quantity * Price)
+                      .arg(Sort));
     }
 
     QVariant stored(int DocumentID, const char *Column)
