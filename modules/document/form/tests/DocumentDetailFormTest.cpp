@@ -313,3 +313,44 @@ TEST_F(DocumentFormTest, TheFormIsMadeThroughTheModulesFormTable)
     form->ClickOKButton();
     EXPECT_FALSE(dm->DocumentOpen);
 }
+
+TEST_F(DocumentFormTest, TheRegisterButtonRegistersAndThenUnregisters)
+{
+    db().exec(QStringLiteral("DELETE FROM productwarehouse"));
+    db().exec(QStringLiteral("INSERT INTO productwarehouse (productid, warehouseid, amount) VALUES (1, 1, 10)"));
+    const int id = storedDocument();
+    conn->exec(QStringLiteral("UPDATE document SET direction = -1 WHERE documentid = :id"), {{QStringLiteral("id"), id}});
+    storedItem(id, 2, 10);
+    const auto stock = [this] { return conn->scalar(QStringLiteral("SELECT amount FROM productwarehouse")).toDouble(); };
+    TTestDocumentForm *form = openForm(id);
+    form->show();
+
+    dialogs.answer(pel::mrYes);
+    form->RegisterButton->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Da li ste sigurni da želite da proknjižite ovaj dokument?")});
+    EXPECT_EQ(stored(id, "status").toString(), QStringLiteral("p"));
+    EXPECT_DOUBLE_EQ(stock(), 8);
+    EXPECT_EQ(form->Calls.filter(QStringLiteral("register")), QStringList{QStringLiteral("register")});
+    EXPECT_EQ(form->StatusBar->panelText(7), QStringLiteral("Proknjižen"));
+    EXPECT_EQ(form->RegisterButton->defaultAction(), form->DocumentUnregister);
+    EXPECT_FALSE(form->AddItem->isEnabled());
+    EXPECT_FALSE(dm->RegistrationRunning);
+
+    // Declining the question changes nothing.
+    dialogs.clear();
+    dialogs.answer(pel::mrNo);
+    form->RegisterButton->click();
+    EXPECT_EQ(stored(id, "status").toString(), QStringLiteral("p"));
+
+    dialogs.clear();
+    dialogs.answer(pel::mrYes);
+    form->RegisterButton->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Da li ste sigurni da želite da otknjižite ovaj dokument?")});
+    EXPECT_EQ(stored(id, "status").toString(), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_EQ(form->StatusBar->panelText(7), QStringLiteral("Neproknjižen"));
+    EXPECT_EQ(form->RegisterButton->defaultAction(), form->DocumentRegister);
+    EXPECT_TRUE(form->AddItem->isEnabled());
+    form->ClickOKButton();
+    EXPECT_FALSE(dm->DocumentOpen);
+}
