@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +97,35 @@ bool isEmptyId(const QVariant &Value)
 {
     return !Value.isValid() || Value.isNull() || Value.toInt() == 0;
 }
+
+// A grid column whose values come from a fixed list (the rebate type: P per cent, I amount,
+// T total).
+class PickListDelegate : public QStyledItemDelegate
+{
+public:
+    PickListDelegate(QStringList Items, QObject *parent) : QStyledItemDelegate(parent), m_items(std::move(Items)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PickList"));
+        box->addItems(m_items);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(qMax(0, m_items.indexOf(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QComboBox *>(editor)->currentText();
+        if (text != index.data(Qt::EditRole).toString())
+            model->setData(index, text, Qt::EditRole);
+    }
+
+private:
+    QStringList m_items;
+};
 
 // The item columns of the base grid, in their order.
 const char *const kItemColumns[] = {"sort",     "ProductCode", "productname", "quantity", "price", "rebate",
@@ -752,6 +783,20 @@ void TDocumentDetailForm::ShowItemColumns()
         return; // the reset comes back here
     }
     QHeaderView *title = DocumentItemDBG->horizontalHeader();
+    // The pick list follows its column when the columns change.
+    const int rebateType = model->columnOfField(QStringLiteral("rebatetype"));
+    auto *pick = DocumentItemDBG->findChild<QStyledItemDelegate *>(QStringLiteral("RebateTypePickList"),
+                                                                    Qt::FindDirectChildrenOnly);
+    if (!pick) {
+        pick = new PickListDelegate({QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("T")}, DocumentItemDBG);
+        pick->setObjectName(QStringLiteral("RebateTypePickList"));
+    }
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (c == rebateType)
+            DocumentItemDBG->setItemDelegateForColumn(c, pick);
+        else if (DocumentItemDBG->itemDelegateForColumn(c) == pick)
+            DocumentItemDBG->setItemDelegateForColumn(c, nullptr);
+    }
     int visual = 0;
     for (const char *c : kItemColumns) {
         const int logical = model->columnOfField(QLatin1String(c));

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -353,4 +355,31 @@ TEST_F(DocumentFormTest, TheRegisterButtonRegistersAndThenUnregisters)
     EXPECT_TRUE(form->AddItem->isEnabled());
     form->ClickOKButton();
     EXPECT_FALSE(dm->DocumentOpen);
+}
+
+TEST_F(DocumentFormTest, TheItemGridShowsTheBaseColumnsAndPicksTheRebateType)
+{
+    const int id = storedDocument();
+    storedItem(id, 2, 10);
+    TTestDocumentForm *form = openForm(id);
+    pel::DataSetModel *model = form->DocumentItemDBG->dataSetModel();
+    QStringList shown;
+    QHeaderView *title = form->DocumentItemDBG->horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual)
+        shown << dm->DocumentItemZQ->field(model->fieldIndexOfColumn(title->logicalIndex(visual))).name();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("sort"), QStringLiteral("ProductCode"), QStringLiteral("productname"),
+                                  QStringLiteral("quantity"), QStringLiteral("price"), QStringLiteral("rebate"),
+                                  QStringLiteral("rebatetype"), QStringLiteral("itemvalue"), QStringLiteral("taxvalue"),
+                                  QStringLiteral("ItemTotal"), QStringLiteral("note")}));
+    const int column = model->columnOfField(QStringLiteral("rebatetype"));
+    QAbstractItemDelegate *pick = form->DocumentItemDBG->itemDelegateForColumn(column);
+    ASSERT_NE(pick, nullptr);
+    const QModelIndex index = model->index(0, column);
+    std::unique_ptr<QWidget> editor(pick->createEditor(form->DocumentItemDBG->viewport(), {}, index));
+    auto *box = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 3);
+    box->setCurrentText(QStringLiteral("I"));
+    pick->setModelData(box, model, index);
+    EXPECT_EQ(dm->DocumentItemZQ->fieldByName(QStringLiteral("rebatetype")).asString(), QStringLiteral("I"));
 }
