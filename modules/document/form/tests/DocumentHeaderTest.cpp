@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/DBIniFiles.h"
+#include "core/PelConstUtils.h"
 #include "forms/GetDateUnit.h"
 
 #include "core/CurrExchangeUnit.h"
@@ -332,4 +333,32 @@ TEST_F(DocumentHeaderTest, TheSameInWarehouseWarnsButStays)
     EXPECT_EQ(dm->DocumentZQ->fieldByName(QStringLiteral("inwarehouseid")).asInteger(), 1);
     EXPECT_EQ(form->InWarehouseEdit->text(), QStringLiteral("Centrala"));
     EXPECT_EQ(form->InWarehouseEdit->toolTip(), QStringLiteral("Ul. magacin\r\nCentrala"));
+}
+
+TEST_F(DocumentHeaderTest, AnInvoiceNamesThePartnersOpenAdvances)
+{
+    TDBIniFile(conn.get()).WriteBool(QStringLiteral("Document"), QStringLiteral("AdvanceWithoutPayment"), true);
+    db().exec(QStringLiteral("DELETE FROM documentdoc"));
+    db().exec(QStringLiteral("INSERT INTO document (documenttype, number, status, documentdate, partnerid)"
+                             " VALUES ('A', 'AV-1', 'p', '2025-02-01', 5)"));
+    const QString caption = GetDocDescription(QStringLiteral("A"));
+    // At creation.
+    const int id = storedDocument();
+    TTestDocumentForm *form = openForm(id);
+    EXPECT_EQ(form->PartnerDBE->toolTip(), QStringLiteral("Partner\r\nKupac d.o.o.\r\n") + caption + QStringLiteral(" AV-1"));
+    EXPECT_EQ(form->PartnerDBE->palette().color(QPalette::Text), QColor(Qt::red));
+    form->CustomCancelExecute();
+    // On choosing the partner; a partner without advances is shown plainly.
+    db().exec(QStringLiteral("INSERT INTO partner (partnerid, name) VALUES (6, 'Bez avansa')"));
+    form = openForm(id);
+    partners->pick.PartnerID = 6;
+    partners->pick.Name = QStringLiteral("Bez avansa");
+    form->InvoicePartnerExecute();
+    EXPECT_EQ(form->PartnerDBE->toolTip(), QStringLiteral("Partner\r\nBez avansa"));
+    EXPECT_NE(form->PartnerDBE->palette().color(QPalette::Text), QColor(Qt::red));
+    partners->pick.PartnerID = 5;
+    partners->pick.Name = QStringLiteral("Kupac d.o.o.");
+    form->InvoicePartnerExecute();
+    EXPECT_EQ(form->PartnerDBE->toolTip(), QStringLiteral("Partner\r\nKupac d.o.o.\r\n") + caption + QStringLiteral(" AV-1"));
+    EXPECT_EQ(form->PartnerDBE->palette().color(QPalette::Text), QColor(Qt::red));
 }
