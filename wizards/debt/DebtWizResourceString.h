@@ -58,7 +58,6 @@ inline constexpr const char *LEGAL_RATE_DAY_ERR =
     "Zakonska stopa za %d. mesec %d. godine (id %d) ima dan %d, a taj mesec nema toliko dana. Ispravite stopu "
     "pre obračuna kamate.";
 inline constexpr const char *DATE_FORMAT_ERR = "Neispravan datum \"%s\". Datum se unosi kao gggg-mm-dd.";
-inline constexpr const char *INTEREST_NOT_READY = "Kamatni list još nije dostupan u ovoj verziji.";
 
 inline constexpr const char *TOTAL_DESC = "Saldo na %s";
 inline constexpr const char *PREV_BALANCE = "Prethodno stanje";

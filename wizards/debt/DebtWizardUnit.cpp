@@ -121,6 +121,7 @@ pel::DataGrid *Grid(const char *name, pel::MemTable *table, QWidget *parent,
 TDebtWizardForm::TDebtWizardForm(TDebtWizardDM &DM, const pel::IntfPtr<IConsole> &Console, QWidget *parent)
     : TCustomWizardForm(parent)
     , Lists(std::make_unique<TDebtLists>(DM))
+    , Interest(std::make_unique<TInterestList>(DM))
     , m_dm(DM)
     , m_console(Console)
 {
@@ -218,6 +219,9 @@ void TDebtWizardForm::BuildForm()
         ib->addWidget(Row(QStringLiteral("Krajnji datum obračuna kamate"), InterestEndDateE, InterestBox));
         ib->addWidget(Row(QStringLiteral("Mesečna kamatna stopa (%)"), InterestRateE, InterestBox));
         ib->addWidget(Row(QStringLiteral("Godišnja kamatna stopa (%)"), InterestAnnualRateE, InterestBox));
+        InterestLegalRatesButton = Button(QStringLiteral("InterestLegalRatesButton"), QString::fromUtf8(LEGAL_RATES_CAP), InterestBox);
+        ib->addWidget(InterestLegalRatesButton, 0, Qt::AlignLeft);
+        connect(InterestLegalRatesButton, &QPushButton::clicked, this, pel::Command([this] { InterestLegalRatesButtonClick(); }));
         l->addWidget(InterestBox);
         OffsetSE = new QSpinBox(StartDateTS);
         OffsetSE->setObjectName(QStringLiteral("OffsetSE"));
@@ -352,7 +356,24 @@ void TDebtWizardForm::BuildForm()
                                   "PartnerBalanceDelay", "PartnerCompensation", "PartnerCreditNetBalance",
                                   "PartnerCreditNetBalanceDelay"});
     InterestListTS = Page(PageControl, "InterestListTS");
-    new QVBoxLayout(InterestListTS);
+    {
+        auto *l = new QVBoxLayout(InterestListTS);
+        // Its title click sorts nothing: the rows' order is the computation's.
+        InterestDBG = Grid("InterestDBG", Interest->InterestCDS, InterestListTS,
+                           {"DocumentDescription", "Partner", "DocumentDate", "ValuteDate", "DocumentCurrency",
+                            "DocumentValue", "InterestDays", "InterestLegalValue", "RestLegal", "InterestMonthlyRate",
+                            "InterestMonthlyValue", "RestMonthly", "InterestAnnualRate", "InterestAnnualValue",
+                            "RestAnnual", "ResponsiblePerson", "DocumentComment"});
+        l->addWidget(InterestDBG, 1);
+        // Exists to be printed, never shown.
+        InterestPartnerTotalDBG = Grid("InterestPartnerTotalDBG", Interest->InterestPartnerTotalCDS, InterestListTS,
+                                       {"Partner", "InterestDays", "InterestAverageDays", "InterestLegalValue",
+                                        "InterestMonthlyValue", "InterestAnnualValue"});
+        InterestPartnerTotalDBG->hide();
+        PrintPartnerTotalButton = Button(QStringLiteral("PrintPartnerTotalButton"), QStringLiteral("Štampaj ukupno"), InterestListTS);
+        l->addWidget(PrintPartnerTotalButton, 0, Qt::AlignLeft);
+        connect(PrintPartnerTotalButton, &QPushButton::clicked, this, pel::Command([this] { PrintPartnerTotalButtonClick(); }));
+    }
     for (QWidget *page : {UnpaidListTS, PaymentsListTS, PartnerCardTS, PartnerCompensationTS, PartnersSummaryTS,
                           InterestListTS}) {
         QPushButton *next = NavRow(static_cast<QVBoxLayout *>(page->layout()), page,
@@ -700,7 +721,10 @@ void TDebtWizardForm::NextButton3Click()
             pel::ShowError(QString::fromUtf8(INTEREST_RATE_ERR));
             return;
         }
-        pel::ShowInformation(QString::fromUtf8(INTEREST_NOT_READY));
+        if (!CheckDates({StartDateE, InterestStartDateE, InterestEndDateE}))
+            return;
+        LoadInterestCDS();
+        MoveTo(InterestListTS);
         return;
     }
     if (!CheckDates({StartDateE, EndDateE, ValuteEndDateE}) || (kind == dkConto && !CheckDates({PaymentEndDateE})))
@@ -902,6 +926,40 @@ void TDebtWizardForm::TitleClick(pel::DataGrid *Grid, pel::MemTable *Table, int 
         return;
     const bool ascending = Table->indexName() == name + QLatin1Char('A');
     Table->setIndexName(name + (ascending ? QLatin1Char('D') : QLatin1Char('A')));
+}
+
+TInterestOptions TDebtWizardForm::InterestOptions() const
+{
+    const TDebtListOptions list = Options();
+    TInterestOptions o;
+    o.Filter = list.Filter;
+    o.StartDate = StartDateE->text().trimmed();
+    o.InterestStartDate = InterestStartDateE->text().trimmed();
+    o.InterestEndDate = InterestEndDateE->text().trimmed();
+    // A rate that is not a number counts as 0 (the next button has refused it already).
+    o.MonthlyRate = InterestRateE->text().trimmed().toDouble();
+    o.AnnualRate = InterestAnnualRateE->text().trimmed().toDouble();
+    return o;
+}
+
+void TDebtWizardForm::LoadInterestCDS()
+{
+    pel::HourGlass wait;
+    Interest->LoadInterestCDS(InterestOptions());
+}
+
+void TDebtWizardForm::InterestLegalRatesButtonClick()
+{
+    auto *form = new TLegalRatesForm(m_dm, this);
+    form->exec();
+}
+
+void TDebtWizardForm::PrintPartnerTotalButtonClick()
+{
+    if (!m_console)
+        return;
+    PrintInterestPartnerTotals(*m_console, *Interest, InterestPartnerTotalDBG, QString::fromUtf8(INTEREST_TYPE),
+                               InterestStartDateE->text(), InterestEndDateE->text());
 }
 
 } // namespace debtwizard

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "DebtInterestUnit.h"
 #include "DebtLists.h"
 #include "forms/CustomWizardUnit.h"
 #include "plugin/PelInterfaces.h"
@@ -94,6 +95,11 @@ public:
 
     int Kind() const;
     TDebtListOptions Options() const;
+    // The interest list: its options from the pages, the load, the rates viewer, the totals print.
+    TInterestOptions InterestOptions() const;
+    void LoadInterestCDS();
+    void InterestLegalRatesButtonClick();
+    void PrintPartnerTotalButtonClick();
 
     int SelectedPartnerID = -1;
     int ExceptPartnerID = -1;
@@ -128,7 +134,11 @@ public:
     QWidget *StartDateRow, *InterestBox, *OffsetRow, *ValuteEndRow, *PaymentEndRow, *OrganizationUnitRow;
     QLabel *PaymentEndLabel;
 
+    pel::DataGrid *InterestDBG, *InterestPartnerTotalDBG;
+    QPushButton *InterestLegalRatesButton, *PrintPartnerTotalButton;
+
     std::unique_ptr<TDebtLists> Lists;
+    std::unique_ptr<TInterestList> Interest;
 
 private:
     void BuildForm();
