@@ -31,6 +31,8 @@ QString Money(double v)
 }
 } // namespace
 
+EPaymentChanged::EPaymentChanged() : pel::Error(QString::fromUtf8(PAYMENT_CHANGED_ERR)) {}
+
 bool TShownPayment::IsCredit() const
 {
     return R2(Credit) != 0;
@@ -151,7 +153,7 @@ TLinkDone TPaymentLinker::Link(const TShownPayment &Payment, const TUnpaidDocume
                 {QStringLiteral("credit"), Money(Payment.Credit)},
                 {QStringLiteral("debit"), Money(Payment.Debit)}});
     if (matched != 1)
-        throw pel::Error(QString::fromUtf8(PAYMENT_CHANGED_ERR));
+        throw EPaymentChanged();
     if (split) {
         c.exec(QStringLiteral("INSERT INTO bankstatementitem (credit, debit, description, model, partnerid, bankaccountid, "
                               "documentid, bankstatementid, casherrandnumber, checknumber, checkdate, checkbankaccount, "
@@ -351,11 +353,7 @@ int ConnectUnpaidDocument(TDebtWizardDM &DM, int ItemID, int PartnerID, const QD
     p.DocumentID = ShownDocumentID;
     try {
         return ConnectUnpaidDocument(linker, p, UpToDate, Auto, Owner);
-    } catch (const pel::DbError &) {
-        throw;
-    } catch (const pel::Error &e) {
-        if (e.message() != QString::fromUtf8(PAYMENT_CHANGED_ERR))
-            throw;
+    } catch (const EPaymentChanged &e) {
         pel::ShowWarning(e.message());
         return -1;
     }
@@ -395,11 +393,7 @@ TAutoConnectResult AutoConnectPayments(TDebtWizardDM &DM, pel::DataSet &Payments
                     done = linker.Link(p, open.first(), true);
                     id = done.DocumentID;
                 }
-            } catch (const pel::DbError &) {
-                throw;
-            } catch (const pel::Error &e) {
-                if (e.message() != QString::fromUtf8(PAYMENT_CHANGED_ERR))
-                    throw;
+            } catch (const EPaymentChanged &) {
                 id = -1; // changed by someone else meanwhile: left as it is
             }
             if (id < 1) {

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "DebtWizardDMUnit.h"
+#include "platform/Errors.h"
 
 class QPushButton;
 
@@ -48,6 +49,13 @@ struct TShownPayment {
     double Amount() const;
 };
 
+// The payment is no longer as the list showed it (linked meanwhile, other amounts, deleted).
+class EPaymentChanged : public pel::Error
+{
+public:
+    EPaymentChanged();
+};
+
 // What a link wrote.
 struct TLinkDone {
     int DocumentID = 0;
@@ -67,8 +75,7 @@ public:
     QList<TUnpaidDocument> UnpaidDocuments(int PartnerID, const QDate &UpToDate, bool IsCredit);
     // Links the payment to the document and, with Split and a payment above the document's rest,
     // cuts it to that rest and adds an unlinked item for the difference; all or nothing. A payment
-    // that no longer is as shown (linked elsewhere meanwhile, other amounts, deleted) is refused
-    // with pel::Error(PAYMENT_CHANGED_ERR) and nothing is written.
+    // that no longer is as shown is refused with EPaymentChanged and nothing is written.
     TLinkDone Link(const TShownPayment &Payment, const TUnpaidDocument &Document, bool Split);
     // Whether linking the payment to the document would leave a difference to split.
     static bool Exceeds(const TShownPayment &Payment, const TUnpaidDocument &Document);
