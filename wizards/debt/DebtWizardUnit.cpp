@@ -126,13 +126,15 @@ TDebtWizardForm::TDebtWizardForm(TDebtWizardDM &DM, const pel::IntfPtr<IConsole>
     , m_console(Console)
 {
     BuildForm();
+    BuildActions();
     FormCreate();
     InitValues();
 }
 
 TDebtWizardForm::~TDebtWizardForm()
 {
-    for (pel::DataGrid *g : {BillDBG, PaymentDBG, PartnerCardDBG, PartnerCompensationDBG, PartnersSummaryDBG})
+    for (pel::DataGrid *g : {BillDBG, PaymentDBG, PartnerCardDBG, PartnerCompensationDBG, PartnersSummaryDBG,
+                             AgeStructureDBG, BalanceDBG})
         g->setDataSet(nullptr);
 }
 
@@ -452,7 +454,10 @@ void TDebtWizardForm::InitValues()
             const QString s = v.ReadString(SECTION, QString::fromLatin1(key), QString());
             if (s.isEmpty())
                 return def;
-            const QDate d = QDate::fromString(s.left(10), DATE_FMT);
+            // The save buttons store a date as the settings store keeps dates (a day number).
+            bool number = false;
+            const double serial = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+            const QDate d = number ? pel::serialToDateTime(serial).date() : QDate::fromString(s.left(10), DATE_FMT);
             return d.isValid() ? d.toString(DATE_FMT) : def;
         };
         startDoc = date("StartDocDate", startDoc);
@@ -859,6 +864,7 @@ void TDebtWizardForm::NextButton4Click()
         CaptionEdit->setText(WarningCourtCB->isChecked()     ? QStringLiteral("Opomena pred utuženje")
                              : WarningPaymentCB->isChecked() ? QStringLiteral("Opomena za plaćanje")
                                                              : QStringLiteral("Izvod otvorenih stavki"));
+        LoadUnpaidAnnotation();
     }
     PrintIndividualButton->setEnabled(!(kind == dkPayment || kind == dkAdvancePayment || kind == dkPartnerCard ||
                                         kind == dkCompensation || kind == dkPartnersSummary));
@@ -890,11 +896,10 @@ void TDebtWizardForm::ChoosePartner(bool Except)
 {
     if (!m_console)
         return;
+    // Without the partner module the choice simply stays as it is.
     pel::IntfPtr<IPartner> partner;
-    if (!m_console->FindModule(partner)) {
-        pel::ShowError(pel::Format(QString::fromUtf8(CMN_NO_MODULE), {QString::fromUtf8(CMN_MOD_PARTNER_NAME)}));
+    if (!m_console->FindModule(partner))
         return;
-    }
     TPartnerDesc desc;
     if (!partner->GetPartner(desc))
         return;

@@ -10,8 +10,10 @@
 
 #include <memory>
 
+#include "DebtAgeStructureUnit.h"
 #include "DebtInterestUnit.h"
 #include "DebtLists.h"
+#include "DebtPrints.h"
 #include "forms/CustomWizardUnit.h"
 #include "plugin/PelInterfaces.h"
 
@@ -20,9 +22,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 
 namespace pel {
 class DataGrid;
@@ -101,6 +105,50 @@ public:
     void InterestLegalRatesButtonClick();
     void PrintPartnerTotalButtonClick();
 
+    // ---- list-page actions, summaries, prints and payment orders (DebtWizardActions.cpp) ----
+    void DocumentButtonClick();
+    void ShowPaymentsButtonClick();
+    void ConnectPaymentButtonClick();
+    void DisconnectPaymentButtonClick();
+    void StatementButtonClick();
+    void ConnectDocumentButtonClick();
+    void AutoConnectButtonClick();
+    void AgeStructureColumnsBitBtnClick();
+    void AgeStructureButtonClick();
+    void BalanceButtonClick();
+    void PrintListButtonClick();
+    void PrintButtonClick();
+    void PrintIndividualButtonClick();
+    void WarningCourtCBClick();
+    void LoadUnpaidAnnotation();
+    void SaveUnpaidAnnotation();
+    // Method 0 "Celi nalozi", 1 "Halcom", 2 "SAGA".
+    void PaymentErrands(int Method);
+    void ZeroValuesCBClick();
+    void ChangeDate(QLineEdit *Edit);
+    void SaveDateToIni(const QString &Key, const QString &Date);
+    void SaveStringToIni(const QString &Key, const QString &Text);
+    void SaveBoolToIni(const QString &Key, bool Flag);
+    QString GetWarehouseIDs() const;
+    TPrintTexts PrintTexts() const;
+
+    QPushButton *PrintListButton, *PaymentsPrintListButton, *CardPrintListButton, *CompensationPrintListButton,
+        *SummaryPrintListButton, *InterestPrintListButton;
+    QPushButton *AgeStructureButton, *AgeStructureColumnsBitBtn, *BalanceButton;
+    pel::DataGrid *AgeStructureDBG, *BalanceDBG;
+    QPushButton *StatementButton, *AutoConnectButton;
+    QPushButton *PrintButton;
+    QMenu *PaymentErrandsPM;
+    QPushButton *FromDateB, *ToDateB, *ValuteToDateB, *PaymentToDateB, *InterestFromDateB, *InterestToDateB,
+        *FromDateB1, *ToDateB1, *FromDateB32, *ToDateB32;
+    QPushButton *StartDocDateBitBtn, *StartInterestDateBitBtn, *StartPayDateBitBtn, *OffsetBitBtn,
+        *InterestRateBitBtn, *InterestAnnualRateBitBtn, *ValuteBitBtn;
+    QPushButton *WSelectAllButton, *WDeselectAllButton;
+    std::unique_ptr<TDebtSummaries> Summaries;
+    std::unique_ptr<TDebtPrints> Prints;
+    // The footers of statements and warning letters are kept in this settings file.
+    QString LocalSettingsFile;
+
     int SelectedPartnerID = -1;
     int ExceptPartnerID = -1;
     int SelectedManagerID = -1;
@@ -142,6 +190,9 @@ public:
 
 private:
     void BuildForm();
+    void BuildActions();
+    // Makes Grid the console's active grid for the grid print, and gives the previous one back.
+    void RunGridPrint(QTableView *Grid, const QString &Parameter);
     void PrepareStartDate(int Kind);
     bool CheckDates(std::initializer_list<QLineEdit *> Edits);
     TDebtWizardDM &m_dm;
