@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "DebtConnectUnit.h"
 #include "DebtPaymentErrandsUnit.h"
 #include "DebtWizResourceString.h"
 #include "DebtWizardDMUnit.h"
@@ -43,6 +44,8 @@ const char *SAVE_DATE_INF = "Datum je snimljen.";
 const char *SAVE_VALUE_INF = "Vrednost je snimljena.";
 const char *UNP_BANK_ACC_CAP = "Račun u banci za isplatu";
 const char *UNP_BANK_ACC_TXT = "Unestite račun u banci sa koga će se izvršiti isplata:";
+const char *CNG_PAYMENT_DOC_CNF =
+    "Već imate povezati dokument za ovo plaćanje. Da li ste sigurni da želite da ga promenite?";
 const char *UNP_NO_BANK_ACCOUNT = "Ovi partneri nemaju račun u banci i nisu dobili nalog za prenos:\n%s";
 
 QPushButton *Button(const QString &name, const QString &text, QWidget *parent)
@@ -178,6 +181,8 @@ void TDebtWizardForm::BuildActions()
         row->addWidget(AutoConnectButton);
         row->addStretch(1);
         connect(StatementButton, &QPushButton::clicked, this, pel::Command([this] { StatementButtonClick(); }));
+        connect(LinkDocumentButton, &QPushButton::clicked, this, pel::Command([this] { ConnectDocumentButtonClick(); }));
+        connect(AutoConnectButton, &QPushButton::clicked, this, pel::Command([this] { AutoConnectButtonClick(); }));
     }
     const auto printRow = [this](QWidget *page, const char *name) {
         QHBoxLayout *row = ButtonRow(page);
@@ -369,6 +374,56 @@ void TDebtWizardForm::StatementButtonClick()
         return;
     if (pel::IntfPtr<IBank> bank = FindBank(m_console))
         bank->OpenBankStatement(p.fieldByName(QStringLiteral("BankStatementID")).value().toInt());
+}
+
+namespace {
+// The payment list is read again with the grid held.
+void ReloadPayments(TDebtLists &Lists, const TDebtListOptions &Options)
+{
+    pel::HourGlass wait;
+    pel::MemTable &p = *Lists.PaymentCDS;
+    p.disableControls();
+    struct Enable {
+        pel::MemTable &p;
+        ~Enable() { p.enableControls(); }
+    } enable{p};
+    Lists.LoadPaymentCDS(Options);
+}
+} // namespace
+
+void TDebtWizardForm::ConnectDocumentButtonClick()
+{
+    pel::MemTable &p = *Lists->PaymentCDS;
+    if (p.isEmpty())
+        return;
+    const auto value = [&p](const char *f) { return p.fieldByName(QString::fromLatin1(f)).value(); };
+    const int shown = value("DocumentID").toInt();
+    if (shown > 0 && pel::MessageDlg(QString::fromUtf8(CNG_PAYMENT_DOC_CNF), pel::MessageKind::Confirmation, pel::YesNo) !=
+                         pel::mrYes)
+        return;
+    const int id = ConnectUnpaidDocument(m_dm, value("BankStatementItemID").toInt(), value("PartnerID").toInt(),
+                                         MyDateStrToDate(EndDateE1->text().trimmed()), value("StatementDebit").toDouble(),
+                                         value("StatementCredit").toDouble(), false, shown, this);
+    if (id <= 0)
+        return;
+    p.edit();
+    p.fieldByName(QStringLiteral("DocumentID")).setValue(id);
+    p.post();
+    ReloadPayments(*Lists, Options());
+}
+
+void TDebtWizardForm::AutoConnectButtonClick()
+{
+    pel::MemTable &p = *Lists->PaymentCDS;
+    if (p.isEmpty())
+        return;
+    TAutoConnectResult result;
+    {
+        pel::HourGlass wait;
+        result = AutoConnectPayments(m_dm, p, MyDateStrToDate(EndDateE1->text().trimmed()));
+    }
+    ReloadPayments(*Lists, Options());
+    pel::ShowInformation(AutoConnectMessage(result));
 }
 
 // ---- age structure and balance ----

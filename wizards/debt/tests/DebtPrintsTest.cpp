@@ -35,6 +35,10 @@
 #include "platform/Field.h"
 #include "platform/IniFile.h"
 #include "platform/MemTable.h"
+#include "BankDMUnit.h"
+#include "BankDetailUnit.h"
+#include "BankRegistration.h"
+#include "FindStatementItemsUnit.h"
 #include "plugin/BankIntf.h"
 #include "plugin/PackageLibrary.h"
 
@@ -76,12 +80,10 @@ QStringList Texts(const pel::ReportDocument &doc)
     return all;
 }
 
-// A console whose grid prints run the real grid-printing wizard package, and whose bank module
-// records what the wizard asks of it.
-class PrintConsole : public FakeConsole, public IBank
+// A console whose grid prints run the real grid-printing wizard package.
+class PrintConsole : public FakeConsole
 {
 public:
-    bool QueryInterface(const TGUID &IID, void **Obj) override { return FakeConsole::QueryInterface(IID, Obj); }
     void RunWizard(const QString &Name, const QString &Parameter) override
     {
         FakeConsole::RunWizard(Name, Parameter);
@@ -110,47 +112,10 @@ public:
         printedGrids << GetActiveGrid()->objectName();
         wizard->Activate(pel::IntfPtr<IConsole>(this), Parameter);
     }
-    // IBank
-    bool GetStatementItem(TStatementItemDesc &) override { return false; }
-    void DocumentPayments(int DocumentID, const QString &Caption, double &, double &, bool Show, bool Select,
-                          bool Disconnect) override
-    {
-        bankCalls << QStringLiteral("payments %1 %2 %3%4%5").arg(DocumentID).arg(Caption).arg(Show).arg(Select).arg(Disconnect);
-    }
-    void OpenBankStatement(int BankStatementID) override { bankCalls << QStringLiteral("statement %1").arg(BankStatementID); }
-    bool GetStatement(TStatementDesc &) override { return false; }
-    bool ConnectDocumentPayment(int DocumentID, const QString &PartnerName) override
-    {
-        bankCalls << QStringLiteral("connect %1 %2").arg(DocumentID).arg(PartnerName);
-        return true;
-    }
-    void DocumentAdvancePayments(int, const QString &, double &, double &) override {}
 
     bool gridPrints = false;
     pel::PackageLibrary library{QStringLiteral("outputwizard.so")};
-    QStringList printedGrids, bankCalls;
-};
-
-class BankModule : public TInterfacedObject, public IBank
-{
-public:
-    explicit BankModule(PrintConsole &c) : console(c) {}
-    bool QueryInterface(const TGUID &IID, void **Obj) override
-    {
-        if (IID == IBank::IID)
-            return pel::provide<IBank>(this, Obj);
-        return TInterfacedObject::QueryInterface(IID, Obj);
-    }
-    bool GetStatementItem(TStatementItemDesc &d) override { return console.GetStatementItem(d); }
-    void DocumentPayments(int a, const QString &b, double &c, double &d, bool e, bool f, bool g) override
-    {
-        console.DocumentPayments(a, b, c, d, e, f, g);
-    }
-    void OpenBankStatement(int id) override { console.OpenBankStatement(id); }
-    bool GetStatement(TStatementDesc &d) override { return console.GetStatement(d); }
-    bool ConnectDocumentPayment(int id, const QString &p) override { return console.ConnectDocumentPayment(id, p); }
-    void DocumentAdvancePayments(int, const QString &, double &, double &) override {}
-    PrintConsole &console;
+    QStringList printedGrids;
 };
 
 } // namespace
@@ -329,7 +294,11 @@ protected:
         connection = pel::Connection::fromDatabase(db().connection());
         dm = std::make_unique<TDebtWizardDM>(connection.get());
         console = pel::IntfPtr<PrintConsole>(new PrintConsole);
-        bank = pel::IntfPtr<BankModule>(new BankModule(*console));
+        // The bank module itself answers the list pages.
+        bankDM = std::make_unique<bank::TBankDM>(dir.filePath(QStringLiteral("bank.ini")));
+        bankDM->SetZConnection(connection.get());
+        bankFactory = pel::IntfPtr<bank::TBankSnapinFactory>(new bank::TBankSnapinFactory(bankDM.get()));
+        bank = bankFactory->CreateInstance(pel::IntfPtr<IConsole>(console.get()));
         console->modules.append(bank);
         form = std::make_unique<TDebtWizardForm>(*dm, pel::IntfPtr<IConsole>(console.get()));
         form->LocalSettingsFile = dir.filePath(QStringLiteral("torvane.ini"));
@@ -343,6 +312,9 @@ protected:
         form.reset();
         console->modules.clear();
         bank.reset();
+        bankFactory->DestroyInstance();
+        bankFactory.reset();
+        bankDM.reset();
         console.reset();
         dm.reset();
     }
@@ -385,7 +357,9 @@ protected:
     std::unique_ptr<pel::Connection> connection;
     std::unique_ptr<TDebtWizardDM> dm;
     pel::IntfPtr<PrintConsole> console;
-    pel::IntfPtr<BankModule> bank;
+    std::unique_ptr<bank::TBankDM> bankDM;
+    pel::IntfPtr<bank::TBankSnapinFactory> bankFactory;
+    pel::IntfPtr<IInterface> bank;
     std::unique_ptr<TDebtWizardForm> form;
     pel::ScriptedDialogs dialogs;
     pel::DialogProvider *previous = nullptr;
@@ -608,23 +582,76 @@ TEST_F(DebtPrintsTest, PaymentOrdersNameThePartnersWithoutAnAccountAndExportTheR
     EXPECT_TRUE(dm->PaymentErrandsCDS->isEmpty());
 }
 
-TEST_F(DebtPrintsTest, ListButtonsAskTheBankAndDocumentModules)
+TEST_F(DebtPrintsTest, ListButtonsWorkThroughTheBankModule)
 {
-    Receivables();
-    form->Lists->BillCDS->first();
+    // Beta's invoice of 100 paid 40 on one statement; a payment of 100 of Beta not linked yet.
+    const int invoice = int(db().insert(QStringLiteral("document"),
+                                        {{"documenttype", "R"}, {"number", "B1"}, {"status", "p"}, {"partnerid", beta},
+                                         {"documentdate", "2024-01-10"}, {"valutedate", "2024-02-10"},
+                                         {"documentcurrency", "RSD"}, {"inputcurrency", "RSD"}}));
+    db().insert(QStringLiteral("documentitem"), {{"documentid", invoice}, {"quantity", 1}, {"price", 0}, {"rebate", 0},
+                                                 {"rebatetype", "P"}, {"taxvalue", 0}, {"intax", 0}, {"itemvalue", 100}});
+    const int account = int(db().insert(QStringLiteral("bankaccount"), {{"account", "160-5-55"}}));
+    const int statement = int(db().insert(QStringLiteral("bankstatement"),
+                                          {{"bankaccountid", account}, {"statementdate", "2024-02-01"}, {"statementtype", "I"},
+                                           {"number", "7"}, {"currency", "RSD"}}));
+    const int paid = int(db().insert(QStringLiteral("bankstatementitem"),
+                                     {{"bankstatementid", statement}, {"credit", 40}, {"debit", 0}, {"documentid", invoice},
+                                      {"partnerid", beta}, {"description", "uplata"}}));
+    const int open = int(db().insert(QStringLiteral("bankstatementitem"),
+                                     {{"bankstatementid", statement}, {"credit", 60}, {"debit", 0}, {"partnerid", beta},
+                                      {"description", "uplata"}}));
+    AddBill(*form->Lists->BillCDS, {{"DocumentID", invoice}, {"DocumentDescription", "Račun B1"}, {"PartnerID", beta},
+                                    {"Partner", "Beta"}, {"Rest", 60.0}});
+
+    // "Prikaži plaćanja" lists the document's payments under its description.
+    QString caption;
+    whenModal<bank::TFindStatementItemsForm>([&](bank::TFindStatementItemsForm &f) {
+        caption = f.windowTitle();
+        f.reject();
+    });
     form->ShowPaymentsButton->click();
-    form->LinkPaymentButton->click();
+    EXPECT_EQ(caption, QStringLiteral("Račun B1"));
+    // "Razdvoji plaćanje" unlinks the payment chosen.
+    whenModal<bank::TFindStatementItemsForm>([&](bank::TFindStatementItemsForm &f) { f.CloseButton->click(); });
     form->UnlinkPaymentButton->click();
-    pel::MemTable &p = *form->Lists->PaymentCDS;
-    form->StatementButton->click(); // an empty payments list asks nothing
-    AddBill(p, {{"BankStatementID", 77}, {"Partner", "Alfa"}});
-    form->StatementButton->click();
-    EXPECT_EQ(console->bankCalls, (QStringList{"payments 21 Račun 21 100", "connect 21 Alfa", "payments 21 Račun 21 111",
-                                              "statement 77"}));
-    // Without the bank module each says so.
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT documentid FROM bankstatementitem WHERE bankstatementitemid = %1")
+                                .arg(paid))
+                    .isNull());
+    // "Prikaži plaćanje" opens the payment's statement.
+    TDebtListOptions o;
+    o.Kind = dkPayment;
+    o.PaymentStartDate = QStringLiteral("2024-01-01");
+    o.PaymentEndDate1 = QStringLiteral("2024-12-31");
+    form->DirectionRG->SetItemIndex(dkPayment);
+    form->StartDateE1->setText(o.PaymentStartDate);
+    form->EndDateE1->setText(o.PaymentEndDate1);
+    form->Lists->LoadPaymentCDS(o);
+    ASSERT_EQ(form->Lists->PaymentCDS->recordCount(), 2);
+    QStringList opened;
+    {
+        ModalDialogWatcher watcher([&](QDialog &d) {
+            opened << d.windowTitle();
+            if (auto *statementForm = qobject_cast<bank::TBankDetailForm *>(&d))
+                statementForm->CustomCancelExecute();
+        });
+        form->StatementButton->click();
+    }
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Izvod iz banke")});
+
+    // "Automatski spoji" links both payments to the invoice due first, then reads the list again.
+    form->AutoConnectButton->click();
+    EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("Sva plaćanja su automatski povezana."));
+    EXPECT_TRUE(form->Lists->PaymentCDS->isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT documentid FROM bankstatementitem WHERE bankstatementitemid = %1")
+                              .arg(open))
+                  .toInt(),
+              invoice);
+
+    // Without the bank module each button says so.
     console->modules.clear();
     form->ShowPaymentsButton->click();
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Modul \"Banka\" nije pronađen.")});
+    EXPECT_EQ(dialogs.messages().value(1), QStringLiteral("Modul \"Banka\" nije pronađen."));
 }
 
 TEST_F(DebtPrintsTest, DatePromptsAndSaveButtons)
