@@ -127,6 +127,7 @@ void TDebtWizardForm::BuildActions()
 {
     Summaries = std::make_unique<TDebtSummaries>();
     Prints = std::make_unique<TDebtPrints>(m_dm, *Lists);
+    Prints->InterestCDS = Interest->InterestCDS;
     LocalSettingsFile = pel::localSettingsPath();
 
     // The document list page.
@@ -505,7 +506,7 @@ void TDebtWizardForm::PrintListButtonClick()
     case dkPartnerCard: case dkContoPartnerCard: grid = PartnerCardDBG; break;
     case dkCompensation: grid = PartnerCompensationDBG; break;
     case dkPartnersSummary: grid = PartnersSummaryDBG; break;
-    case dkInterest: grid = InterestListTS->findChild<QTableView *>(QStringLiteral("InterestDBG")); break;
+    case dkInterest: grid = InterestDBG; break;
     default: grid = BillDBG; break;
     }
     RunGridPrint(grid, PrintListTitle(PrintTexts()));

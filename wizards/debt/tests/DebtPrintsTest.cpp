@@ -493,6 +493,19 @@ TEST_F(DebtPrintsTest, StatementsWarningLettersAndPerPartnerReports)
         }
     }
     EXPECT_EQ(form->Lists->BillCDS->recNo(), 1);
+
+    // The interest list the same way: one report per partner.
+    printed.clear();
+    pel::MemTable &interest = *form->Interest->InterestCDS;
+    for (const auto &[partner, name] : {std::pair{alfa, "Alfa"}, {alfa, "Alfa"}, {gama, "Gama"}})
+        AddBill(interest, {{"PartnerID", partner}, {"Partner", QString::fromUtf8(name)}, {"DocumentDescription", "Račun"},
+                           {"DocumentValue", 100.0}, {"InterestDays", 10}});
+    form->DirectionRG->SetItemIndex(dkInterest);
+    form->PrintIndividualButtonClick();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_TRUE(Texts(printed[0]).join('\n').contains(QStringLiteral("Alfa")));
+    EXPECT_TRUE(Texts(printed[1]).join('\n').contains(QStringLiteral("Gama")));
+    EXPECT_FALSE(Texts(printed[1]).join('\n').contains(QStringLiteral("Alfa")));
 }
 
 TEST_F(DebtPrintsTest, EachListKindPrintsItsReport)
