@@ -1,6 +1,7 @@
 // Age structure and balance of the open-items wizard over a list of 50,000 documents of 5,000
-// partners (target: each within 1 s), against the bare walk that reads the same fields of every
-// row: the floor any summary of the list pays.
+// partners (target: each within 1 s), against the bare walk that reads the fields every row
+// needs (the floor any summary of the list pays) and against the summary kept row by row in the
+// output table (a located, edited and posted partner row per document).
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -50,18 +51,59 @@ Fixture &fixture()
     return f;
 }
 
+// The floor: every row's partner, due date, remainder and day counts read by position.
 void BM_BillWalk(benchmark::State &state)
 {
     pel::MemTable &b = *fixture().lists.BillCDS;
     const int cols[] = {b.fieldByName(QStringLiteral("PartnerID")).index(), b.fieldByName(QStringLiteral("ValuteDate")).index(),
                         b.fieldByName(QStringLiteral("Rest")).index(), b.fieldByName(QStringLiteral("DaysOutValute")).index(),
-                        b.fieldByName(QStringLiteral("DaysOutPayment")).index(), b.fieldByName(QStringLiteral("Partner")).index()};
+                        b.fieldByName(QStringLiteral("DaysOutPayment")).index()};
     for (auto _ : state) {
-        double sum = 0;
         for (int row = 0; row < b.recordCount(); ++row)
-            for (int c : cols)
-                sum += b.valueAt(row, c).toDouble();
-        benchmark::DoNotOptimize(sum);
+            for (int c : cols) {
+                QVariant v = b.valueAt(row, c);
+                benchmark::DoNotOptimize(v);
+            }
+    }
+}
+
+// The same summary written row by row into the output table: the partner's row located, edited
+// and posted for every document.
+void BM_AgeStructureRowByRow(benchmark::State &state)
+{
+    pel::MemTable &b = *fixture().lists.BillCDS;
+    TDebtSummaries s;
+    pel::MemTable &a = *s.AgeStructureCDS;
+    const QList<int> limits{30, 60, 90, 180, 365};
+    const QDate reference(2024, 12, 31);
+    for (auto _ : state) {
+        a.disableControls();
+        a.emptyDataSet();
+        b.disableControls();
+        for (b.first(); !b.eof(); b.next()) {
+            const QVariant id = b.fieldByName(QStringLiteral("PartnerID")).value();
+            if (a.locate(QStringLiteral("partnerid"), id))
+                a.edit();
+            else {
+                a.append();
+                a.fieldByName(QStringLiteral("partnerid")).setValue(id);
+                a.fieldByName(QStringLiteral("Partner")).setValue(b.fieldByName(QStringLiteral("Partner")).value());
+            }
+            const double x = b.fieldByName(QStringLiteral("Rest")).asFloat();
+            const int band = AgeBand(b.fieldByName(QStringLiteral("ValuteDate")).value().toDate(), reference, limits);
+            const QString f = band == 0 ? QStringLiteral("unreached")
+                              : band <= limits.size() ? QStringLiteral("reached%1").arg(band)
+                                                      : QStringLiteral("reachedmore");
+            pel::Field &field = a.fieldByName(f);
+            field.setValue(field.asFloat() + x);
+            pel::Field &total = a.fieldByName(QStringLiteral("total"));
+            total.setValue(total.asFloat() + x);
+            a.post();
+        }
+        b.first();
+        b.enableControls();
+        a.enableControls();
+        benchmark::DoNotOptimize(a.recordCount());
     }
 }
 
@@ -87,6 +129,7 @@ void BM_Balance(benchmark::State &state)
 }
 
 BENCHMARK(BM_BillWalk)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AgeStructureRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AgeStructure)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Balance)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -554,6 +554,7 @@ TEST_F(DebtPrintsTest, PaymentOrdersNameThePartnersWithoutAnAccountAndExportTheR
         // Closing the window is refused; "U redu" closes.
         f.close();
         EXPECT_TRUE(f.isVisible());
+        f.PrintButton->click();
         f.OKButton->click();
     });
     form->PaymentErrandsPM->findChild<QAction *>(QStringLiteral("Halcom1"))->trigger();
@@ -562,6 +563,9 @@ TEST_F(DebtPrintsTest, PaymentOrdersNameThePartnersWithoutAnAccountAndExportTheR
                                      "Beta|340000000000033333|300.000||160-999-99|Firma  Beograd|RSD|221"}));
     EXPECT_EQ(dialogs.messages().value(0),
               QStringLiteral("Ovi partneri nemaju račun u banci i nisu dobili nalog za prenos:\nGama"));
+    ASSERT_EQ(console->wizardCalls.size(), 1);
+    EXPECT_EQ(console->wizardCalls[0].second,
+              QStringLiteral("title:Nalozi za prenos: ") + QDate::currentDate().toString(Qt::ISODate));
     // The file is the shared writer's for the reviewed orders, byte for byte.
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("N*.txt")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -709,6 +713,19 @@ TEST_F(DebtPrintsTest, DatePromptsAndSaveButtons)
     EXPECT_EQ(again.OffsetSE->value(), 250);
     EXPECT_EQ(again.InterestRateE->text(), QStringLiteral("1.5"));
     EXPECT_TRUE(again.ValuteCB->isChecked());
+
+    // The warehouse buttons check and clear every warehouse; none checked gives no ids.
+    for (int id : {4, 9}) {
+        auto *item = new QListWidgetItem(QStringLiteral("Magacin %1").arg(id), form->WarehouseCLB);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, id);
+    }
+    EXPECT_EQ(form->GetWarehouseIDs(), QString());
+    form->WSelectAllButton->click();
+    EXPECT_EQ(form->GetWarehouseIDs(), QStringLiteral("4,9"));
+    form->WDeselectAllButton->click();
+    EXPECT_EQ(form->GetWarehouseIDs(), QString());
 
     // "Prikaži nulte vrednosti" clears and locks the offset.
     form->ZeroValuesCB->setChecked(true);
