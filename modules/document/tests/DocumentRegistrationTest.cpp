@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "core/DocumentFormChecks.h"
 #include "core/DocumentRegistration.h"
+#include "core/PelConstUtils.h"
 #include "core/InvoiceDMUnit.h"
 #include "core/DocumentResourceStrings.h"
 #include "core/RegistrationResourceStrings.h"
@@ -642,6 +643,271 @@ TEST_F(RegistrationTest, TwoDesktopsRegisteringAtOnceAddUp)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE status = 'p'")).toInt(), 2 * rounds);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(),
               db().scalar(QStringLiteral("SELECT COUNT(DISTINCT documenttype, number) FROM document")).toInt());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks and helpers of the document form
+
+TEST_F(RegistrationTest, DatesAndSigns)
+{
+    const int doc = document("R", -1);
+    item(doc, 1, 1);
+    RegistrationOptions options;
+    options.UnregisterClosedPeriod = QDate(2025, 3, 31);
+    open(doc, options);
+    TDocumentFormChecks &checks = registration->Checks();
+    EXPECT_FALSE(checks.CheckClosedPeriod());
+    db().exec(QStringLiteral("UPDATE document SET documenttype = 'E' WHERE documentid = %1").arg(doc));
+    open(doc, options);
+    EXPECT_TRUE(registration->Checks().CheckClosedPeriod());
+
+    open(doc);
+    registration->Checks().Now = [] { return QDateTime(QDate(2025, 3, 4), QTime(23, 59)); };
+    EXPECT_FALSE(registration->Checks().CheckFutureDate());
+    registration->Checks().Now = [] { return QDateTime(QDate(2025, 3, 5), QTime(0, 0)); };
+    EXPECT_TRUE(registration->Checks().CheckFutureDate());
+    options.RegisterInAdvance = true;
+    open(doc, options);
+    registration->Checks().Now = [] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)); };
+    EXPECT_TRUE(registration->Checks().CheckFutureDate());
+
+    // A return wants negative quantities; an ordinary document is not checked.
+    db().exec(QStringLiteral("UPDATE document SET documenttype = 'R', docreturn = 'y' WHERE documentid = %1").arg(doc));
+    open(doc);
+    EXPECT_FALSE(registration->Checks().CheckSign());
+    db().exec(QStringLiteral("UPDATE document SET docreturn = 'n' WHERE documentid = %1").arg(doc));
+    open(doc);
+    EXPECT_TRUE(registration->Checks().CheckSign());
+    // Charges: type 3 refuses a price of 10, type 2 takes it, type 1 has no rule.
+    struct Case
+    {
+        int charge;
+        bool passes;
+    } const charges[] = {{3, false}, {2, true}, {1, true}, {10, false}};
+    for (const Case &c : charges) {
+        db().exec(QStringLiteral("UPDATE document SET documenttype = 'Z', documentchargetypeid = %1 WHERE documentid = %2").arg(c.charge).arg(doc));
+        db().exec(QStringLiteral("UPDATE documentitem SET price = 10 WHERE documentid = %1").arg(doc));
+        open(doc);
+        EXPECT_EQ(registration->Checks().CheckSign(), c.passes) << c.charge;
+    }
+
+}
+
+TEST_F(RegistrationTest, RefusalTextsOfTheDateAndSignChecks)
+{
+    const int doc = document("R", -1, QStringLiteral(", docreturn"), QStringLiteral(", 'y'"));
+    item(doc, 1, 1);
+    RegistrationOptions options;
+    options.UnregisterClosedPeriod = QDate(2025, 12, 31);
+    open(doc, options);
+    registration->Checks().Now = [] { return QDateTime(QDate(2025, 1, 1), QTime(12, 0)); };
+    registration->Checks().CheckClosedPeriod();
+    registration->Checks().CheckFutureDate();
+    registration->Checks().CheckSign();
+    EXPECT_EQ(dialogs.messages(), (QStringList{S(DOC_CLOSED_PERIOD_ERR), S(DOC_FUTURE_PERIOD_ERR), S(DOC_SIGN_QUANTITY_ERR)}));
+    EXPECT_EQ(dialogs.messages().value(2), QStringLiteral("Količina mora imati suprotan predznak."));
+}
+
+TEST_F(RegistrationTest, PriceChecks)
+{
+    // A service at price 0 passes on a goods receipt but not on an invoice.
+    const int receipt = document("K", 1);
+    item(receipt, 1, 1, 100, 80);
+    item(receipt, 9, 1, 0, 0);
+    open(receipt);
+    EXPECT_TRUE(registration->Checks().CheckPricesConsistency());
+    const int invoice = document("R", -1);
+    item(invoice, 9, 1, 0, 0);
+    open(invoice);
+    EXPECT_FALSE(registration->Checks().CheckPricesConsistency());
+    EXPECT_EQ(dialogs.messages(), QStringList{S(PRICES_CONSISTENCY_WRN)});
+
+    // A special price must still be the product's own.
+    db().exec(QStringLiteral("INSERT INTO productdetail (productid, specialprice) VALUES (1, 'y')"));
+    const int special = document("R", -1);
+    const int line = item(special, 1, 1, 100);
+    open(special);
+    EXPECT_TRUE(registration->Checks().CheckPricesConsistency());
+    db().exec(QStringLiteral("UPDATE documentitem SET price = 90 WHERE documentitemid = %1").arg(line));
+    open(special);
+    EXPECT_FALSE(registration->Checks().CheckPricesConsistency());
+    EXPECT_EQ(dialogs.messages(), QStringList{S(SPECIAL_PRICES_CONSISTENCY_WRN)});
+
+    // One product at two selling prices on a receipt.
+    item(receipt, 1, 2, 100, 80);
+    open(receipt);
+    EXPECT_TRUE(registration->Checks().CheckReceiptItemSellPriceConsistency());
+    item(receipt, 1, 2, 100, 85);
+    open(receipt);
+    EXPECT_FALSE(registration->Checks().CheckReceiptItemSellPriceConsistency());
+    EXPECT_EQ(dialogs.messages(), QStringList{S(RECEIPT_SELL_PRICE_WRN)});
+}
+
+TEST_F(RegistrationTest, MinimalOrderQuantity)
+{
+    db().exec(QStringLiteral("INSERT INTO productdetail (productid, minimalorderquantity) VALUES (1, 6), (2, 0.1), (3, 0)"));
+    const int doc = document("R", -1);
+    item(doc, 1, 12);
+    item(doc, 1, -6);
+    item(doc, 2, 0.3); // an exact multiple whose floating-point quotient falls short of 3
+    item(doc, 3, 0.77);
+    open(doc);
+    EXPECT_TRUE(registration->Checks().CheckInvoiceQuantityMultipleMinimalOrder());
+    item(doc, 1, 13);
+    open(doc);
+    EXPECT_FALSE(registration->Checks().CheckInvoiceQuantityMultipleMinimalOrder());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Minimalna količina za poručivanje proizvoda \"Stavka\" je 6.\n\rKoličina u dokumentu mora biti "
+                                         "celobrojni umnožak minimalne količine za poručivanje.")});
+    // The grid stays on the item refused.
+    EXPECT_DOUBLE_EQ(dm->DocumentItemZQ->fieldByName(QStringLiteral("quantity")).asFloat(), 13);
+}
+
+TEST_F(RegistrationTest, CashRegisterAndStatusChecks)
+{
+    const int retail = document("M", -1);
+    db().exec(QStringLiteral("UPDATE document SET number = 'kasa' WHERE documentid = %1").arg(retail));
+    open(retail);
+    EXPECT_FALSE(registration->Checks().CheckRetailStatus());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Ne možete otknjižiti ovaj dokument jer ga koristi program Vendrel Kasa F.")});
+    db().exec(QStringLiteral("UPDATE document SET documenttype = 'R' WHERE documentid = %1").arg(retail));
+    open(retail);
+    EXPECT_TRUE(registration->Checks().CheckRetailStatus());
+
+    EXPECT_FALSE(registration->Checks().CheckDocumentUnregisteredStatus());
+    EXPECT_EQ(dialogs.messages(), QStringList{S(DOCUMENT_UNREG_WRN)});
+    db().exec(QStringLiteral("UPDATE document SET status = 'p' WHERE documentid = %1").arg(retail));
+    EXPECT_TRUE(registration->Checks().CheckDocumentUnregisteredStatus());
+    db().exec(QStringLiteral("DELETE FROM document WHERE documentid = %1").arg(retail));
+    EXPECT_TRUE(registration->Checks().CheckDocumentUnregisteredStatus());
+
+    // The warehouse flags; a warehouse without a row counts as having both.
+    EXPECT_TRUE(registration->Checks().AvoidOnlyFreeAmount(3));
+    EXPECT_FALSE(registration->Checks().AvoidOnlyFreeAmount(1));
+    EXPECT_FALSE(registration->Checks().AvoidOnlyFreeAmount(99));
+    EXPECT_FALSE(registration->Checks().AvoidAutopriceChange(1));
+    db().exec(QStringLiteral("UPDATE warehouse SET warehouseautopricechange = 'n' WHERE warehouseid = 1"));
+    EXPECT_TRUE(registration->Checks().AvoidAutopriceChange(1));
+}
+
+TEST_F(RegistrationTest, AdvancesMustShareThePartner)
+{
+    const int invoice = document("R", -1);
+    item(invoice, 1, 1);
+    const int advance = document("A", 0);
+    db().exec(QStringLiteral("INSERT INTO documentdoc (documentid, relateddocumentid) VALUES (%1, %2)").arg(advance).arg(invoice));
+    open(invoice);
+    EXPECT_TRUE(registration->CheckAdvance());
+    db().exec(QStringLiteral("UPDATE document SET partnerid = 6 WHERE documentid = %1").arg(advance));
+    EXPECT_FALSE(registration->CheckAdvance());
+    open(advance);
+    EXPECT_FALSE(registration->CheckAdvance());
+    EXPECT_EQ(dialogs.messages(), QStringList{S(ADVANCE_DOC_PARTNER_WRN)});
+
+    // The unlinked advances of a partner: all of them, or those a bank item paid.
+    const int loose = document("A", 0);
+    db().exec(QStringLiteral("UPDATE document SET partnerid = 6 WHERE documentid = %1").arg(loose));
+    const QString number = db().scalar(QStringLiteral("SELECT number FROM document WHERE documentid = %1").arg(loose)).toString();
+    RegistrationOptions options;
+    options.AdvanceWithoutPayment = true;
+    open(invoice, options);
+    const QString caption = GetDocDescription(QStringLiteral("A"));
+    EXPECT_EQ(registration->Checks().CheckAdvancePayments(6), caption + QLatin1Char(' ') + number);
+    open(invoice);
+    EXPECT_EQ(registration->Checks().CheckAdvancePayments(6), QString());
+    db().exec(QStringLiteral("INSERT INTO bankstatement (bankstatementid, statementdate) VALUES (1, '2025-03-06')"));
+    db().exec(QStringLiteral("INSERT INTO bankstatementitem (bankstatementid, partnerid, documentid, credit) VALUES (1, 6, %1, 50), (1, 6, %1, 50)").arg(loose));
+    EXPECT_EQ(registration->Checks().CheckAdvancePayments(6), caption + QLatin1Char(' ') + number);
+}
+
+TEST_F(RegistrationTest, HelpersOfTheForm)
+{
+    db().exec(QStringLiteral("INSERT INTO exchangelist (exchangelistid, fromdate) VALUES (60, '2025-03-01'), (61, '2025-03-01')"));
+    db().exec(QStringLiteral("INSERT INTO currencyexchange (exchangelistid, code1, code1amount, code2, code2amount) VALUES"
+                             " (60, 'EUR', 1, 'RSD', 117.5), (61, 'RSD', 117.5, 'EUR', 1)"));
+    const int doc = document("R", -1);
+    item(doc, 1, 2, 235);
+    open(doc);
+    TDocumentFormChecks &checks = registration->Checks();
+    for (int list : {60, 61}) {
+        double coef = 0;
+        ASSERT_TRUE(checks.GetDocToDefCurrCoef(coef, QStringLiteral("EUR"), QStringLiteral("RSD"), list)) << list;
+        EXPECT_DOUBLE_EQ(coef, 117.5) << list;
+        ASSERT_TRUE(checks.GetDocToDefCurrCoef(coef, QStringLiteral("RSD"), QStringLiteral("EUR"), list)) << list;
+        EXPECT_DOUBLE_EQ(coef, 1 / 117.5) << list;
+    }
+    double coef = 3;
+    EXPECT_FALSE(checks.GetDocToDefCurrCoef(coef, QStringLiteral("USD"), QStringLiteral("RSD"), 60));
+    EXPECT_DOUBLE_EQ(coef, 3);
+    EXPECT_TRUE(checks.GetDocToDefCurrCoef(coef, QStringLiteral("RSD"), QStringLiteral("RSD"), 0));
+    EXPECT_DOUBLE_EQ(coef, 1);
+
+    checks.FixExchangedDocumentItems(117.5, QLatin1Char('v'));
+    EXPECT_DOUBLE_EQ(dm->DocumentItemZQ->fieldByName(QStringLiteral("price")).asFloat(), 2);
+
+    // The related document: the one made from this one, else the one this was made from.
+    int id = 0;
+    QString type, number;
+    QDateTime date;
+    bool source = true;
+    checks.GetRelatedDocument(id, type, number, date, source);
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(source);
+    const int made = document("L", -1, QStringLiteral(", relateddocumentid"), QStringLiteral(", %1").arg(doc));
+    checks.GetRelatedDocument(id, type, number, date, source);
+    EXPECT_EQ(id, made);
+    EXPECT_EQ(type, QStringLiteral("L"));
+    EXPECT_EQ(date.date(), QDate(2025, 3, 5));
+    EXPECT_FALSE(source);
+    open(made);
+    registration->Checks().GetRelatedDocument(id, type, number, date, source);
+    EXPECT_EQ(id, doc);
+    EXPECT_TRUE(source);
+
+    // The automatic price change made from a document.
+    EXPECT_EQ(registration->Checks().FillAutoPriceChangeID(doc), -1);
+    const int change = document("N", 0, QStringLiteral(", reservationid"), QStringLiteral(", %1").arg(doc));
+    dialogs.clear();
+    EXPECT_EQ(registration->Checks().FillAutoPriceChangeID(doc), change);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Povezani dokument \"automatska nivelacija\" je otknjižen.")});
+
+    // Products without a PLU.
+    open(doc);
+    EXPECT_TRUE(registration->Checks().CheckProductPLUs());
+    db().exec(QStringLiteral("UPDATE product SET kasaplu = 11 WHERE productid = 1"));
+    EXPECT_FALSE(registration->Checks().CheckProductPLUs());
+}
+
+TEST_F(RegistrationTest, ProductNamesChangedInTheDocument)
+{
+    const int doc = document("R", -1);
+    for (int p : {1, 2, 3})
+        item(doc, p, 1);
+    db().exec(QStringLiteral("UPDATE documentitem SET productname = CONCAT('Novo ', productid) WHERE productid < 3 AND documentid = %1").arg(doc));
+    db().exec(QStringLiteral("UPDATE documentitem SET productname = 'Proizvod 3' WHERE productid = 3"));
+    const auto name = [this](int p) {
+        return db().scalar(QStringLiteral("SELECT name FROM product WHERE productid = %1").arg(p)).toString();
+    };
+    open(doc);
+    dialogs.answer(pel::mrNo);
+    dialogs.answer(pel::mrYes);
+    registration->Checks().ApplyDocProdName();
+    EXPECT_EQ(dialogs.messages().value(0),
+              QStringLiteral("U ovom dokumentu proizvodu \"Proizvod 1\" je promenjeno ime u \"Novo 1\".\n\rDa li želite da promenite ime "
+                             "samom proizvodu?"));
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(name(1), QStringLiteral("Proizvod 1"));
+    EXPECT_EQ(name(2), QStringLiteral("Novo 2"));
+
+    // Yes to all renames every later product without asking again.
+    db().exec(QStringLiteral("UPDATE product SET name = 'Staro' WHERE productid IN (1, 2)"));
+    open(doc);
+    dialogs.answer(pel::mrYesToAll);
+    registration->Checks().ApplyDocProdName();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(name(1), QStringLiteral("Novo 1"));
+    EXPECT_EQ(name(2), QStringLiteral("Novo 2"));
+    EXPECT_EQ(name(3), QStringLiteral("Proizvod 3"));
 }
 
 } // namespace
