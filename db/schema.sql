@@ -639,6 +639,19 @@ CREATE TABLE `documentnumbercount` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- owner: document
+-- The stock-value sums of every product and warehouse over the stock-value rows of existing
+-- documents. The document module keeps it in step in the same transaction as every write of
+-- docfinitem, so that the average price of a thousand products is a thousand key reads plus the
+-- rows of the few documents dated later, instead of every row of their history.
+CREATE TABLE `docfinbalance` (
+  `productid` INT NOT NULL,
+  `warehouseid` INT NOT NULL,
+  `quantity` DECIMAL(30,6) NOT NULL DEFAULT 0,
+  `balance` DECIMAL(40,13) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`productid`, `warehouseid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- owner: document
 CREATE TABLE `documentchargetype` (
   `documentchargetypeid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `documentchargetypename` VARCHAR(100) DEFAULT '',

@@ -181,17 +181,25 @@ void TInvoiceDM::CreateDocFinItems()
             }
         } restore{it};
         items.reserve(it.recordCount());
+        // The fields are looked up once: a name search per item and column was most of a long
+        // document's valuation.
+        const pel::Field &product = it.fieldByName(QStringLiteral("productid"));
+        const pel::Field &quantity = it.fieldByName(QStringLiteral("quantity"));
+        const pel::Field &price = it.fieldByName(QStringLiteral("price"));
+        const pel::Field &price2 = it.fieldByName(QStringLiteral("price2"));
+        const pel::Field &value = it.fieldByName(QStringLiteral("itemvalue"));
+        const pel::Field &cost = it.fieldByName(QStringLiteral("cost"));
         for (it.first(); !it.eof(); it.next()) {
             // A line without a product (a text line) moves no goods.
-            if (it.fieldByName(QStringLiteral("productid")).asInteger() < 1)
+            if (product.asInteger() < 1)
                 continue;
             ValuationItem item;
-            item.ProductID = it.fieldByName(QStringLiteral("productid")).asInteger();
-            item.Quantity = it.fieldByName(QStringLiteral("quantity")).asFloat();
-            item.Price = it.fieldByName(QStringLiteral("price")).asFloat();
-            item.Price2 = it.fieldByName(QStringLiteral("price2")).asFloat();
-            item.ItemValue = it.fieldByName(QStringLiteral("itemvalue")).asFloat();
-            item.Cost = it.fieldByName(QStringLiteral("cost")).asFloat();
+            item.ProductID = product.asInteger();
+            item.Quantity = quantity.asFloat();
+            item.Price = price.asFloat();
+            item.Price2 = price2.asFloat();
+            item.ItemValue = value.asFloat();
+            item.Cost = cost.asFloat();
             items.append(item);
         }
     }

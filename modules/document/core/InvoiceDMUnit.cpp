@@ -1,4 +1,5 @@
 #include "InvoiceDMUnit.h"
+#include "StockValuation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -594,6 +595,9 @@ void TInvoiceDM::documentBeforeDelete(pel::DataSet &ds)
     // left to the dataset, its own tracking does it).
     TDocNumbering numbering(connection());
     const pel::SqlRows counted = numbering.CountedParts({id});
+    // Its stock-value rows go first, while the document is there to take their part out of
+    // the kept sums.
+    TStockValuation(connection()).FreeDocFinItems(id);
     CommonBeforeDelete(ds);
     if (!connection().scalar(QStringLiteral("SELECT 1 FROM document WHERE documentid = :id"), {{QStringLiteral("id"), id}}).isValid())
         numbering.UncountParts(counted);

@@ -46,6 +46,14 @@ QList<QPair<QPair<int, int>, double>> summed(const QList<Move> &Moves, KeyOf key
     return rows;
 }
 
+// One stock row's values as text: only numbers go in, each written as the connection writes a
+// parameter (a map of thousands of named parameters per block cost more than the statement).
+QString rowValues(pel::Connection &connection, const QPair<QPair<int, int>, double> &row)
+{
+    return QString::number(row.first.first) + QStringLiteral(", ") + QString::number(row.first.second) + QStringLiteral(", ")
+           + connection.sqlLiteral(row.second);
+}
+
 int upsert(pel::Connection &connection, const QString &table, const QString &keyColumn, const QString &column,
            const QList<QPair<QPair<int, int>, double>> &rows)
 {
@@ -58,17 +66,11 @@ int upsert(pel::Connection &connection, const QString &table, const QString &key
     for (int start = 0; start < rows.size(); start += block) {
         const int end = std::min(static_cast<int>(rows.size()), start + block);
         QString values;
-        pel::SqlParams params;
-        for (int i = start; i < end; ++i) {
-            const QString k = QStringLiteral("k%1").arg(i), w = QStringLiteral("w%1").arg(i), a = QStringLiteral("a%1").arg(i);
-            values += QStringLiteral("%1(:%2, :%3, :%4)").arg(i > start ? QStringLiteral(", ") : QString(), k, w, a);
-            params.insert(k, rows.at(i).first.first);
-            params.insert(w, rows.at(i).first.second);
-            params.insert(a, rows.at(i).second);
-        }
+        values.reserve((end - start) * 32);
+        for (int i = start; i < end; ++i)
+            values += (i > start ? QStringLiteral(", (") : QStringLiteral("(")) + rowValues(connection, rows.at(i)) + QLatin1Char(')');
         connection.exec(QStringLiteral("INSERT INTO %1 (%2, warehouseid, %3) VALUES %4 ON DUPLICATE KEY UPDATE %3 = %3 + VALUES(%3)")
-                            .arg(table, keyColumn, column, values),
-                        params);
+                            .arg(table, keyColumn, column, values));
     }
     tx.commit();
     return static_cast<int>(rows.size());
@@ -85,19 +87,17 @@ int updateExisting(pel::Connection &connection, const QString &table, const QStr
     for (int start = 0; start < rows.size(); start += block) {
         const int end = std::min(static_cast<int>(rows.size()), start + block);
         QString values;
-        pel::SqlParams params;
         for (int i = start; i < end; ++i) {
-            const QString k = QStringLiteral("k%1").arg(i), w = QStringLiteral("w%1").arg(i), a = QStringLiteral("a%1").arg(i);
-            values += QStringLiteral("%1SELECT :%2 AS k, :%3 AS w, :%4 AS a")
-                          .arg(i > start ? QStringLiteral(" UNION ALL ") : QString(), k, w, a);
-            params.insert(k, rows.at(i).first.first);
-            params.insert(w, rows.at(i).first.second);
-            params.insert(a, rows.at(i).second);
+            const auto &row = rows.at(i);
+            values += QStringLiteral("%1SELECT %2 AS k, %3 AS w, %4 AS a")
+                          .arg(i > start ? QStringLiteral(" UNION ALL ") : QString())
+                          .arg(row.first.first)
+                          .arg(row.first.second)
+                          .arg(connection.sqlLiteral(row.second));
         }
         changed += connection.exec(QStringLiteral("UPDATE %1 AS t INNER JOIN (%4) AS m ON t.%2 = m.k AND t.warehouseid = m.w"
                                                   " SET t.%3 = t.%3 + m.a")
-                                       .arg(table, keyColumn, column, values),
-                                   params);
+                                       .arg(table, keyColumn, column, values));
     }
     tx.commit();
     return changed;

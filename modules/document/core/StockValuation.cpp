@@ -57,6 +57,9 @@ QString idList(const QList<int> &Ids, pel::SqlParams &Params, const QString &Pre
     return list;
 }
 
+const QString kBalancesSection = QStringLiteral("Document");
+const QString kBalancesKept = QStringLiteral("StockBalancesKept");
+
 } // namespace
 
 QChar DefaultPriceMethod(QChar ProductType)
@@ -190,7 +193,48 @@ double TStockValuation::CalculatePrice(int ProductID, int WarehouseID, const QDa
 
 int TStockValuation::FreeDocFinItems(int DocumentID)
 {
-    return m_connection.exec(QStringLiteral("DELETE FROM docfinitem WHERE documentid = :id"), {{QStringLiteral("id"), DocumentID}});
+    pel::Transaction tx(m_connection);
+    ensureBalances();
+    adjustBalances(DocumentID, -1);
+    const int rows = m_connection.exec(QStringLiteral("DELETE FROM docfinitem WHERE documentid = :id"), {{QStringLiteral("id"), DocumentID}});
+    tx.commit();
+    return rows;
+}
+
+void TStockValuation::ensureBalances()
+{
+    if (m_balancesKept)
+        return;
+    m_balancesKept = TDBIniFile(&m_connection).ReadBool(kBalancesSection, kBalancesKept, false);
+    if (!m_balancesKept)
+        RebuildBalances();
+}
+
+void TStockValuation::adjustBalances(int DocumentID, int Sign)
+{
+    // Rows of a document that is gone were never counted (the sums cover existing documents,
+    // as every reader of the rows joins them to their document).
+    m_connection.exec(QStringLiteral("INSERT INTO docfinbalance (productid, warehouseid, quantity, balance)"
+                                     " SELECT dfi.productid, dfi.warehouseid, %1 * (SUM(dfi.inquantity) - SUM(dfi.outquantity)),"
+                                     " %1 * (SUM(dfi.debit) - SUM(dfi.credit)) FROM docfinitem AS dfi"
+                                     " INNER JOIN document AS d ON d.documentid = dfi.documentid WHERE dfi.documentid = :id"
+                                     " GROUP BY dfi.productid, dfi.warehouseid ORDER BY dfi.productid, dfi.warehouseid"
+                                     " ON DUPLICATE KEY UPDATE quantity = quantity + VALUES(quantity), balance = balance + VALUES(balance)")
+                          .arg(Sign < 0 ? -1 : 1),
+                      {{QStringLiteral("id"), DocumentID}});
+}
+
+void TStockValuation::RebuildBalances()
+{
+    pel::Transaction tx(m_connection);
+    m_connection.exec(QStringLiteral("DELETE FROM docfinbalance"));
+    m_connection.exec(QStringLiteral("INSERT INTO docfinbalance (productid, warehouseid, quantity, balance)"
+                                     " SELECT dfi.productid, dfi.warehouseid, SUM(dfi.inquantity) - SUM(dfi.outquantity),"
+                                     " SUM(dfi.debit) - SUM(dfi.credit) FROM docfinitem AS dfi"
+                                     " INNER JOIN document AS d ON d.documentid = dfi.documentid GROUP BY dfi.productid, dfi.warehouseid"));
+    TDBIniFile(&m_connection).WriteBool(kBalancesSection, kBalancesKept, true);
+    tx.commit();
+    m_balancesKept = true;
 }
 
 QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header, const QList<ValuationItem> &Items,
@@ -258,7 +302,9 @@ QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header
 
     // The valuation methods of the types, from one read of the settings section.
     const QString financial = QStringLiteral("Financial");
-    const TDBIniValues methodSettings = TDBIniFile(&m_connection).ReadSections({financial});
+    const TDBIniValues methodSettings =
+        TDBIniFile(&m_connection).ReadSections({financial}, {{kBalancesSection, kBalancesKept}});
+    m_balancesKept = methodSettings.ReadBool(kBalancesSection, kBalancesKept, false);
     const auto methodOf = [&](QChar t) { return PriceMethodOf(methodSettings.ReadString(financial, QString(t)), t); };
 
     // The stock positions of the products in the document's warehouse up to its date, grouped
@@ -270,17 +316,29 @@ QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header
         double Balance = 0;
     };
     QHash<int, Position> positions;
-    if (readsAverage(type)) {
+    if (readsAverage(type) && Header.DocumentDate.isValid()) {
+        if (!m_balancesKept)
+            RebuildBalances();
+        // The kept sums less the rows of documents dated later or undated and of this document,
+        // subtracted by the server so the positions stay exact decimals.
         pel::SqlParams params;
         const QString list = idList(products, params, QStringLiteral("p"));
         params.insert(QStringLiteral("warehouse"), Header.WarehouseID);
+        params.insert(QStringLiteral("w2"), Header.WarehouseID);
         params.insert(QStringLiteral("date"), Header.DocumentDate);
         params.insert(QStringLiteral("document"), Header.DocumentID);
         const pel::SqlRows rows = m_connection.select(
-            QStringLiteral("SELECT dfi.productid, SUM(dfi.inquantity) - SUM(dfi.outquantity), SUM(dfi.debit) - SUM(dfi.credit)"
-                           " FROM docfinitem AS dfi INNER JOIN document AS d ON dfi.documentid = d.documentid"
-                           " WHERE dfi.productid IN (%1) AND dfi.warehouseid = :warehouse AND d.documentdate <= :date"
-                           " AND dfi.documentid <> :document GROUP BY dfi.productid")
+            QStringLiteral("SELECT b.productid, b.quantity - COALESCE(x.q, 0), b.balance - COALESCE(x.v, 0)"
+                           " FROM docfinbalance AS b LEFT JOIN"
+                           " (SELECT dfi.productid, SUM(dfi.inquantity) - SUM(dfi.outquantity) AS q,"
+                           " SUM(dfi.debit) - SUM(dfi.credit) AS v"
+                           " FROM (SELECT documentid FROM document WHERE documentdate > :date"
+                           " UNION SELECT documentid FROM document WHERE documentdate IS NULL"
+                           " UNION SELECT documentid FROM document WHERE documentid = :document) AS later"
+                           " INNER JOIN docfinitem AS dfi ON dfi.documentid = later.documentid"
+                           " WHERE dfi.productid IN (%1) AND dfi.warehouseid = :w2 GROUP BY dfi.productid) AS x"
+                           " ON x.productid = b.productid"
+                           " WHERE b.productid IN (%1) AND b.warehouseid = :warehouse")
                 .arg(list),
             params);
         for (const pel::SqlRow &r : rows)
@@ -340,32 +398,44 @@ QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header
 
 void TStockValuation::WriteRows(int DocumentID, const QList<DocFinRow> &Rows)
 {
+    if (Rows.isEmpty())
+        return;
+    pel::Transaction tx(m_connection);
+    ensureBalances();
+    // The document's part of the kept sums is taken out and put back whole, so rows added to
+    // a document that has some already are counted once.
+    adjustBalances(DocumentID, -1);
+    writeRows(DocumentID, Rows);
+    adjustBalances(DocumentID, 1);
+    tx.commit();
+}
+
+void TStockValuation::writeRows(int DocumentID, const QList<DocFinRow> &Rows)
+{
     // One statement per block keeps a large document to a few statements without one text of
     // unbounded size.
     constexpr int block = 500;
     for (int start = 0; start < Rows.size(); start += block) {
         const int end = std::min(static_cast<int>(Rows.size()), start + block);
+        // Only numbers go into the text, each written as the connection writes a parameter:
+        // named parameters would cost a map of thousands of names per block.
+        const QString document = QString::number(DocumentID);
+        const auto number = [this](double Value) { return m_connection.sqlLiteral(Value); };
         QString values;
-        values.reserve((end - start) * 64);
-        pel::SqlParams params;
-        params.insert(QStringLiteral("document"), DocumentID);
+        values.reserve((end - start) * 96);
         for (int i = start; i < end; ++i) {
             const DocFinRow &r = Rows.at(i);
-            const QString n = QString::number(i);
-            values += QStringLiteral("%1(NULL, :i%2, :o%2, :p%2, :d%2, :c%2, :document, :pr%2, :w%2)")
-                          .arg(i > start ? QStringLiteral(", ") : QString(), n);
-            params.insert(QStringLiteral("i") + n, BetterRoundTo(r.InQuantity, -6));
-            params.insert(QStringLiteral("o") + n, BetterRoundTo(r.OutQuantity, -6));
-            params.insert(QStringLiteral("p") + n, r.Price);
-            params.insert(QStringLiteral("d") + n, r.Debit);
-            params.insert(QStringLiteral("c") + n, r.Credit);
-            params.insert(QStringLiteral("pr") + n, r.ProductID);
-            params.insert(QStringLiteral("w") + n, r.WarehouseID);
+            if (i > start)
+                values += QStringLiteral(", ");
+            values += QStringLiteral("(NULL, ") + number(BetterRoundTo(r.InQuantity, -6)) + QStringLiteral(", ")
+                      + number(BetterRoundTo(r.OutQuantity, -6)) + QStringLiteral(", ") + number(r.Price) + QStringLiteral(", ")
+                      + number(r.Debit) + QStringLiteral(", ") + number(r.Credit) + QStringLiteral(", ") + document
+                      + QStringLiteral(", ") + QString::number(r.ProductID) + QStringLiteral(", ") + QString::number(r.WarehouseID)
+                      + QLatin1Char(')');
         }
         m_connection.exec(QStringLiteral("INSERT INTO docfinitem (docfinitemid, inquantity, outquantity, price, debit, credit,"
                                          " documentid, productid, warehouseid) VALUES ")
-                              + values,
-                          params);
+                          + values);
     }
 }
 
@@ -377,7 +447,10 @@ int TStockValuation::CreateDocFinItems(const ValuationHeader &Header, const QLis
     const QList<DocFinRow> rows = BuildDocFinItems(Header, Items, Settings);
     pel::Transaction tx(m_connection);
     FreeDocFinItems(Header.DocumentID);
-    WriteRows(Header.DocumentID, rows);
+    if (!rows.isEmpty()) {
+        writeRows(Header.DocumentID, rows);
+        adjustBalances(Header.DocumentID, 1);
+    }
     tx.commit();
     return static_cast<int>(rows.size());
 }

@@ -7,7 +7,9 @@
 //
 // The rules themselves are pure (ValueDocumentItem); TStockValuation reads what they need for a
 // whole document in a few grouped statements (types, prices and the averages of every product at
-// once) and writes the rows in blocks, so the statement count does not grow with the items.
+// once) and writes the rows in blocks, so the statement count does not grow with the items. The
+// averages start from the sums kept per product and warehouse (docfinbalance), which every write
+// of the rows here keeps in step, and take out only the rows of documents dated later.
 
 #include <QChar>
 #include <QDate>
@@ -113,6 +115,10 @@ public:
 
     // Deletes the stock-value rows of a document. Answers the rows deleted.
     int FreeDocFinItems(int DocumentID);
+    // The kept sums (docfinbalance) again from the rows of existing documents, and the mark that
+    // they are kept. Runs by itself when the mark is missing: a new database, or one restored
+    // from a copy made before the sums were kept.
+    void RebuildBalances();
 
     // The rows of a document, computed (nothing written). The averages are those of the history
     // with this document's own earlier rows added, as if each row were written before the next
@@ -128,7 +134,13 @@ public:
     void WriteRows(int DocumentID, const QList<DocFinRow> &Rows);
 
 private:
+    // Adds (Sign 1) or takes out (-1) a document's rows from the kept sums.
+    void adjustBalances(int DocumentID, int Sign);
+    void writeRows(int DocumentID, const QList<DocFinRow> &Rows);
+    void ensureBalances();
+
     pel::Connection &m_connection;
+    bool m_balancesKept = false;
 };
 
 } // namespace document

@@ -395,6 +395,65 @@ TEST_F(RegistrationTest, PurchaseOrderIsSettledInItsOwnWarehouse)
     EXPECT_DOUBLE_EQ(stock(4, 1), 8);
 }
 
+// The averages come from the sums kept per product and warehouse: a document dated between two
+// receipts is valued at the average of its day, and the kept sums stay those of the rows of
+// existing documents through registering, unregistering and deleting.
+TEST_F(RegistrationTest, AveragesFromTheKeptSumsFollowTheDocumentDate)
+{
+    const auto registerDoc = [this](const char *type, int direction, const char *date, double quantity, double price) {
+        const int doc = document(type, direction);
+        db().exec(QStringLiteral("UPDATE document SET documentdate = '%1' WHERE documentid = %2").arg(QLatin1String(date)).arg(doc));
+        item(doc, 4, quantity, price, price);
+        db().exec(QStringLiteral("UPDATE documentitem SET itemvalue = quantity * price2 WHERE documentid = %1").arg(doc));
+        open(doc);
+        EXPECT_TRUE(registration->RegisterDocument(false, false));
+        return doc;
+    };
+    const auto keptMatchesRows = [this] {
+        return db().scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM (SELECT dfi.productid, dfi.warehouseid, SUM(dfi.inquantity) - SUM(dfi.outquantity) AS q,"
+                               " SUM(dfi.debit) - SUM(dfi.credit) AS v FROM docfinitem AS dfi INNER JOIN document AS d"
+                               " ON d.documentid = dfi.documentid GROUP BY dfi.productid, dfi.warehouseid) AS s"
+                               " LEFT JOIN docfinbalance AS b ON b.productid = s.productid AND b.warehouseid = s.warehouseid"
+                               " WHERE b.productid IS NULL OR b.quantity <> s.q OR b.balance <> s.v"))
+                   .toInt()
+               == 0
+               && db().scalar(QStringLiteral("SELECT COUNT(*) FROM docfinbalance AS b WHERE (b.quantity <> 0 OR b.balance <> 0)"
+                                             " AND NOT EXISTS (SELECT 1 FROM docfinitem AS dfi INNER JOIN document AS d"
+                                             " ON d.documentid = dfi.documentid WHERE dfi.productid = b.productid"
+                                             " AND dfi.warehouseid = b.warehouseid)"))
+                          .toInt()
+                      == 0;
+    };
+    const int first = registerDoc("K", 1, "2025-03-01", 10, 10);
+    registerDoc("K", 1, "2025-03-20", 10, 40);
+    const int sale = registerDoc("R", -1, "2025-03-10", 5, 100);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM docfinitem WHERE documentid = %1").arg(sale)).toDouble(), 10);
+    EXPECT_TRUE(keptMatchesRows());
+
+    // A receipt slipped in before the sale changes its average when the sale is valued again.
+    registerDoc("K", 1, "2025-03-05", 10, 20);
+    open(sale);
+    ASSERT_TRUE(registration->RegisterDocument(true, false));
+    ASSERT_TRUE(registration->RegisterDocument(false, false));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM docfinitem WHERE documentid = %1").arg(sale)).toDouble(), 15);
+    EXPECT_TRUE(keptMatchesRows());
+
+    // Deleting a document takes its rows out of the sums with it.
+    open(first);
+    dialogs.answer(pel::mrYes);
+    dm->DocumentZQ->remove();
+    EXPECT_EQ(finRows(first), 0);
+    EXPECT_TRUE(keptMatchesRows());
+
+    // Sums lost or never kept are made again from the rows.
+    db().exec(QStringLiteral("DELETE FROM docfinbalance"));
+    db().exec(QStringLiteral("DELETE FROM ini WHERE ident = 'StockBalancesKept'"));
+    open(sale);
+    ASSERT_TRUE(registration->RegisterDocument(true, false));
+    EXPECT_TRUE(keptMatchesRows());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refusals
 
