@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -735,4 +736,21 @@ TEST_F(DebtPrintsTest, DatePromptsAndSaveButtons)
     form->ZeroValuesCB->setChecked(false);
     form->ZeroValuesCBClick();
     EXPECT_TRUE(form->OffsetSE->isEnabled());
+}
+
+TEST_F(DebtPrintsTest, TitleClicksSortTheirOwnList)
+{
+    Receivables();
+    const int rest = form->BillDBG->dataSetModel()->columnOfField(QStringLiteral("Rest"));
+    ASSERT_GE(rest, 0);
+    for (const char *index : {"RestA", "RestD", "RestA"}) {
+        emit form->BillDBG->horizontalHeader()->sectionClicked(rest);
+        EXPECT_EQ(form->Lists->BillCDS->indexName(), QString::fromLatin1(index));
+    }
+    // The compensation statement has no sort: its titles change neither list.
+    AddBill(*form->Lists->PartnerCompensationCDS, {{"DocumentDescription", "Račun 1"}, {"Rest", 10.0}});
+    const int compensationRest = form->PartnerCompensationDBG->dataSetModel()->columnOfField(QStringLiteral("Rest"));
+    emit form->PartnerCompensationDBG->horizontalHeader()->sectionClicked(compensationRest);
+    EXPECT_EQ(form->Lists->PartnerCompensationCDS->indexName(), QString());
+    EXPECT_EQ(form->Lists->BillCDS->indexName(), QStringLiteral("RestA"));
 }
