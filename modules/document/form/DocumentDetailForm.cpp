@@ -1050,22 +1050,36 @@ bool TDocumentDetailForm::HasPendingChanges() const
            || m_dm.DocumentItemAttributeZQ->updatesPending();
 }
 
+QString TDocumentDetailForm::LockStoredStatus()
+{
+    return m_dm.ZConnection()
+        ->scalar(QStringLiteral("SELECT status FROM document WHERE documentid = :id FOR UPDATE"),
+                 {{QStringLiteral("id"), HeaderField("documentid").asInteger()}})
+        .toString();
+}
+
 bool TDocumentDetailForm::PostHeader()
 {
     pel::Query &header = *m_dm.DocumentZQ;
     if (header.state() == pel::DataSetState::Edit) {
-        // Another desktop may have registered the document since it was read: its header is then
-        // no longer this form's to change. Only the columns changed here are written, so a status
-        // written elsewhere is never put back either.
-        const QVariant readStatus = HeaderField("status").oldValue();
-        const QVariant stored = m_dm.ZConnection()->scalar(QStringLiteral("SELECT status FROM document WHERE documentid = :id"),
-                                                         {{QStringLiteral("id"), HeaderField("documentid").asInteger()}});
-        if (stored.isValid() && !stored.isNull() && stored.toString() != readStatus.toString()) {
-            pel::MessageDlg(S(DOCUMENT_REG_WRN), pel::MessageKind::Warning, pel::Ok);
-            return false;
+        // Another desktop may have registered (or unregistered) the document since it was read:
+        // its header is then no longer this form's to change. The row stays locked from the test
+        // to the write, and only the columns changed here are written, so a status written
+        // elsewhere is never put back either.
+        const QString readStatus = HeaderField("status").oldValue().toString();
+        {
+            pel::Transaction tx(*m_dm.ZConnection());
+            const QString stored = LockStoredStatus();
+            if (stored.isEmpty() || stored == readStatus) {
+                header.post();
+                tx.commit();
+                return true;
+            }
         }
-        header.post();
-    } else if (header.state() == pel::DataSetState::Insert) {
+        pel::MessageDlg(S(DOCUMENT_REG_WRN), pel::MessageKind::Warning, pel::Ok);
+        return false;
+    }
+    if (header.state() == pel::DataSetState::Insert) {
         header.post();
         if (isEmptyId(HeaderField("documentid").value())) {
             header.edit();
@@ -1099,9 +1113,16 @@ bool TDocumentDetailForm::CustomApplyExecute()
 bool TDocumentDetailForm::DocumentItemsApply()
 {
     pel::Query &items = *m_dm.DocumentItemZQ;
-    if (!m_dm.TableExists(QStringLiteral("additionaltable_documentitem_pack")) && !Options.PrintSerialNumbers
-        && !ApplySuppressed && !m_dm.CheckDocumentStatus())
+    const bool checkStatus = !m_dm.TableExists(QStringLiteral("additionaltable_documentitem_pack"))
+                             && !Options.PrintSerialNumbers && !ApplySuppressed;
+    // The document's row stays locked from the status test to the last item written, so a
+    // registration on another desktop cannot come in between.
+    pel::Transaction tx(*m_dm.ZConnection());
+    if (checkStatus && LockStoredStatus() == QLatin1String("p")) {
+        tx.rollback();
+        m_dm.CheckDocumentStatus(); // its warning
         return false;
+    }
     if (!BulkItemChange)
         RecalculateTotals();
     const int documentID = HeaderField("documentid").asInteger();
@@ -1110,24 +1131,21 @@ bool TDocumentDetailForm::DocumentItemsApply()
         const bool wasBulk = BulkItemChange;
         BulkItemChange = true;
         items.disableControls();
-        try {
-            for (items.first(); !items.eof(); items.next()) {
-                if (!isEmptyId(ItemField("documentid").value()))
-                    continue;
-                items.edit();
-                ItemField("documentid").setValue(documentID);
-                items.post();
-            }
-        } catch (...) {
+        const auto restore = qScopeGuard([&] {
             BulkItemChange = wasBulk;
             items.enableControls();
-            throw;
+        });
+        for (items.first(); !items.eof(); items.next()) {
+            if (!isEmptyId(ItemField("documentid").value()))
+                continue;
+            items.edit();
+            ItemField("documentid").setValue(documentID);
+            items.post();
         }
-        BulkItemChange = wasBulk;
-        items.enableControls();
     }
     items.first();
     items.applyUpdates();
+    tx.commit();
     return true;
 }
 
@@ -1135,11 +1153,16 @@ bool TDocumentDetailForm::DocumentItemsAttributeApply()
 {
     pel::Query &attributes = *m_dm.DocumentItemAttributeZQ;
     pel::Query &items = *m_dm.DocumentItemZQ;
-    if (!ApplySuppressed && !m_dm.CheckDocumentStatus())
+    pel::Transaction tx(*m_dm.ZConnection());
+    if (!ApplySuppressed && LockStoredStatus() == QLatin1String("p")) {
+        tx.rollback();
+        m_dm.CheckDocumentStatus(); // its warning
         return false;
+    }
     const int documentID = HeaderField("documentid").asInteger();
-    attributes.disableControls();
-    try {
+    {
+        attributes.disableControls();
+        const auto restore = qScopeGuard([&] { attributes.enableControls(); });
         for (attributes.first(); !attributes.eof(); attributes.next()) {
             pel::Field &itemID = attributes.fieldByName(QStringLiteral("documentitemid"));
             pel::Field *docID = attributes.findField(QStringLiteral("documentid"));
@@ -1159,12 +1182,9 @@ bool TDocumentDetailForm::DocumentItemsAttributeApply()
                 docID->setValue(documentID);
             attributes.post();
         }
-    } catch (...) {
-        attributes.enableControls();
-        throw;
     }
-    attributes.enableControls();
     attributes.applyUpdates();
+    tx.commit();
     return true;
 }
 

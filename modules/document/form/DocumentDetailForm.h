@@ -364,6 +364,8 @@ private:
     // The rate From -> To in that list, the rates shown while it is missing; false when the user
     // closed them without one.
     bool AskExchangeRate(int ExchangeListID, const QString &From, const QString &To, double &Rate);
+    // The stored status of the open document, its row locked until the caller's transaction ends.
+    QString LockStoredStatus();
     // Posts the header unless the stored document was registered meanwhile; false then.
     bool PostHeader();
     void Detach();

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
@@ -297,23 +298,32 @@ TEST_F(DocumentFormTest, OKSavesAndClosesAndCancelDropsEverything)
     }
 }
 
-TEST_F(DocumentFormTest, TheFormIsMadeThroughTheModulesFormTable)
+// What the module's silent register-and-open does with a form of the table: no question, the
+// register button clicked, OK saves and closes, and the form is gone afterwards.
+TEST_F(DocumentFormTest, TheFormIsMadeThroughTheModulesFormTableAndRegistersSilently)
 {
     TDocumentForms forms;
     RegisterTestDocumentForm(forms, *dm, TDocumentForms::GetDocumentFormClass(QStringLiteral("R")));
     const TDocumentFormMaker make = forms.FormMaker(QStringLiteral("R"));
     ASSERT_TRUE(static_cast<bool>(make));
     const int id = storedDocument();
+    storedItem(id, 1, 10);
     dm->OpenDocumentData(id);
     IDocumentDetailForm *form = make(nullptr);
+    QPointer<QDialog> dialog = form->Dialog();
     track(static_cast<TTestDocumentForm *>(form));
     EXPECT_TRUE(dm->DocumentOpen);
-    form->BindRegisterButton(true);
-    EXPECT_EQ(static_cast<TTestDocumentForm *>(form)->RegisterButton->defaultAction()->objectName(),
-              QStringLiteral("DocumentUnregister"));
+    form->SetAskConfirmation(false);
+    form->BindRegisterButton(false);
+    form->ClickRegisterButton();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(stored(id, "status").toString(), QStringLiteral("p"));
+    form->SetAskConfirmation(true);
     EXPECT_EQ(form->AutoPriceChangeID(), -1);
     form->ClickOKButton();
     EXPECT_FALSE(dm->DocumentOpen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(DocumentFormTest, TheRegisterButtonRegistersAndThenUnregisters)
