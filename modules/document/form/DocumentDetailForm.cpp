@@ -438,7 +438,6 @@ void TDocumentDetailForm::CreateWidgets()
     connect(DocumentInWarehouse, &QAction::triggered, this, pel::Command([this] { DocumentInWarehouseExecute(); }));
     connect(DocumentRegister, &QAction::triggered, this, pel::Command([this] { DocumentRegisterExecute(); }));
     connect(DocumentUnregister, &QAction::triggered, this, pel::Command([this] { DocumentUnregisterExecute(); }));
-    connect(DocumentPrint, &QAction::triggered, this, pel::Command([this] { PrintDocument(); }));
 }
 
 void TDocumentDetailForm::PopupBelow(QToolButton *Button, QMenu *Menu)

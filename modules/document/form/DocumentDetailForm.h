@@ -335,7 +335,8 @@ public:
 protected:
     // Wires the item-entry actions and the form's other actions (DocumentDetailItems.cpp) and the
     // transport, print and service-object actions (DocumentDetailTransport.cpp); FormCreate calls
-    // both once the widgets and the items are ready.
+    // both once the widgets and the items are ready. The print action is wired there too (the
+    // base PrintDocument prints nothing).
     void SetupItemActions();
     void SetupTransportActions();
 
