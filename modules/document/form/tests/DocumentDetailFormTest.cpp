@@ -393,3 +393,28 @@ TEST_F(DocumentFormTest, TheItemGridShowsTheBaseColumnsAndPicksTheRebateType)
     pick->setModelData(box, model, index);
     EXPECT_EQ(dm->DocumentItemZQ->fieldByName(QStringLiteral("rebatetype")).asString(), QStringLiteral("I"));
 }
+
+namespace {
+
+// A type whose item query cannot be set up.
+class BrokenTypeForm : public TTestDocumentForm
+{
+public:
+    using TTestDocumentForm::TTestDocumentForm;
+    void SetDocItemSQL() override { throw pel::Error(QStringLiteral("Upit stavki nije ispravan.")); }
+};
+
+} // namespace
+
+// A form whose creation fails leaves the data module as it found it, so the next document opens.
+TEST_F(DocumentFormTest, AFailedCreationGivesTheDataModuleBack)
+{
+    const int id = storedDocument();
+    dm->OpenDocumentData(id);
+    EXPECT_THROW(MakeDocumentForm<BrokenTypeForm>(*dm, nullptr), pel::Error);
+    EXPECT_FALSE(dm->DocumentOpen);
+    EXPECT_TRUE(static_cast<bool>(dm->DocumentItemZQ->beforeDelete));
+    TTestDocumentForm *form = openForm(id);
+    EXPECT_TRUE(dm->DocumentOpen);
+    form->CustomCancelExecute();
+}
