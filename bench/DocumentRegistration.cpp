@@ -5,7 +5,8 @@
 // the fewest statements the postings allow: one multi-row INSERT ... ON DUPLICATE KEY UPDATE of
 // the stock rows, one UPDATE of the header, the stock-value rows in one multi-row INSERT (their
 // values taken from a real registration), and for unregistering the stock again, the header
-// and one DELETE of the stock-value rows. Time and statements per item are reported.
+// and one DELETE of the stock-value rows; a second variant also writes the kept stock-value
+// sums in one multi-row upsert. Time and statements per item are reported.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -148,6 +149,8 @@ BENCHMARK(BM_Unregister)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 struct MinimalSql
 {
     QString stockOut, stockBack, headerRegistered, headerOpen, finRows, finDelete;
+    // The kept stock-value sums the rows add to and take from.
+    QString sumsIn, sumsOut;
 };
 
 MinimalSql minimalSql(int Items)
@@ -187,6 +190,22 @@ MinimalSql minimalSql(int Items)
     m.finRows = QStringLiteral("INSERT INTO docfinitem (documentid, productid, warehouseid, inquantity, outquantity, price, debit, credit)"
                                " VALUES %1").arg(rows.join(QStringLiteral(", ")));
     m.finDelete = QStringLiteral("DELETE FROM docfinitem WHERE documentid = %1").arg(id);
+    const pel::SqlRows sums = conn->select(
+        QStringLiteral("SELECT productid, warehouseid, CAST(SUM(inquantity) - SUM(outquantity) AS CHAR),"
+                       " CAST(SUM(debit) - SUM(credit) AS CHAR), CAST(SUM(outquantity) - SUM(inquantity) AS CHAR),"
+                       " CAST(SUM(credit) - SUM(debit) AS CHAR) FROM docfinitem WHERE documentid = :id"
+                       " GROUP BY productid, warehouseid ORDER BY productid, warehouseid"),
+        {{QStringLiteral("id"), id}});
+    QStringList sumsIn, sumsOut;
+    for (const pel::SqlRow &row : sums) {
+        sumsIn << QStringLiteral("(%1, %2, %3, %4)").arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
+        sumsOut << QStringLiteral("(%1, %2, %3, %4)").arg(row[0].toString(), row[1].toString(), row[4].toString(), row[5].toString());
+    }
+    const QString sumsUpsert = QStringLiteral("INSERT INTO docfinbalance (productid, warehouseid, quantity, balance) VALUES %1"
+                                              " ON DUPLICATE KEY UPDATE quantity = quantity + VALUES(quantity),"
+                                              " balance = balance + VALUES(balance)");
+    m.sumsIn = sumsUpsert.arg(sumsIn.join(QStringLiteral(", ")));
+    m.sumsOut = sumsUpsert.arg(sumsOut.join(QStringLiteral(", ")));
     {
         Registrar r(Items);
         r.run(true);
@@ -194,9 +213,12 @@ MinimalSql minimalSql(int Items)
     return m;
 }
 
+// Second argument 1: the replay writes the kept stock-value sums too (the registration keeps
+// them so that its averages need not read the history).
 void BM_ReferenceMinimalSqlRegister(benchmark::State &state)
 {
     const int items = static_cast<int>(state.range(0));
+    const bool kept = state.range(1) != 0;
     const MinimalSql m = minimalSql(items);
     auto conn = pel::Connection::fromDatabase(g_db->connection());
     torvane::test::StatementCounter counter(g_db->connection());
@@ -208,6 +230,8 @@ void BM_ReferenceMinimalSqlRegister(benchmark::State &state)
             conn->exec(m.stockOut);
             conn->exec(m.headerRegistered);
             conn->exec(m.finRows);
+            if (kept)
+                conn->exec(m.sumsIn);
             tx.commit();
         }
         statements = counter.count();
@@ -216,6 +240,8 @@ void BM_ReferenceMinimalSqlRegister(benchmark::State &state)
             pel::Transaction tx(*conn);
             conn->exec(m.stockBack);
             conn->exec(m.headerOpen);
+            if (kept)
+                conn->exec(m.sumsOut);
             conn->exec(m.finDelete);
             tx.commit();
         }
@@ -223,11 +249,15 @@ void BM_ReferenceMinimalSqlRegister(benchmark::State &state)
     }
     report(state, statements, items);
 }
-BENCHMARK(BM_ReferenceMinimalSqlRegister)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReferenceMinimalSqlRegister)
+    ->ArgsProduct({{1, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_ReferenceMinimalSqlUnregister(benchmark::State &state)
 {
     const int items = static_cast<int>(state.range(0));
+    const bool kept = state.range(1) != 0;
     const MinimalSql m = minimalSql(items);
     auto conn = pel::Connection::fromDatabase(g_db->connection());
     torvane::test::StatementCounter counter(g_db->connection());
@@ -239,6 +269,8 @@ void BM_ReferenceMinimalSqlUnregister(benchmark::State &state)
             conn->exec(m.stockOut);
             conn->exec(m.headerRegistered);
             conn->exec(m.finRows);
+            if (kept)
+                conn->exec(m.sumsIn);
             tx.commit();
         }
         state.ResumeTiming();
@@ -247,6 +279,8 @@ void BM_ReferenceMinimalSqlUnregister(benchmark::State &state)
             pel::Transaction tx(*conn);
             conn->exec(m.stockBack);
             conn->exec(m.headerOpen);
+            if (kept)
+                conn->exec(m.sumsOut);
             conn->exec(m.finDelete);
             tx.commit();
         }
@@ -254,7 +288,10 @@ void BM_ReferenceMinimalSqlUnregister(benchmark::State &state)
     }
     report(state, statements, items);
 }
-BENCHMARK(BM_ReferenceMinimalSqlUnregister)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReferenceMinimalSqlUnregister)
+    ->ArgsProduct({{1, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
