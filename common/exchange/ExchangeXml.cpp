@@ -246,29 +246,33 @@ ExchangeDocument parseExchangeXml(const QString &text, const ExchangeFormat &for
     return result;
 }
 
-ExchangeDocument parseExchangeXmlBytes(const QByteArray &bytes, const ExchangeFormat &format)
+QString exchangeXmlText(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return parseExchangeXml(QString::fromUtf8(data.mid(3)), format);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
     static const QRegularExpression declared(
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(data.left(256)));
+    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(256)));
     const QString encoding = m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("utf-8");
     for (int cp : {1250, 1251, 1252}) {
         if (encoding == QStringLiteral("windows-%1").arg(cp) || encoding == QStringLiteral("cp%1").arg(cp))
-            return parseExchangeXml(fromCodePage(data, cp), format);
+            return fromCodePage(bytes, cp);
     }
     if (encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8")) {
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(data);
+        const QString text = utf8(bytes);
         if (utf8.hasError())
             throw Error(kNotXml);
-        return parseExchangeXml(text, format);
+        return text;
     }
     if (encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("us-ascii"))
-        return parseExchangeXml(QString::fromLatin1(data), format);
+        return QString::fromLatin1(bytes);
     throw Error(kNotXml);
+}
+
+ExchangeDocument parseExchangeXmlBytes(const QByteArray &bytes, const ExchangeFormat &format)
+{
+    return parseExchangeXml(exchangeXmlText(bytes), format);
 }
 
 ExchangeDocument loadExchangeFile(const QString &fileName, const ExchangeFormat &format)

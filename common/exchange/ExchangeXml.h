@@ -57,7 +57,11 @@ PELCOMMON_EXPORT ExchangeDocument parseExchangeXml(const QString &text, const Ex
 PELCOMMON_EXPORT ExchangeDocument loadExchangeFile(const QString &fileName, const ExchangeFormat &format);
 // Writes the document's XML to a file in windows-1250, replacing it only when complete.
 PELCOMMON_EXPORT void saveExchangeFile(const QString &fileName, const QString &xml);
-// Reads a file's bytes: windows-1250/1251/1252 and UTF-8 as declared (UTF-8 when undeclared).
+// The characters of an exchange file as its encoding declaration (or byte-order mark) says:
+// windows-1250/1251/1252 and UTF-8 (UTF-8 when undeclared); throws pel::Error for an encoding
+// it does not know or bytes that do not decode.
+PELCOMMON_EXPORT QString exchangeXmlText(const QByteArray &bytes);
+// Reads a file's bytes as exchangeXmlText decodes them.
 PELCOMMON_EXPORT ExchangeDocument parseExchangeXmlBytes(const QByteArray &bytes, const ExchangeFormat &format);
 // Writes one document in the layout of the writer: one line, declaration for windows-1250,
 // values escaped ("&", "<", ">", '"'), characters windows-1250 lacks and line breaks and tabs as

@@ -35,6 +35,17 @@ QStringList RawPrinterNames(const IniFile &Settings)
     return names;
 }
 
+QString DefaultRawPrinter()
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QString name;
+    if (cups_dest_t *dest = cupsGetDest(nullptr, nullptr, count, dests))
+        name = QString::fromUtf8(dest->name);
+    cupsFreeDests(count, dests);
+    return name;
+}
+
 bool RawPrintJob(const QString &Printer, const QString &Title, const QByteArray &Data, const IniFile &Settings,
                  QString *Error)
 {

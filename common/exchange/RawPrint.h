@@ -19,6 +19,9 @@ class IniFile;
 // The queues of the print system, then the "RawPrinters" names of Settings.
 PELCOMMON_EXPORT QStringList RawPrinterNames(const IniFile &Settings);
 
+// The print system's default queue; empty when it has none.
+PELCOMMON_EXPORT QString DefaultRawPrinter();
+
 // Sends Data as one raw job named Title. A "RawPrinters" name of Settings appends to its file or
 // writes to its device; any other name is a print-system queue. Returns false with the reason in
 // Error (Serbian) when the job could not be handed over whole.

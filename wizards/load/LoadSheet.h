@@ -1,43 +1,16 @@
 #pragma once
-// The rows of a sheet of an old-format workbook (.xls, through libfreexl) or of a comma-separated
-// text file, the first row naming the columns. Numbers stay numbers; a column whose cells mix
-// numbers and text reads as text throughout.
+// The wizard reads its sheets with the shared reader of pelcommon.
 
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
+#include "exchange/SheetReader.h"
 
 namespace loadwizard {
-
-// A file that is no sheet of the kind its name says, is cut short or too large.
-struct TFormatError
-{
-};
-
-struct TSheet
-{
-    QStringList Columns;             // lower case, trimmed
-    QList<QVector<QVariant>> Rows;   // null for an empty cell
-    int Column(const QString &Name) const { return static_cast<int>(Columns.indexOf(Name)); }
-};
-
-// Files larger than this are refused unread.
-inline constexpr qint64 MaxSheetFileSize = 64LL * 1024 * 1024;
-
-// By the extension (".xls" or ".csv", any case); throws TFormatError.
-TSheet ReadSheet(const QString &FileName);
-TSheet ReadXlsSheet(const QString &FileName);
-TSheet ReadCsvSheet(const QString &FileName);
-// Comma-separated text: quoted fields may hold commas, doubled quotes and line breaks. Throws
-// TFormatError for an unclosed quote.
-QList<QStringList> ParseCsv(const QString &Text);
-
-// A cell as text: whole numbers without a decimal part, others with '.'.
-QString CellText(const QVariant &Value);
-// A cell as a number: numbers as they are, text only when it reads as a number with '.'.
-// Throws TFormatError otherwise.
-double CellNumber(const QVariant &Value);
-
+using pel::CellNumber;
+using pel::CellText;
+using pel::MaxSheetFileSize;
+using pel::ParseCsv;
+using pel::ReadCsvSheet;
+using pel::ReadSheet;
+using pel::ReadXlsSheet;
+using pel::TFormatError;
+using pel::TSheet;
 } // namespace loadwizard

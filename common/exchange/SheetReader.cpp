@@ -1,4 +1,4 @@
-#include "LoadSheet.h"
+#include "SheetReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 
 #include <QMap>
 
-namespace loadwizard {
+namespace pel {
 
 namespace {
 
@@ -305,4 +305,4 @@ TSheet ReadCsvSheet(const QString &FileName)
     return sheet;
 }
 
-} // namespace loadwizard
+} // namespace pel
