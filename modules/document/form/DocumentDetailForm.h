@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -331,6 +332,58 @@ public:
 
     TInvoiceDM &DM() const { return m_dm; }
     IConsole *Console() const;
+
+    // --- file transport, imports, printing, service objects (DocumentDetailTransport.cpp) -----
+    void SaveAsXMLExecute();
+    void XMLLoadExecute();
+    void XLSLoadExecute();
+    void TXTLoadExecute();
+    void TXTCheckExecute();
+    // Enables the transport entries by the document's state (run before the menu opens).
+    void TransportUpdate();
+    // With FTP active: the remote file the user picks, downloaded into the per-user data folder
+    // (FileName its local path), or the text written and uploaded; false when FTP is not active
+    // (the caller uses local files) or a step was cancelled or failed.
+    bool FTPImport(QString &FileName);
+    bool FTPExport(const QString &FileName, const QString &Text);
+    // Items from files (the imports report through message boxes).
+    void LoadXMLInvoice(const QString &XML);
+    void LoadXLSInvoice(const QString &FileName);
+    void LoadTXTInvoice(const QString &FileName);
+    void CheckTXTInvoice(const QString &FileName);
+    // Saves, then prints through the type's PrintDocument.
+    void DocumentPrintExecute();
+    // The title of a print: the print name of the type (or its special names), a blank, the number.
+    QString GetDefDocPrintCaption(const QString &DocType = {}, const QString &Number = {});
+    // Text-mode printing of expanded template lines, and the optional letter replacement.
+    void PrintTextMode(const QStringList &Lines, const QString &DocType, int WarehouseID);
+    QString Convert1250To1252(const QString &Text);
+    // The items the cash register sells, as "bill-pre.cds" in the POS folder.
+    void SendToPOSExecute();
+    // Service objects (reached only with a service module).
+    void AddObjDocItem(int ServiceObjectID, int DocumentID);
+    void SetSrvObjVisibility();
+    void ObjectListExecute();
+    void ObjectListProductExecute();
+    void ObjectAddExecute();
+    void ObjectAddAllExecute();
+    void ObjectAddOneExecute();
+    void ObjectAddMoreExecute();
+    void ObjectAttachExecute();
+    void ObjectAttachAllExecute();
+    void ObjectAttachOneExecute();
+    void ObjectAttachMoreExecute();
+
+    QAction *ObjectList = nullptr;
+    QAction *ObjectListProduct = nullptr;
+    QAction *ObjectAdd = nullptr;
+    QAction *ObjectAddAll = nullptr;
+    QAction *ObjectAddOne = nullptr;
+    QAction *ObjectAddMore = nullptr;
+    QAction *ObjectAttach = nullptr;
+    QAction *ObjectAttachAll = nullptr;
+    QAction *ObjectAttachOne = nullptr;
+    QAction *ObjectAttachMore = nullptr;
 
 protected:
     // Wires the item-entry actions and the form's other actions (DocumentDetailItems.cpp) and the
