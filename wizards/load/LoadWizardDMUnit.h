@@ -11,9 +11,9 @@
 #include "core/CustomDMUnit.h"
 #include "platform/Connection.h"
 
-namespace loadwizard {
+#include "LoadSheet.h"
 
-struct TSheet;
+namespace loadwizard {
 
 struct TTax
 {
