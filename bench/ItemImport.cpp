@@ -207,6 +207,8 @@ int main(int argc, char **argv)
         }
         db.exec(QStringLiteral("INSERT INTO product (productid, code, barcode, name, taxid) VALUES ") + products.join(u','));
         db.exec(QStringLiteral("INSERT INTO productdetail (productid, mass) VALUES ") + details.join(u','));
+        db.exec(QStringLiteral("CREATE TABLE additionaltable_documentitem_pack (documentid INT, productid INT,"
+                               " pack INT, packed CHAR(1), note VARCHAR(50), KEY (documentid, productid))"));
         db.exec(QStringLiteral("INSERT INTO document (documentid, documenttype, number, documentdate, documentcurrency,"
                                " warehouseid, status, docreturn) VALUES (10, 'R', '1/26', '2026-03-05', 'RSD', 1, 'n', 'n')"));
     });

@@ -1612,18 +1612,6 @@ CREATE TABLE `serviceobject` (
   KEY `serviceobject_partnerid` (`partnerid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- owner: document
--- Label counts of the scale-label import, per document and product.
-CREATE TABLE `additionaltable_documentitem_pack` (
-  `additionaltable_documentitem_packid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `documentid` INT NOT NULL DEFAULT 0,
-  `productid` INT NOT NULL DEFAULT 0,
-  `pack` INT NOT NULL DEFAULT 0,
-  `packflag` CHAR(1) NOT NULL DEFAULT 'n',
-  `packnote` VARCHAR(255) DEFAULT NULL,
-  KEY `additionaltable_documentitem_pack_document_product` (`documentid`, `productid`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
 -- owner: service
 CREATE TABLE `serviceobjectdocument` (
   `serviceobjectdocumentid` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

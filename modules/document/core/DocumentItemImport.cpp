@@ -70,8 +70,8 @@ private:
     pel::DataSet &m_items;
 };
 
-// The pack rows of scale labels, written in one transaction at the end of the file (also when
-// a line stops it). A raise applies to the rows made before it, so raises are written before a
+// The pack rows of scale labels, kept only where the installation has its pack table, written in
+// one transaction at the end of the file (also when a line stops it). A raise applies to the rows made before it, so raises are written before a
 // later new row of the same product.
 class PackRows
 {
@@ -93,8 +93,8 @@ public:
         for (const auto &[product, raise] : std::as_const(m_ops)) {
             pel::SqlParams params{{QStringLiteral("document"), DocumentID}, {QStringLiteral("product"), product}};
             if (raise == 0) {
+                // The installation's own table: its columns by position, the last one left empty.
                 Connection.exec(QStringLiteral("INSERT INTO additionaltable_documentitem_pack"
-                                               " (documentid, productid, pack, packflag, packnote)"
                                                " VALUES (:document, :product, 1, 'n', NULL)"),
                                 params);
                 continue;
@@ -394,6 +394,7 @@ void TDocumentItemImport::LoadTXTInvoice(const QString &FileName)
     const int documentID = m_dm.DocumentZQ->fieldByName(QStringLiteral("documentid")).asInteger();
     QStringList notAdded;
     PackRows packs;
+    const bool packTable = m_dm.TableExists(QStringLiteral("additionaltable_documentitem_pack"));
     bool failed = false;
     {
         ItemsBusyScope busy(items);
@@ -448,7 +449,8 @@ void TDocumentItemImport::LoadTXTInvoice(const QString &FileName)
                         grow(*it, LabelPieces(entry.Quantity, matcher.Mass(itemProduct)));
                         f.kasaPLU->setValue(f.kasaPLU->asInteger() + 1);
                         items.post();
-                        packs.Raise(itemProduct);
+                        if (packTable)
+                            packs.Raise(itemProduct);
                         used = true;
                     } else if ((product = matcher.ByBarcodePattern(entry.Code, entry.Code)) > 0) {
                         quantity = LabelPieces(entry.Quantity, matcher.Mass(product));
@@ -472,7 +474,8 @@ void TDocumentItemImport::LoadTXTInvoice(const QString &FileName)
                         byProduct.insert(product, at);
                     if (entry.Form == TLineForm::ScaleLabel && !entry.Serial.isEmpty()) {
                         linkServiceObject(product, f.productname->asString(), entry.Serial);
-                        packs.Add(product);
+                        if (packTable)
+                            packs.Add(product);
                         items.gotoBookmark(at);
                         items.edit();
                         f.kasaPLU->setValue(1);

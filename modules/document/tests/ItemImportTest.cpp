@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         conn = pel::Connection::fromDatabase(connection());
         for (const char *t : {"document", "documentitem", "product", "productdetail", "warehouse", "ini", "partner",
-                              "partneraddress", "tax", "additionaltable_documentitem_pack"})
+                              "partneraddress", "tax"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec(S("INSERT INTO warehouse (warehouseid, name, pricetype, warehousecurrency) VALUES"
                     " (1, 'Centrala', 'v', 'RSD'), (2, 'Radnja', 'm', 'RSD')"));
@@ -205,6 +205,9 @@ TEST_F(ItemImportTest, BadLineStopsTheImportAndKeepsWhatCameBefore)
 TEST_F(ItemImportTest, ScaleLabelsCountPiecesAndPacks)
 {
     withProducts();
+    // An installation that keeps label counts has its own pack table.
+    db().exec(S("CREATE TABLE additionaltable_documentitem_pack (documentid INT, productid INT, pack INT,"
+                " packed CHAR(1), note VARCHAR(50))"));
     // 1 kg of a product of 0.25 kg: 4 pieces; the serial number makes a pack row, the next label
     // of the same barcode raises it.
     const QByteArray lines = label("860012345678", "001000", "S0001") + "\n" + label("860012345678", "001000", "S0002")
@@ -225,6 +228,14 @@ TEST_F(ItemImportTest, ScaleLabelsCountPiecesAndPacks)
     // A bare barcode is a label without a weight for the import.
     import->LoadTXTInvoice(file("x.txt", "8600123456789\n"));
     EXPECT_EQ(messages(), "Pogrešan format datoteke!");
+    db().exec(S("DROP TABLE additionaltable_documentitem_pack"));
+
+    // Without the table the labels still come in; there are no counts to keep.
+    dialogs.clear();
+    dm->OpenDocumentData(10);
+    import->LoadTXTInvoice(file("w2.txt", label("860012345678", "002000", "S0003")));
+    EXPECT_EQ(items(), (QStringList{S("1:8600001:2:0"), S("5:860012345678:2:50")}));
+    EXPECT_TRUE(dialogs.calls().isEmpty()) << messages();
 }
 
 TEST_F(ItemImportTest, CheckListsWhatDiffersAndChangesNothing)
