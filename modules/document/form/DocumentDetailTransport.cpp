@@ -125,8 +125,6 @@ void TDocumentDetailForm::SetupTransportActions()
     connect(TXTCheck, &QAction::triggered, this, pel::Command([this] { TXTCheckExecute(); }));
     connect(SendToPOS, &QAction::triggered, this, pel::Command([this] { SendToPOSExecute(); }));
     connect(TransportPM, &QMenu::aboutToShow, this, [this] { TransportUpdate(); });
-    // Printing saves the document first; the plain connection made with the widgets goes.
-    disconnect(DocumentPrint, &QAction::triggered, this, nullptr);
     connect(DocumentPrint, &QAction::triggered, this, pel::Command([this] { DocumentPrintExecute(); }));
 
     const auto action = [this](QAction *&a, const char *name, const char *caption, void (TDocumentDetailForm::*run)()) {
