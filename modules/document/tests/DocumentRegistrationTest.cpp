@@ -863,6 +863,34 @@ TEST_F(RegistrationTest, AdvancesMustShareThePartner)
     EXPECT_FALSE(registration->CheckAdvance());
     EXPECT_EQ(dialogs.messages(), QStringList{S(ADVANCE_DOC_PARTNER_WRN)});
 
+    // Input documents and their input advances, both ways.
+    const int receipt = document("K", 1);
+    const int inputAdvance = document("Q", 0);
+    db().exec(QStringLiteral("UPDATE document SET partnerid = 6 WHERE documentid = %1").arg(inputAdvance));
+    db().exec(QStringLiteral("INSERT INTO documentdoc (documentid, relateddocumentid) VALUES (%1, %2)").arg(inputAdvance).arg(receipt));
+    open(receipt);
+    EXPECT_FALSE(registration->CheckInAdvance());
+    open(inputAdvance);
+    EXPECT_FALSE(registration->CheckInAdvance());
+    db().exec(QStringLiteral("UPDATE document SET partnerid = 5 WHERE documentid = %1").arg(inputAdvance));
+    open(inputAdvance);
+    EXPECT_TRUE(registration->CheckInAdvance());
+
+    // A reservation already copied into an invoice asks before every further copy; No stops.
+    const int reservation = document("E", 0);
+    document("R", -1, QStringLiteral(", reservationid"), QStringLiteral(", %1").arg(reservation));
+    document("R", -1, QStringLiteral(", reservationid"), QStringLiteral(", %1").arg(reservation));
+    dialogs.clear();
+    dialogs.answer(pel::mrYes);
+    dialogs.answer(pel::mrYes);
+    EXPECT_TRUE(registration->CheckReservationInvoice(reservation));
+    EXPECT_EQ(dialogs.messages(), (QStringList{S(RESERV_COPY_WRN), S(RESERV_COPY_WRN)}));
+    dialogs.clear();
+    dialogs.answer(pel::mrNo);
+    EXPECT_FALSE(registration->CheckReservationInvoice(reservation));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(registration->CheckReservationInvoice(reservation + 1000));
+
     // The unlinked advances of a partner: all of them, or those a bank item paid.
     const int loose = document("A", 0);
     db().exec(QStringLiteral("UPDATE document SET partnerid = 6 WHERE documentid = %1").arg(loose));
