@@ -979,8 +979,9 @@ void TDocumentDetailForm::ShowHeader()
     if (!header.isActive() || header.isEmpty())
         return;
     m_showing = true;
+    // A date the user is typing is not the header's yet: it stays as typed until it is taken.
     const auto show = [](QLineEdit *Edit, const QString &Text) {
-        if (Edit->text() != Text && !Edit->hasFocus())
+        if (Edit->text() != Text && !Edit->isModified())
             Edit->setText(Text);
     };
     const auto date = [this](const char *Field) {
@@ -1006,9 +1007,12 @@ void TDocumentDetailForm::StoreDate(QLineEdit *Edit, const char *Field)
     const QString text = Edit->text().trimmed();
     pel::Field &f = HeaderField(Field);
     const QString stored = f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (text == stored)
+    if (text == stored) {
+        Edit->setModified(false);
         return;
+    }
     const QDate d = readDate(text);
+    Edit->setModified(false);
     if (!d.isValid() && !text.isEmpty()) {
         Edit->setText(stored);
         throw pel::Error(pel::Format(QStringLiteral("\"%s\" nije ispravan datum."), {text}));
@@ -1023,10 +1027,12 @@ void TDocumentDetailForm::StoreDate(QLineEdit *Edit, const char *Field)
 void TDocumentDetailForm::ConnectHeaderEdits()
 {
     connect(NumberDBE, &QLineEdit::textEdited, this, pel::Command([this](const QString &Text) {
+        NumberDBE->setModified(false); // taken at once
         EditHeader();
         HeaderField("number").setValue(Text);
     }));
     connect(CommentDBE, &QLineEdit::textEdited, this, pel::Command([this](const QString &Text) {
+        CommentDBE->setModified(false);
         EditHeader();
         HeaderField("comment").setValue(Text);
     }));
@@ -1034,6 +1040,10 @@ void TDocumentDetailForm::ConnectHeaderEdits()
             [this](const QString &Text) { SetHint(NumberDBE, QStringLiteral("Broj"), Text); });
     connect(CommentDBE, &QLineEdit::textChanged, this,
             [this](const QString &Text) { SetHint(CommentDBE, QStringLiteral("Komentar"), Text); });
+    // Typing into a date puts the header into edit at once, as every data-aware edit does (Apply
+    // is enabled); the date itself is taken when the edit is left or the document saved.
+    for (QLineEdit *date : {DateDBE, ValuteDateDBE, IssueDateDBE})
+        connect(date, &QLineEdit::textEdited, this, pel::Command([this] { EditHeader(); }));
     connect(DateDBE, &QLineEdit::editingFinished, this, pel::Command([this] { StoreDate(DateDBE, "documentdate"); }));
     connect(ValuteDateDBE, &QLineEdit::editingFinished, this,
             pel::Command([this] { StoreDate(ValuteDateDBE, "valutedate"); }));

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/DBIniFiles.h"
 #include "core/PelConstUtils.h"
@@ -361,4 +362,37 @@ TEST_F(DocumentHeaderTest, AnInvoiceNamesThePartnersOpenAdvances)
     form->InvoicePartnerExecute();
     EXPECT_EQ(form->PartnerDBE->toolTip(), QStringLiteral("Partner\r\nKupac d.o.o.\r\n") + caption + QStringLiteral(" AV-1"));
     EXPECT_EQ(form->PartnerDBE->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+TEST_F(DocumentHeaderTest, TypedValuesGoIntoTheHeader)
+{
+    const int id = storedDocument();
+    TTestDocumentForm *form = openForm(id);
+    form->NumberDBE->selectAll();
+    QTest::keyClicks(form->NumberDBE, QStringLiteral("99/25"));
+    EXPECT_EQ(field(*dm, "number"), QStringLiteral("99/25"));
+    EXPECT_EQ(form->NumberDBE->toolTip(), QStringLiteral("Broj\r\n99/25"));
+
+    // A date still being typed is taken by Apply; one that is no date is refused and shown again
+    // as stored.
+    struct Case
+    {
+        QString typed;
+        QDate stored;
+        bool refused;
+    };
+    for (const Case &c : {Case{QStringLiteral("15.04.2025"), QDate(2025, 4, 15), false},
+                          Case{QStringLiteral("1.5.2025."), QDate(2025, 5, 1), false},
+                          Case{QStringLiteral("32.13.2025"), QDate(2025, 5, 1), true}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.clear();
+        form->ValuteDateDBE->selectAll();
+        QTest::keyClicks(form->ValuteDateDBE, c.typed);
+        form->CustomApply->trigger();
+        EXPECT_EQ(stored(id, "valutedate").toDate(), c.stored);
+        EXPECT_EQ(dialogs.messages(),
+                  c.refused ? QStringList{QStringLiteral("\"32.13.2025\" nije ispravan datum.")} : QStringList{});
+        EXPECT_EQ(form->ValuteDateDBE->text(), c.stored.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    EXPECT_EQ(stored(id, "number").toString(), QStringLiteral("99/25"));
 }
