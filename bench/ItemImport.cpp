@@ -77,10 +77,10 @@ struct Files
         f.open(QIODevice::WriteOnly);
         for (int i = 0; i < kLines; ++i) {
             const int product = 1 + (i * 7) % kProducts;
-            f.write(QStringLiteral("L01%1000000%2  S%3\r\n")
-                        .arg(barcodePrefix(product))
-                        .arg(250 + i % 900, 6, 10, QLatin1Char('0'))
-                        .arg(i % 10000, 4, 10, QLatin1Char('0'))
+            // Characters 4-15 the barcode, 21-26 the grams, 29-33 the serial number.
+            f.write((QStringLiteral("L01") + barcodePrefix(product) + QStringLiteral("00000")
+                     + QStringLiteral("%1").arg(250 + i % 900, 6, 10, QLatin1Char('0')) + QStringLiteral("  S")
+                     + QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')) + QStringLiteral("\r\n"))
                         .toLatin1());
         }
         sheet = dir.filePath(QStringLiteral("stavke.xls"));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <optional>
 
@@ -89,20 +90,36 @@ public:
         m_raises.clear();
         if (m_ops.isEmpty())
             return;
+        // Runs of new rows go in as multi-row INSERTs, runs of raises as one UPDATE per size of
+        // raise; only whole numbers go into the text.
         pel::Transaction transaction(Connection);
-        for (const auto &[product, raise] : std::as_const(m_ops)) {
-            pel::SqlParams params{{QStringLiteral("document"), DocumentID}, {QStringLiteral("product"), product}};
-            if (raise == 0) {
-                // The installation's own table: its columns by position, the last one left empty.
-                Connection.exec(QStringLiteral("INSERT INTO additionaltable_documentitem_pack"
-                                               " VALUES (:document, :product, 1, 'n', NULL)"),
-                                params);
-                continue;
+        qsizetype at = 0;
+        while (at < m_ops.size()) {
+            const bool inserts = m_ops[at].second == 0;
+            qsizetype end = at;
+            while (end < m_ops.size() && (m_ops[end].second == 0) == inserts)
+                ++end;
+            if (inserts) {
+                for (qsizetype from = at; from < end; from += 1000) {
+                    QStringList rows;
+                    for (qsizetype i = from; i < std::min(end, from + 1000); ++i)
+                        rows << QStringLiteral("(%1, %2, 1, 'n', NULL)").arg(DocumentID).arg(m_ops[i].first);
+                    // The installation's own table: its columns by position, the last one left empty.
+                    Connection.exec(QStringLiteral("INSERT INTO additionaltable_documentitem_pack VALUES ")
+                                    + rows.join(QLatin1Char(',')));
+                }
+            } else {
+                QMap<int, QStringList> bySize;
+                for (qsizetype i = at; i < end; ++i)
+                    bySize[m_ops[i].second] << QString::number(m_ops[i].first);
+                for (auto it = bySize.cbegin(); it != bySize.cend(); ++it)
+                    Connection.exec(QStringLiteral("UPDATE additionaltable_documentitem_pack SET pack = pack + %1"
+                                                   " WHERE documentid = %2 AND productid IN (%3)")
+                                        .arg(it.key())
+                                        .arg(DocumentID)
+                                        .arg(it.value().join(QLatin1Char(','))));
             }
-            params.insert(QStringLiteral("raise"), raise);
-                Connection.exec(QStringLiteral("UPDATE additionaltable_documentitem_pack SET pack = pack + :raise"
-                                               " WHERE documentid = :document AND productid = :product"),
-                                params);
+            at = end;
         }
         transaction.commit();
         m_ops.clear();
