@@ -339,3 +339,46 @@ TEST_F(ItemImportTest, XmlWithADateOfAnotherLengthIsRefused)
     EXPECT_EQ(dm->DocumentZQ->fieldByName(QStringLiteral("warehouseid")).asInteger(), 1);
     EXPECT_TRUE(items().isEmpty());
 }
+
+TEST_F(ItemImportTest, XmlPricesByDocumentType)
+{
+    withProducts();
+    struct Case
+    {
+        const char *type;
+        const char *item;
+        double price, price2, intax, rebate;
+        const char *rebateType;
+    } cases[] = {
+        // A receipt without price2 takes the card's price; the input tax from the file's tax.
+        {"C", "<productprice>8</productprice><producttaxpercent>10</producttaxpercent>", 8, 10, 10, 0, "P"},
+        // A transfer with a negative margin turns the difference into a rebate per unit.
+        {"I", "<productprice>8</productprice><productprice2>10</productprice2><productmarginevalue>-1"
+              "</productmarginevalue>", 8, 10, 20, -2, "I"},
+        // Retail: the gross price2 without the card's tax.
+        {"M", "<productprice>99</productprice><productprice2>12</productprice2>", 10, 0, 0, 0, "P"},
+        // An input invoice takes no price from the file.
+        {"U", "<productprice>8</productprice><productprice2>9</productprice2>", 0, 0, 0, 0, "P"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        db().exec(QStringLiteral("UPDATE document SET documenttype = '%1', inwarehouseid = 2 WHERE documentid = 11")
+                      .arg(QLatin1String(c.type)));
+        dm->OpenDocumentData(11);
+        host->Refresh();
+        dialogs.clear();
+        import->LoadXMLInvoice(invoiceXml(QString(), S("<item><productcode>A17</productcode><productquantity>1"
+                                                       "</productquantity>")
+                                                         + QString::fromLatin1(c.item) + S("</item>")));
+        pel::DataSet &d = *dm->DocumentItemZQ;
+        ASSERT_EQ(d.recordCount(), 1) << messages();
+        d.first();
+        auto value = [&](const char *f) { return d.fieldByName(QLatin1String(f)).asFloat(); };
+        EXPECT_DOUBLE_EQ(value("price"), c.price);
+        EXPECT_DOUBLE_EQ(value("price2"), c.price2);
+        if (QByteArray("CI").contains(c.type[0]))
+            EXPECT_DOUBLE_EQ(value("intax"), c.intax);
+        EXPECT_DOUBLE_EQ(value("rebate"), c.rebate);
+        EXPECT_EQ(d.fieldByName(QStringLiteral("rebatetype")).asString().toStdString(), c.rebateType);
+    }
+}
