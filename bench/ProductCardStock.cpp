@@ -76,7 +76,7 @@ void BM_ReferenceGroupedStockSum(benchmark::State &state)
         const pel::SqlRows rows = c.select(
             QStringLiteral("SELECT d.warehouseid, SUM(IF(d.direction = 1, di.quantity, 0)) -"
                            " SUM(IF(d.direction = -1, di.quantity, 0)) FROM documentitem AS di JOIN document AS d"
-                           " ON d.documentid = di.documentid WHERE di.productid = :p AND d.status = 'p'"
+                           " ON d.documentid = di.documentid WHERE di.productid = 1 AND d.status = 'p'"
                            " GROUP BY d.warehouseid"));
         double total = 0;
         for (const pel::SqlRow r : rows)
