@@ -2,11 +2,11 @@
 // document items spread over 10 warehouses (10,000 documents of 100 items each, receipts and
 // sales alternating), stocked in all 10 warehouses with the amounts the documents give.
 //
-// Measured: the card opened over the product until it is shown (the check recomputes every
-// warehouse's stock from the documents in one grouped statement and writes nothing, since the
-// stored amounts agree). References in the same run: the bare grouped stock sum of the product
-// fetched through the connection, and reading the product row. Time and statements sent are
-// reported.
+// Measured: the stock check alone and the card opened over the product until it is shown (the
+// check recomputes every warehouse's stock from the documents in one grouped statement and writes
+// nothing, since the stored amounts agree). References in the same run: the bare grouped stock
+// sum of the product fetched through the connection, the bare count of its items (the floor of
+// any pass over them), reading the product row and the card opened with the check off. Time and statements sent are reported.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ProductCardServices.h"
 #include "ProductDMUnit.h"
 #include "ProductDetailUnit.h"
 #include "TestDatabase.h"
@@ -95,23 +96,58 @@ void BM_ReferenceProductRow(benchmark::State &state)
 }
 BENCHMARK(BM_ReferenceProductRow)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCardWithStockCheck(benchmark::State &state)
+// The floor: the server only counting the product's items through their index.
+void BM_ReferenceItemCount(benchmark::State &state)
 {
-    measure(state, [](pel::Connection &) {
-        pel::Query &q = *g_dm->ProductZQ;
-        q.close();
-        q.setSql(g_dm->EmptyProductSQL().replace(QStringLiteral("p.productid = -1"),
-                                                 QStringLiteral("p.productid = %1").arg(kHot)));
-        q.open();
-        auto card = std::make_unique<product::TProductDetailForm>(*g_dm, nullptr);
-        card->show();
-        QApplication::processEvents();
-        const double free = g_dm->ProductWarehouseZQ->recordCount();
-        card.reset();
-        return free;
+    measure(state, [](pel::Connection &c) {
+        return c.select(QStringLiteral("SELECT COUNT(*) FROM documentitem WHERE productid = :p"), {{QStringLiteral("p"), kHot}})
+            .value(0, 0)
+            .toDouble();
     });
 }
+BENCHMARK(BM_ReferenceItemCount)->Unit(benchmark::kMillisecond);
+
+// The check alone: the stored amounts of the 10 warehouses against the documents.
+void BM_StockCheckAlone(benchmark::State &state)
+{
+    QHash<int, double> stored;
+    for (int w = 1; w <= 10; ++w)
+        stored.insert(w, 100000);
+    measure(state, [&stored](pel::Connection &c) {
+        return double(product::TProductCardService(c).RecomputeStock(kHot, stored));
+    });
+}
+BENCHMARK(BM_StockCheckAlone)->Unit(benchmark::kMillisecond);
+
+double openCard(bool Check)
+{
+    g_dm->Options.CheckProductAmounts = Check;
+    pel::Query &q = *g_dm->ProductZQ;
+    q.close();
+    q.setSql(g_dm->EmptyProductSQL().replace(QStringLiteral("p.productid = -1"),
+                                             QStringLiteral("p.productid = %1").arg(kHot)));
+    q.open();
+    auto card = std::make_unique<product::TProductDetailForm>(*g_dm, nullptr);
+    card->show();
+    QApplication::processEvents();
+    const double rows = g_dm->ProductWarehouseZQ->recordCount();
+    card.reset();
+    g_dm->Options.CheckProductAmounts = true;
+    return rows;
+}
+
+void BM_OpenCardWithStockCheck(benchmark::State &state)
+{
+    measure(state, [](pel::Connection &) { return openCard(true); });
+}
 BENCHMARK(BM_OpenCardWithStockCheck)->Unit(benchmark::kMillisecond);
+
+// Reference: the same card with the check off.
+void BM_OpenCardWithoutCheck(benchmark::State &state)
+{
+    measure(state, [](pel::Connection &) { return openCard(false); });
+}
+BENCHMARK(BM_OpenCardWithoutCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

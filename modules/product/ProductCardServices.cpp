@@ -112,21 +112,28 @@ QHash<int, double> TProductCardService::RegisteredStock(int ProductID, const QLi
     // Each document counts for its own warehouse and, when another, its receiving warehouse: an
     // item comes in with direction 1 or as an internal transfer into that warehouse, and goes
     // out with direction -1 from the document's own warehouse. Only warehouses that exist count.
+    // The own-warehouse side first sums the product's items per document straight from the
+    // (productid, documentid, quantity) index, so the document conditions are weighed once per
+    // document rather than once per item; the receiving side reaches only the transfers through
+    // their own index and stays per item. Quantities are decimals, so summing in two steps gives
+    // the same amounts.
     const QString ids = idList(WarehouseIDs);
-    const QString where = QStringLiteral(
-        "d.documenttype IN ('R','K','V','L','F','T','G','M','I','C','W') AND d.status = 'p' AND di.productid = :p");
+    const QString documents = QStringLiteral(
+        "d.documenttype IN ('R','K','V','L','F','T','G','M','I','C','W') AND d.status = 'p'");
     const QString sql = QStringLiteral(
-        "SELECT s.wid, SUM(s.incoming) - SUM(s.outgoing) AS amount FROM ("
-        "SELECT d.warehouseid AS wid, IF(d.direction = 1 OR (d.documenttype = 'I' AND d.inwarehouseid = d.warehouseid), "
-        "di.quantity, 0) AS incoming, IF(d.direction = -1, di.quantity, 0) AS outgoing "
-        "FROM documentitem AS di JOIN document AS d ON di.documentid = d.documentid "
-        "WHERE %1 AND d.warehouseid IN (%2) "
+        "SELECT s.wid, SUM(s.amount) AS amount FROM ("
+        "SELECT d.warehouseid AS wid, SUM(IF(d.direction = 1 OR (d.documenttype = 'I' AND d.inwarehouseid = d.warehouseid), "
+        "x.quantity, 0)) - SUM(IF(d.direction = -1, x.quantity, 0)) AS amount "
+        "FROM (SELECT documentid, SUM(quantity) AS quantity FROM documentitem WHERE productid = :p GROUP BY documentid) AS x "
+        "JOIN document AS d ON d.documentid = x.documentid "
+        "WHERE %1 AND d.warehouseid IN (%2) GROUP BY d.warehouseid "
         "UNION ALL "
-        "SELECT d.inwarehouseid AS wid, IF(d.direction = 1 OR d.documenttype = 'I', di.quantity, 0) AS incoming, 0 AS outgoing "
+        "SELECT d.inwarehouseid, SUM(IF(d.direction = 1 OR d.documenttype = 'I', di.quantity, 0)) "
         "FROM documentitem AS di JOIN document AS d ON di.documentid = d.documentid "
-        "WHERE %1 AND d.inwarehouseid IN (%2) AND (d.warehouseid IS NULL OR d.warehouseid <> d.inwarehouseid)"
+        "WHERE %1 AND di.productid = :p AND d.inwarehouseid IN (%2) AND (d.warehouseid IS NULL OR d.warehouseid <> d.inwarehouseid) "
+        "GROUP BY d.inwarehouseid"
         ") AS s JOIN warehouse AS w ON w.warehouseid = s.wid GROUP BY s.wid")
-                            .arg(where, ids);
+                            .arg(documents, ids);
     for (const pel::SqlRow r : m_connection.select(sql, {{QStringLiteral("p"), ProductID}}))
         result.insert(r[0].toInt(), r[1].isNull() ? 0.0 : r[1].toDouble());
     return result;
