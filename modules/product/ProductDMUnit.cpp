@@ -722,10 +722,15 @@ bool TProductDM::PreceptExist(const QString &Kind, int ID)
 
 QString TProductDM::DefaultFileFolder(const QString &Name)
 {
+    return DefaultFileFolder(Name, QCoreApplication::applicationDirPath());
+}
+
+QString TProductDM::DefaultFileFolder(const QString &Name, const QString &ProgramDir)
+{
     // Beside the program where it may write there, else in the user's own data folder.
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programDir).isWritable())
-        return programDir + QLatin1Char('/') + Name;
+    const QFileInfo program(ProgramDir);
+    if (program.isWritable())
+        return ProgramDir + QLatin1Char('/') + Name;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + Name;
 }
 

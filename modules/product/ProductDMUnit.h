@@ -74,6 +74,8 @@ public:
     bool PreceptExist(const QString &Kind, int ID);
     // The folder of the pictures or scanned documents when the settings name none.
     static QString DefaultFileFolder(const QString &Name);
+    // The same for a program installed in ProgramDir.
+    static QString DefaultFileFolder(const QString &Name, const QString &ProgramDir);
     QString GetProductImageDir();
     void SetProductImageDir(const QString &Dir);
     QString GetProductImageFilePath(int ProductID);

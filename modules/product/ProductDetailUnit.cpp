@@ -1656,10 +1656,8 @@ void TProductDetailForm::MoveOperation(int Direction)
     wo.edit();
     sort.setValue(theirs);
     wo.post();
-    const QVariant key = wo.fieldByName(QStringLiteral("productworkingoperationid")).value();
     wo.setSort(QStringLiteral("sort"));
     wo.setRecNo(to);
-    Q_UNUSED(key);
     UpdateActions();
 }
 

@@ -8,6 +8,7 @@
 #include "core/CommonResourceStringUnit.h"
 #include "forms/RunCommand.h"
 #include "platform/DataSetModel.h"
+#include "platform/Field.h"
 #include "platform/Query.h"
 #include "plugin/IConsole.h"
 #include "plugin/ProductIntf.h"
@@ -88,7 +89,12 @@ void TProductPackagingForm::AddPackagingExecute()
     q.fieldByName(QStringLiteral("packagingid")).setValue(desc.ProductID);
     q.fieldByName(QStringLiteral("productamount")).setValue(1);
     q.fieldByName(QStringLiteral("packagingamount")).setValue(1);
-    q.fieldByName(QStringLiteral("name")).setValue(desc.Name);
+    // The name is shown read-only in the grid; only the program fills it in.
+    pel::Field &name = q.fieldByName(QStringLiteral("name"));
+    const bool locked = name.isReadOnly();
+    name.setReadOnly(false);
+    name.setValue(desc.Name);
+    name.setReadOnly(locked);
     q.post();
 }
 

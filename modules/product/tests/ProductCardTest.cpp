@@ -10,23 +10,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <iostream>
 
+#include "../../../common/plugin/tests/FakeConsole.h"
 #include "ModalDialogs.h"
 #include "ProductFixture.h"
 
 #include "core/CommonResourceStringUnit.h"
+#include "forms/ValueListEditor.h"
 #include "platform/DataSetModel.h"
 #include "platform/Field.h"
+#include "plugin/CurrencyIntf.h"
 
 #include "AlterProductUnit.h"
+#include "AttributeUnit.h"
 #include "GetProductUnit.h"
+#include "PWODescEditorUnit.h"
 #include "ProductCardServices.h"
 #include "ProductDetailUnit.h"
+#include "ProductNavigatorUnit.h"
 #include "ProductPackagingUnit.h"
+#include "ProductResourceStrings.h"
+#include "TaxUnit.h"
 
 using namespace product;
 
@@ -41,6 +55,32 @@ const QString kInactiveStock =
     QString::fromUtf8("Ne možete deaktivirati ovaj proizvod, jer su količine u magacinima različite od nule.");
 const QString kCategoryRequired =
     QString::fromUtf8("Kategorija proizvoda je obavezna! Molimo definišite najmanje jednu kategoriju proizvoda.");
+const QString kMoreAttributes = QString::fromUtf8("Da li želite da dodate još atributa?");
+
+// The documents module as the card's currency buttons see it: its picker answers with `code`.
+class FakeCurrency : public TInterfacedObject, public ICurrency
+{
+public:
+    bool QueryInterface(const TGUID &IID, void **Obj) override
+    {
+        if (IID == ICurrency::IID)
+            return pel::provide<ICurrency>(this, Obj);
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+    bool GetCurrency(QString &Code) override
+    {
+        if (code.isEmpty())
+            return false;
+        Code = code;
+        return true;
+    }
+    bool GetDefaultCurrency(QString &) override { return false; }
+    bool GetExchangeList(int &) override { return false; }
+    bool GetCurrencyExchangeRate(int, const QString &, const QString &, double &) override { return false; }
+    void ShowCurrencyExchangeRates(int) override {}
+
+    QString code;
+};
 
 } // namespace
 
@@ -93,6 +133,11 @@ protected:
             std::cerr << "messages: " << dialogs.messages().join(QStringLiteral(" | ")).toStdString() << "\n";
         if (m_card)
             delete m_card.data();
+        if (dm)
+            dm->Console = nullptr;
+        if (m_console)
+            m_console->modules.clear();
+        m_console.reset();
         ProductTest::TearDown();
     }
 
@@ -128,7 +173,29 @@ protected:
 
     QVariant value(const QString &sql) { return conn->scalar(sql); }
 
+    // Runs the search panel of an open product picker for a name and confirms the first row.
+    static void pickByName(TGetProductForm &form, const QString &name)
+    {
+        for (const QString &key : form.FNavigator->SearchVLE->keys())
+            if (key != QString::fromUtf8(SRC_WAREHOUSE))
+                form.FNavigator->SearchVLE->setValue(key, QString());
+        form.FNavigator->SearchVLE->setValue(QString::fromUtf8(SRC_NAME), name);
+        form.FNavigator->FindButtonClick();
+        form.OKButtonClick();
+    }
+
+    // A console with the card's print wizards recorded; the data module is detached again at the end.
+    FakeConsole &console()
+    {
+        if (!m_console) {
+            m_console = pel::IntfPtr<FakeConsole>(new FakeConsole);
+            dm->Console = m_console.get();
+        }
+        return *m_console;
+    }
+
     QPointer<TProductDetailForm> m_card;
+    pel::IntfPtr<FakeConsole> m_console;
     int m_tax = 0;
 };
 
@@ -485,4 +552,296 @@ TEST_F(ProductCardTest, DescriptiveAttributeOffersTheValuesStoredForItsText)
     };
     EXPECT_EQ(offered(QStringLiteral("Boja")), (QStringList{QStringLiteral("Crvena"), QStringLiteral("Plava")}));
     EXPECT_EQ(offered(QStringLiteral("Uku's")), QStringList{QStringLiteral("Slatko")});
+}
+
+TEST_F(ProductCardTest, PackagingIsAddedOnceAndSavedWithTheCard)
+{
+    const int beer = product(QStringLiteral("Pivo"));
+    const int crate = product(QStringLiteral("Gajba"));
+    TProductDetailForm *card = open(beer);
+    int pickers = 0;
+    int rowsAfterTwoAdds = -1;
+    {
+        ModalDialogWatcher watcher([&](QDialog &d) {
+            if (auto *picker = qobject_cast<TGetProductForm *>(&d)) {
+                ++pickers;
+                pickByName(*picker, QStringLiteral("Gajba"));
+            } else if (auto *form = qobject_cast<TProductPackagingForm *>(&d)) {
+                // The same packaging chosen twice is listed once.
+                form->AddPackagingExecute();
+                form->AddPackagingExecute();
+                rowsAfterTwoAdds = dm->ProductPackagingZQ->recordCount();
+            }
+        });
+        card->Packaging();
+    }
+    EXPECT_EQ(pickers, 2);
+    EXPECT_EQ(rowsAfterTwoAdds, 1);
+    // The card saved the row under its own product although the picker moved the product list.
+    const pel::SqlRows rows = conn->select(
+        QStringLiteral("SELECT productid, packagingid, productamount, packagingamount FROM productpackaging"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, 0).toInt(), beer);
+    EXPECT_EQ(rows.value(0, 1).toInt(), crate);
+    EXPECT_DOUBLE_EQ(rows.value(0, 2).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(rows.value(0, 3).toDouble(), 1);
+    EXPECT_TRUE(m_card.isNull() || !m_card->isVisible());
+}
+
+TEST_F(ProductCardTest, AttributeLoopFillsOneRowUpToFivePositions)
+{
+    const int p = product(QStringLiteral("Majica"));
+    conn->exec(QStringLiteral("DELETE FROM attributepr"));
+    struct Choice
+    {
+        QString attribute, value;
+        int attributeID = 0, valueID = 0;
+    };
+    QList<Choice> choices;
+    for (const auto &[name, value] : {std::pair{"Boja", "Plava"}, std::pair{"Veličina", "XL"}}) {
+        Choice c{QString::fromUtf8(name), QString::fromUtf8(value)};
+        conn->exec(QStringLiteral("INSERT INTO attributepr (attribute, sort, required) VALUES (:a, 1, 'y')"),
+                   {{QStringLiteral("a"), c.attribute}});
+        c.attributeID = static_cast<int>(conn->lastInsertId());
+        conn->exec(QStringLiteral("INSERT INTO attributeprvalue (attributeprid, attributevalue, sort) VALUES (:a, :v, 1)"),
+                   {{QStringLiteral("a"), c.attributeID}, {QStringLiteral("v"), c.value}});
+        c.valueID = static_cast<int>(conn->lastInsertId());
+        choices << c;
+    }
+    TProductDetailForm *card = open(p);
+    // Each picker in turn takes the next script entry: a choice's index, or -1 to cancel it.
+    auto run = [&](QList<int> script) {
+        ModalDialogWatcher watcher([&](QDialog &d) {
+            auto *form = qobject_cast<TAttributeForm *>(&d);
+            if (!form || script.isEmpty())
+                return;
+            const int i = script.takeFirst();
+            if (i < 0)
+                return; // left open: the watcher cancels it
+            ASSERT_TRUE(dm->AttributePrZQ->locate(QStringLiteral("attributeprid"), choices[i].attributeID));
+            ASSERT_TRUE(dm->AttributePrValueZQ->locate(QStringLiteral("attributeprvalueid"), choices[i].valueID));
+            form->OKButtonClick();
+        });
+        card->AddAttributes();
+        EXPECT_TRUE(script.isEmpty());
+    };
+    pel::Query &a = *dm->ProductAttributeZQ;
+    auto position = [&a](int n) {
+        return a.fieldByName(QStringLiteral("attname%1").arg(n)).asString() + QLatin1Char('=')
+               + a.fieldByName(QStringLiteral("attvalue%1").arg(n)).asString();
+    };
+
+    // A cancelled picker does not end the loop; "No" does.
+    dialogs.answer(pel::mrYes);
+    dialogs.answer(pel::mrYes);
+    dialogs.answer(pel::mrNo);
+    run({0, -1, 1});
+    EXPECT_EQ(dialogs.messages(), (QStringList{kMoreAttributes, kMoreAttributes, kMoreAttributes}));
+    ASSERT_EQ(a.recordCount(), 1);
+    EXPECT_EQ(position(1), QStringLiteral("Boja=Plava"));
+    EXPECT_EQ(position(2), QString::fromUtf8("Veličina=XL"));
+    EXPECT_EQ(position(3), QStringLiteral("="));
+    EXPECT_EQ(a.fieldByName(QStringLiteral("prodattribute")).asString(), QStringLiteral("Boja"));
+    EXPECT_EQ(a.fieldByName(QStringLiteral("prodattributevalue")).asString(), QStringLiteral("Plava"));
+    EXPECT_EQ(a.fieldByName(QStringLiteral("attributeprvalueid2")).asInteger(), choices[1].valueID);
+    EXPECT_EQ(a.fieldByName(QStringLiteral("prodattrequired1")).asString(), QStringLiteral("y"));
+    const QString firstBarcode = a.fieldByName(QStringLiteral("prodattbarcode")).asString();
+    EXPECT_FALSE(firstBarcode.isEmpty());
+
+    // Another "Dodaj" starts a new row; after the fifth position the loop stops with the error
+    // and asks no more.
+    dialogs.clear();
+    for (int i = 0; i < 4; ++i)
+        dialogs.answer(pel::mrYes);
+    run({0, 1, 0, 1, 0});
+    QStringList expected(4, kMoreAttributes);
+    expected << QString::fromUtf8("Ne možete dodati atribut jer je već dostignut maksimalni broj atributa.");
+    EXPECT_EQ(dialogs.messages(), expected);
+    ASSERT_EQ(a.recordCount(), 2);
+    EXPECT_EQ(position(5), QStringLiteral("Boja=Plava"));
+    EXPECT_NE(a.fieldByName(QStringLiteral("prodattbarcode")).asString(), firstBarcode);
+
+    ASSERT_TRUE(card->ApplyChanges());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM productattribute WHERE productid = %1 AND attributeprid1 = %2")
+                        .arg(p)
+                        .arg(choices[0].attributeID))
+                  .toInt(),
+              2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM productattribute WHERE attributeprvalueid5 = %1 AND "
+                                   "attributeprvalueid2 = %2")
+                        .arg(choices[0].valueID)
+                        .arg(choices[1].valueID))
+                  .toInt(),
+              1);
+}
+
+TEST_F(ProductCardTest, WorkingOperationsMoveAndTakeTheirDescription)
+{
+    const int p = product(QStringLiteral("Sto"), {{QStringLiteral("type"), QStringLiteral("p")}});
+    for (int i = 1; i <= 3; ++i)
+        conn->exec(QStringLiteral("INSERT INTO productworkingoperation (productid, sort, description) VALUES (%1, %2, '%3')")
+                       .arg(p)
+                       .arg(i)
+                       .arg(QChar(u'A' + i - 1)));
+    TProductDetailForm *card = open(p);
+    pel::Query &wo = *dm->ProductWorkingOperationZQ;
+    auto order = [&wo] {
+        QString result;
+        const int d = wo.fieldByName(QStringLiteral("description")).index();
+        for (int r = 0; r < wo.recordCount(); ++r)
+            result += wo.valueAt(r, d).toString().left(1);
+        return result;
+    };
+    wo.first();
+    card->UpdateActions();
+    EXPECT_FALSE(card->OperationUpAction->isEnabled());
+    EXPECT_TRUE(card->OperationDownAction->isEnabled());
+    card->MoveOperation(1);
+    EXPECT_EQ(order(), QStringLiteral("BAC"));
+    card->MoveOperation(1);
+    EXPECT_EQ(order(), QStringLiteral("BCA"));
+    // The moved row stays current: now the last, so it moves no further down.
+    EXPECT_EQ(wo.fieldByName(QStringLiteral("description")).asString(), QStringLiteral("A"));
+    EXPECT_FALSE(card->OperationDownAction->isEnabled());
+    card->MoveOperation(1);
+    EXPECT_EQ(order(), QStringLiteral("BCA"));
+
+    // A double click on the description cell opens the editor with its text; "&U redu" takes the
+    // new text, "&Otkaži" leaves it.
+    const QModelIndex cell = card->WorkOperationDBG->model()->index(
+        wo.recNo() - 1, card->WorkOperationDBG->dataSetModel()->columnOfField(QStringLiteral("description")));
+    QString shown;
+    whenModal<TPWODescEditorForm>([&](TPWODescEditorForm &editor) {
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Editor"));
+        shown = editor.Memo->toPlainText();
+        editor.Memo->setPlainText(QStringLiteral("A: rezanje\ni brušenje"));
+        editor.OKButton->click();
+    });
+    Q_EMIT card->WorkOperationDBG->doubleClicked(cell);
+    EXPECT_EQ(shown, QStringLiteral("A"));
+    whenModal<TPWODescEditorForm>([](TPWODescEditorForm &editor) {
+        editor.Memo->setPlainText(QStringLiteral("ne"));
+        editor.CancelButton->click();
+    });
+    card->EditOperationDescription();
+    EXPECT_EQ(wo.fieldByName(QStringLiteral("description")).asString(), QStringLiteral("A: rezanje\ni brušenje"));
+
+    ASSERT_TRUE(card->ApplyChanges());
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(description ORDER BY sort SEPARATOR '|') FROM productworkingoperation "
+                                   "WHERE productid = %1")
+                        .arg(p))
+                  .toString(),
+              QStringLiteral("B|C|A: rezanje\ni brušenje"));
+}
+
+TEST_F(ProductCardTest, CurrencyTaxAndPriceByRate)
+{
+    setOption("ShowRatePrice", QStringLiteral("1"));
+    setOption("ProductNameUnchangeable", QStringLiteral("1"));
+    conn->exec(QStringLiteral("INSERT INTO exchangelist (listtype) VALUES ('Podraz. lista'), ('Druga')"));
+    conn->exec(QStringLiteral("INSERT INTO currencyexchange (exchangelistid, code1, code1amount, code2, code2amount) VALUES "
+                              "((SELECT exchangelistid FROM exchangelist WHERE listtype = 'Druga'), 'USD', 1, 'RSD', 100), "
+                              "((SELECT exchangelistid FROM exchangelist WHERE listtype = 'Podraz. lista'), 'EUR', 1, 'RSD', 117.2)"));
+    const int lower = addTax(QStringLiteral("Niža"), 10);
+    const int p = product(QStringLiteral("Kafa"), {{QStringLiteral("price"), 10}, {QStringLiteral("kasaplu"), 7}});
+
+    TProductDetailForm *card = open(p);
+    // The stored currency is RSD, the second currency of the default list's EUR row.
+    EXPECT_FALSE(card->RatePriceEdit->isHidden());
+    EXPECT_EQ(card->RatePriceEdit->text(), QStringLiteral("0,09"));
+
+    // Without the documents module the currency cannot be chosen.
+    card->ChooseCurrency(false);
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Modul \"Dokumenti\" nije pronađen."));
+    auto currency = pel::IntfPtr<FakeCurrency>(new FakeCurrency);
+    console().modules.append(pel::query<IInterface>(pel::IntfPtr<ICurrency>(currency.get())));
+    currency->code = QStringLiteral("EUR");
+    card->ChooseCurrency(false);
+    currency->code = QStringLiteral("USD");
+    card->ChooseCurrency(true);
+    currency->code.clear(); // the picker cancelled: nothing changes
+    card->ChooseCurrency(false);
+    EXPECT_EQ(card->PriceCurrencyEdit->text(), QStringLiteral("EUR"));
+    EXPECT_EQ(card->InputPriceCurrencyEdit->text(), QStringLiteral("USD"));
+
+    // The price by rate follows the price when its edit is left: EUR is the first currency of
+    // its row, and a currency without a row in the default list keeps the price.
+    type(card->PriceEdit, QStringLiteral("20"));
+    EXPECT_EQ(card->RatePriceEdit->text(), QStringLiteral("2344,00"));
+    currency->code = QStringLiteral("USD");
+    card->ChooseCurrency(false);
+    type(card->PriceEdit, QStringLiteral("20,5"));
+    EXPECT_EQ(card->RatePriceEdit->text(), QStringLiteral("20,50"));
+    currency->code = QStringLiteral("EUR");
+    card->ChooseCurrency(false);
+
+    // A product with a PLU keeps its tax while the name is locked; otherwise the picker's row is taken.
+    const int tax = m_tax;
+    int pickers = 0;
+    TTaxForm::ShowModal = [&](QDialog &d) {
+        ++pickers;
+        auto &form = static_cast<TTaxForm &>(d);
+        EXPECT_TRUE(dm->TaxZQ->locate(QStringLiteral("taxid"), lower));
+        form.OKButtonClick();
+        return form.result();
+    };
+    card->ChooseTax();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Poreska stopa proizvoda je nepromenljiva jer je definisan PLU!"));
+    EXPECT_EQ(pickers, 0);
+    setOption("ProductNameUnchangeable", QStringLiteral("0"));
+    card->ChooseTax();
+    TTaxForm::ShowModal = [](QDialog &d) { return d.exec(); };
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(card->TaxNameEdit->text(), QString::fromUtf8("Niža"));
+
+    ASSERT_TRUE(card->ApplyChanges());
+    const pel::SqlRows rows =
+        conn->select(QStringLiteral("SELECT pricecurrency, inputpricecurrency, taxid, price FROM product WHERE productid = %1").arg(p));
+    EXPECT_EQ(rows.value(0, 0).toString(), QStringLiteral("EUR"));
+    EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("USD"));
+    EXPECT_EQ(rows.value(0, 2).toInt(), lower);
+    EXPECT_NE(lower, tax);
+    EXPECT_DOUBLE_EQ(rows.value(0, 3).toDouble(), 20.5);
+}
+
+TEST_F(ProductCardTest, PrintAndPriceLabelWizardParameters)
+{
+    const int w = addWarehouse(QStringLiteral("Glavni"), true);
+    const int p = product(QStringLiteral("Pivo svetlo"));
+    stock(p, w, 3, 100);
+    FakeConsole &c = console();
+    auto *previous = new QTableView(c.window);
+    c.activeGrid = previous;
+    TProductDetailForm *card = open(p);
+    card->PageControl->setCurrentIndex(0);
+    card->PrintWarehouses();
+    card->PriceLabels();
+    TProductPackagingForm packaging(*dm, p, QStringLiteral("Pivo svetlo"));
+    packaging.PrintExecute();
+    const QList<QPair<QString, QString>> expected{
+        {QString::fromUtf8("Štampanje tabele"), QString::fromUtf8("title:Opšte - Pivo svetlo")},
+        {QStringLiteral("Lager proizvoda"),
+         QStringLiteral("productids:%1;productquantities:1;documentnumber:Proizvod;warehouseid:%2").arg(p).arg(w)},
+        {QString::fromUtf8("Štampanje tabele"), QString::fromUtf8("title:Ambalaža - Pivo svetlo;header:")},
+    };
+    EXPECT_EQ(c.wizardCalls, expected);
+    EXPECT_EQ(c.activeGrid, previous) << "the console's grid is set back";
+}
+
+TEST(ProductFileFolders, BesideTheProgramOnlyWhereItMayWrite)
+{
+    QTemporaryDir program;
+    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_EQ(TProductDM::DefaultFileFolder(QStringLiteral("images"), program.path()), program.filePath(QStringLiteral("images")));
+    // A folder that cannot be written (here: one that is gone) sends the files to the user's data folder.
+    const QString gone = program.filePath(QStringLiteral("nema"));
+    EXPECT_EQ(TProductDM::DefaultFileFolder(QStringLiteral("scanned"), gone), perUser + QStringLiteral("/scanned"));
+    EXPECT_FALSE(perUser.isEmpty());
+    if (::geteuid() != 0) {
+        const QString locked = program.filePath(QStringLiteral("ro"));
+        ASSERT_TRUE(QDir().mkdir(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(TProductDM::DefaultFileFolder(QStringLiteral("images"), locked), perUser + QStringLiteral("/images"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }

@@ -202,6 +202,37 @@ TEST_F(SnapinTest, OpenProductReducesTheList)
     EXPECT_DOUBLE_EQ(fresh->ProductZQ->fieldByName(QStringLiteral("primaryamount")).asFloat(), 4);
 }
 
+TEST_F(SnapinTest, CopyOpensTheCardOfTheCopy)
+{
+    conn->exec(QStringLiteral("UPDATE product SET kasaplu = 31 WHERE productid = %1").arg(mleko));
+    auto product = service<IProduct>();
+    QStringList cards;
+    {
+        ModalDialogWatcher watcher([&](QDialog &d) {
+            auto *card = qobject_cast<TProductDetailForm *>(&d);
+            if (!card)
+                return;
+            cards << card->NameEdit->text();
+            if (cards.size() == 1)
+                card->CopyExecute(); // closes this card and opens the copy's
+            else
+                card->CustomCancel->trigger();
+        });
+        product->OpenProduct(mleko, m1);
+    }
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("Mleko"), QStringLiteral("Kopija od Mleko")}));
+    EXPECT_TRUE(dialogs.messages().contains(QStringLiteral("Novi proizvod je kreiran.")));
+    const pel::SqlRows copy = conn->select(
+        QStringLiteral("SELECT code, barcode, kasaplu, price, unitname FROM product WHERE name = 'Kopija od Mleko'"));
+    ASSERT_EQ(copy.size(), 1);
+    for (int column : {0, 1, 2})
+        EXPECT_TRUE(copy.value(0, column).isNull()) << column;
+    EXPECT_DOUBLE_EQ(copy.value(0, 3).toDouble(), 100);
+    EXPECT_EQ(copy.value(0, 4).toString(), QStringLiteral("l"));
+    EXPECT_EQ(names(*fresh->ProductZQ), QStringList{QStringLiteral("Kopija od Mleko")});
+}
+
 TEST_F(SnapinTest, TaxWarehouseAndCategoryServices)
 {
     int id = tax;
