@@ -113,6 +113,24 @@ void MemTable::applyOrder()
     setSortKeys(keys);
 }
 
+void MemTable::appendRecords(std::vector<QVector<QVariant>> &&records)
+{
+    checkActive();
+    checkBrowseMode();
+    const int n = dataFieldCount();
+    for (QVector<QVariant> &values : records) {
+        if (values.size() > n)
+            values.resize(n);
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = field(i).coerce(values[i]);
+    }
+    if (records.empty())
+        return;
+    reserveRows(static_cast<qsizetype>(rows().size() + records.size()));
+    appendFetchedRows(std::move(records));
+    last();
+}
+
 void MemTable::copyFrom(DataSet &source)
 {
     if (!source.isActive())

@@ -6,6 +6,10 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <vector>
 
 #include "pelcommon_export.h"
 #include "platform/DataSet.h"
@@ -34,6 +38,12 @@ public:
     void createDataSet();
     // Removes every row (the table stays open).
     void emptyDataSet();
+    // Adds rows at the end (values in field order, converted to the fields' types like
+    // appendRecord does), in one go: none of appendRecord's per-record edit, hooks and events,
+    // one layout change for all; the last record is the current one after. For filling a table
+    // from rows worked out in code, where a hundred thousand appendRecord calls cost more than
+    // the work itself.
+    void appendRecords(std::vector<QVector<QVariant>> &&records);
 
     // fields and descFields: names separated by ';'. caseInsensitive applies to text fields.
     void addIndex(const QString &name, const QString &fields, const QString &descFields = {}, bool caseInsensitive = false);

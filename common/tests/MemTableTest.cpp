@@ -63,6 +63,26 @@ TEST(MemTableTest, IndexesOrderAscendingAndDescendingByFields)
     EXPECT_THROW(t.setIndexName(QStringLiteral("nope")), Error);
 }
 
+TEST(MemTableTest, AppendRecordsInOneGoTakeTheFieldTypesAndTheIndexOrder)
+{
+    MemTable t;
+    fill(t);
+    t.setIndexFieldNames(QStringLiteral("code"));
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("D")));
+    QSignalSpy layout(&t, &DataSet::layoutChanged);
+    t.appendRecords({{QStringLiteral("E"), QStringLiteral("eps"), 3, QDate(2026, 2, 1)},
+                     {QStringLiteral("AA"), QStringLiteral("aa"), QVariant(), QVariant()}});
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(codes(t), QStringLiteral("AAABCDE"));
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("E")));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("amount")).value().typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("amount")).asFloat(), 3);
+    ASSERT_TRUE(t.locate(QStringLiteral("code"), QStringLiteral("AA")));
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("amount")).isNull());
+    t.appendRecords({});
+    EXPECT_EQ(t.recordCount(), 6);
+}
+
 TEST(MemTableTest, EditDeleteFilterAndEmpty)
 {
     MemTable t;

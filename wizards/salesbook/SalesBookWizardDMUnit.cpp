@@ -1,5 +1,6 @@
 #include "SalesBookWizardDMUnit.h"
 
+#include "SalesBookSums.h"
 #include "core/BetterRoundUnit.h"
 #include "core/CommonResourceStringUnit.h"
 #include "core/DBIniFiles.h"
@@ -22,16 +23,20 @@ namespace {
 #define SB_DOCUMENT_COLUMNS                                                                                          \
     "d.documentid, d.documenttype, d.number, d.docreturn, d.documentdate, d.documentcurrency, d.exchangelistid"
 
+// Each sum works out only the term of the document's own type (a DECIMAL product with a false
+// type condition is zero, so the sums are what the products with the conditions gave, to the
+// last digit); the transfer keeps its products with the warehouse conditions, which leave the
+// item out when a warehouse is missing.
 const char KepuFromDocumentsSQL[] =
-    "SELECT " SB_DOCUMENT_COLUMNS ", SUM(di.quantity * di.price2 * (d.documenttype = 'K' OR d.documenttype = 'C') {taxincluded} + "
-    "di.quantity * (di.price2 - di.price) * (d.documenttype = 'N') {taxincluded} {taxchanged}  + di.itemvalue * "
-    "(d.documenttype = 'V' OR d.documenttype = 'G') {taxincluded} + di.quantity * di.price2 * (d.documenttype = 'I' "
-    "AND d.inwarehouseid = %d) {taxincluded}  - di.quantity * di.price * (d.documenttype = 'I' AND d.warehouseid = "
-    "%d) {taxincluded} - di.itemvalue * (d.documenttype = 'L' OR d.documenttype = 'F' OR d.documenttype = 'T') "
-    "{taxincluded}  - IF(((ROUND(di.rebate,2) = 0) AND (ROUND(di.margin,2) = 0)), 0, (di.quantity * di.price - "
-    "di.itemvalue)) * (d.documenttype = 'R' OR d.documenttype = 'M' OR d.documenttype = 'W') {taxincluded}) AS debit "
-    ", SUM(di.itemvalue * (d.documenttype = 'R' OR d.documenttype = 'M' OR d.documenttype = 'W') {taxincluded} ) AS "
-    "credit , IF(d.partnername IS NULL, CONCAT(p.name,''), d.partnername) AS Partner, p.city AS partnercity , "
+    "SELECT " SB_DOCUMENT_COLUMNS ", SUM(CASE WHEN d.documenttype IN ('K','C') THEN di.quantity * di.price2 "
+    "{taxincluded} WHEN d.documenttype = 'N' THEN di.quantity * (di.price2 - di.price) {taxincluded} {taxchanged} "
+    "WHEN d.documenttype IN ('V','G') THEN di.itemvalue {taxincluded} WHEN d.documenttype = 'I' THEN di.quantity * "
+    "di.price2 * (d.inwarehouseid = %d) {taxincluded} - di.quantity * di.price * (d.warehouseid = %d) {taxincluded} "
+    "WHEN d.documenttype IN ('L','F','T') THEN 0 - di.itemvalue {taxincluded} WHEN d.documenttype IN ('R','M','W') "
+    "THEN 0 - IF(((ROUND(di.rebate,2) = 0) AND (ROUND(di.margin,2) = 0)), 0, (di.quantity * di.price - "
+    "di.itemvalue)) {taxincluded} ELSE 0 END) AS debit, SUM(IF(d.documenttype IN ('R','M','W'), di.itemvalue "
+    "{taxincluded}, 0)) AS credit , IF(d.partnername IS NULL, CONCAT(p.name,''), d.partnername) AS Partner, "
+    "p.city AS partnercity , "
     "(drp.cashincome - drp.cashincometaxvalue) {taxincludedcash} AS cashvalue, (drp.chequeincome - "
     "drp.chequeincometaxvalue) {taxincludedcheque} AS chequevalue, (drp.cardincome - drp.cardincometaxvalue) "
     "{taxincludedcard} AS cardvalue FROM document AS d   INNER JOIN documentitem AS di ON di.documentid = "
@@ -39,7 +44,7 @@ const char KepuFromDocumentsSQL[] =
     "ON di.documentid = drp.documentid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= %s   AND "
     "d.documenttype IN ('R','K','N','V','L','F','T','G','M','I','C','W') AND d.status = 'p'   AND (d.warehouseid = "
     "%d  OR d.inwarehouseid = %d) %s GROUP BY d.documentid ORDER BY d.documentdate,d.direction "
-    "DESC,d.documenttype,d.number";
+    "DESC,d.documenttype,d.number,d.documentid";
 
 const char KepuFromStockCardsSQL[] =
     "SELECT " SB_DOCUMENT_COLUMNS ", (SUM(dfi.debit * (d.documenttype = 'K' OR d.documenttype = 'C') + dfi.debit * (d.documenttype = "
@@ -57,7 +62,7 @@ const char KepuFromStockCardsSQL[] =
     "LEFT JOIN documentretailpayment AS drp ON di.documentid = drp.documentid WHERE d.documentdate >= '%d-1-1' AND "
     "d.documentdate <= %s   AND d.documenttype IN ('R','K','N','V','L','F','T','G','M','I','C','W') AND d.status = "
     "'p'   AND (d.warehouseid = %d  OR d.inwarehouseid = %d) %s GROUP BY d.documentid ORDER BY "
-    "d.documentdate,d.direction DESC,d.documenttype,d.number";
+    "d.documentdate,d.direction DESC,d.documenttype,d.number,d.documentid";
 
 const char KepuPaymentTemplate[] =
     "SELECT bs.statementdate, bsi.credit,CONCAT(p.name,'') AS Partner, p.city AS partnercity, bs.number AS "
@@ -84,11 +89,29 @@ const char KepuPaymentTemplate[] =
 // product with the condition would leave them.
 #define PK_FIN_CHARGE_UNKNOWN "(d.documenttype = 'Z' AND d.documentchargetypeid IS NULL)"
 
-// The sums per document, rate and product type are grouped over narrow rows first; the document's
-// own columns join the grouped rows afterwards. Each sum works out only the term of the row's own
-// document type (the other terms are zero): the server does a fraction of the DECIMAL arithmetic
-// and the sums stay what the products with the type conditions give, to the last digit. An item
-// of an unknown rebate kind leaves the rebated sums NULL as before.
+// The book's documents in its order (ties kept apart by the id, so that a document's rows stay
+// together), and their items with the amounts in millionths as whole numbers, exact whatever
+// their size, in no particular order (ordering them would cost the server a temporary table).
+// SumPkItems sums them.
+const char PkDocumentListTemplate[] =
+    "SELECT d.documentid, d.documenttype, d.number, d.docreturn, d.documentdate, d.documentcurrency, "
+    "d.exchangelistid, d.documentchargetypeid FROM document AS d WHERE d.documentdate >= '%d-1-1' AND "
+    "d.documentdate <= :todate AND d.documenttype IN ('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND "
+    "d.status = 'p' ORDER BY d.documentdate,d.direction DESC,d.documenttype,d.number,d.documentid";
+
+#define PK_MILLIONTHS(column) "CAST(di." column " * 1000000 AS SIGNED) AS " column
+
+const char PkItemTemplate[] =
+    "SELECT di.documentid, di.sort, di.documentitemid, " PK_MILLIONTHS("quantity") ", " PK_MILLIONTHS("price") ", "
+    PK_MILLIONTHS("price2") ", " PK_MILLIONTHS("rebate") ", " PK_MILLIONTHS("taxvalue") ", " PK_MILLIONTHS("intax")
+    ", " PK_MILLIONTHS("itemvalue") ", di.rebatetype, pr.type, LEFT(di.note,4) AS note FROM document AS d "
+    "INNER JOIN documentitem AS di ON di.documentid = d.documentid LEFT JOIN product AS pr ON pr.productid = "
+    "di.productid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= :todate AND d.documenttype IN "
+    "('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND d.status = 'p'";
+
+// The same sums grouped by the server, for amounts too large for the exact arithmetic of
+// SumPkItems. Each sum works out only the term of the row's own document type (the other terms
+// are zero). An item of an unknown rebate kind leaves the rebated sums NULL.
 const char PkDocumentTemplate[] =
     "SELECT " SB_DOCUMENT_COLUMNS ", x.taxvalue, x.note, x.type, x.debitin, x.debitintax, x.debitinfin, "
     "x.debitinfintax, x.debit, x.debittax, x.debitamountin, x.debitamountintax, x.debitamountout, x.credit, "
@@ -119,7 +142,7 @@ const char PkDocumentTemplate[] =
     "pr.productid = di.productid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= :todate   AND "
     "d.documenttype IN ('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND d.status = 'p' GROUP BY "
     "d.documentid,di.taxvalue,pr.type) AS x INNER JOIN document AS d ON d.documentid = x.sbdocumentid ORDER BY "
-    "d.documentdate,d.direction DESC,d.documenttype,d.number,x.taxvalue,x.type";
+    "d.documentdate,d.direction DESC,d.documenttype,d.number,d.documentid,x.taxvalue,x.type";
 
 const char PkPaymentTemplate[] =
     "SELECT bs.statementdate, SUM(bsi.debit) AS debit, SUM(bsi.credit) AS credit, bs.number AS statementnumber, "
@@ -155,7 +178,7 @@ QString KepuDocumentSQL(int Year, int WarehouseID, const TKepuFlags &Flags)
             const char *placeholder, *included;
         } parts[] = {
             {"{taxincluded}", "* (1 + di.taxvalue/100)"},
-            {"{taxchanged}", "+ di.quantity * di.price2 * (di.intax/100 - di.taxvalue/100) * (d.documenttype = 'N')"},
+            {"{taxchanged}", "+ di.quantity * di.price2 * (di.intax/100 - di.taxvalue/100)"},
             {"{taxincludedcash}", "+ drp.cashincometaxvalue"},
             {"{taxincludedcheque}", "+ drp.chequeincometaxvalue"},
             {"{taxincludedcard}", "+ drp.cardincometaxvalue"},
@@ -197,6 +220,7 @@ TSalesBookWizardDM::TSalesBookWizardDM(QObject *parent) : TCustomDM(parent)
     KepuZQ = make("KepuZQ");
     PaymentKepuZQ = make("PaymentKepuZQ");
     DocPKZQ = make("DocPKZQ");
+    DocItemPKZQ = make("DocItemPKZQ");
     PayPKZQ = make("PayPKZQ");
     AdvanceKepuZQ = make("AdvanceKepuZQ");
     DataModuleCreate();
@@ -241,7 +265,8 @@ void TSalesBookWizardDM::OpenPK(int Year, const QString &ToDate)
     resetCaches();
     m_pkYear = Year;
     m_pkToDate = ToDate;
-    reopen(*DocPKZQ, pel::Format(text(PkDocumentTemplate), {Year}), ToDate);
+    reopen(*DocPKZQ, pel::Format(text(PkDocumentListTemplate), {Year}), ToDate);
+    reopen(*DocItemPKZQ, pel::Format(text(PkItemTemplate), {Year}), ToDate);
     reopen(*PayPKZQ, pel::Format(text(PkPaymentTemplate), {Year}), ToDate);
 }
 
@@ -295,10 +320,48 @@ QVector<TKepuPayRow> TSalesBookWizardDM::KepuPayRows()
 
 QVector<TPkDocRow> TSalesBookWizardDM::PkDocRows()
 {
-    pel::Query &q = *DocPKZQ;
+    if (!DocPKZQ->isActive() || !DocItemPKZQ->isActive())
+        return {};
+    QVector<TPkDocument> documents;
+    {
+        pel::Query &q = *DocPKZQ;
+        documents.reserve(q.recordCount());
+        Fields f{q};
+        pel::Field &id = f("documentid"), &date = f("documentdate"), &type = f("documenttype"), &number = f("number"),
+                   &ret = f("docreturn"), &cur = f("documentcurrency"), &list = f("exchangelistid"),
+                   &charge = f("documentchargetypeid");
+        for (q.first(); !q.eof(); q.next())
+            documents.append({id.asInteger(), date.asDate(), type.asString(), number.asString(),
+                              ret.asString() == QLatin1String("y"), cur.asString(), list.asInteger(),
+                              charge.isNull() ? std::nullopt : std::optional<int>(charge.asInteger())});
+        q.first();
+    }
+    QVector<TPkItem> items;
+    {
+        pel::Query &q = *DocItemPKZQ;
+        items.reserve(q.recordCount());
+        Fields f{q};
+        pel::Field &id = f("documentid"), &sort = f("sort"), &item = f("documentitemid"), &quantity = f("quantity"),
+                   &price = f("price"), &price2 = f("price2"), &rebate = f("rebate"), &tax = f("taxvalue"),
+                   &intax = f("intax"), &value = f("itemvalue"), &rebateType = f("rebatetype"), &type = f("type"),
+                   &note = f("note");
+        for (q.first(); !q.eof(); q.next())
+            items.append({id.asInteger(), sort.asInteger(), item.asInteger(), quantity.asLargeInt(), price.asLargeInt(),
+                          price2.asLargeInt(), rebate.asLargeInt(), tax.asLargeInt(), intax.asLargeInt(),
+                          value.asLargeInt(), rebateType.asString(),
+                          type.isNull() ? std::nullopt : std::optional<QString>(type.asString()), note.asString()});
+        q.first();
+    }
+    if (std::optional<QVector<TPkDocRow>> rows = SumPkItems(documents, items))
+        return *std::move(rows);
+    return PkDocRowsSummedByServer();
+}
+
+QVector<TPkDocRow> TSalesBookWizardDM::PkDocRowsSummedByServer()
+{
+    pel::Query q(&connection());
+    reopen(q, pel::Format(text(PkDocumentTemplate), {m_pkYear}), m_pkToDate);
     QVector<TPkDocRow> rows;
-    if (!q.isActive())
-        return rows;
     rows.reserve(q.recordCount());
     Fields f{q};
     pel::Field &id = f("documentid"), &date = f("documentdate"), &type = f("documenttype"), &number = f("number"),
@@ -327,7 +390,6 @@ QVector<TPkDocRow> TSalesBookWizardDM::PkDocRows()
             *out[k] = s[k]->asFloat();
         rows.append(std::move(r));
     }
-    q.first();
     return rows;
 }
 

@@ -69,6 +69,9 @@ public:
     QVector<TKepuDocRow> KepuDocRows();
     QVector<TKepuPayRow> KepuPayRows();
     QVector<TPkDocRow> PkDocRows();
+    // The same rows grouped and summed by the server (the reference of PkDocRows, and its way for
+    // amounts too large to sum exactly here); one statement.
+    QVector<TPkDocRow> PkDocRowsSummedByServer();
     QVector<TPkPayRow> PkPayRows();
     // The 'PB' VAT of the year's registered receipts and input invoices up to the to-date of the
     // last OpenPK, by document, in one grouped statement.
@@ -92,6 +95,7 @@ public:
     pel::Query *KepuZQ = nullptr;
     pel::Query *PaymentKepuZQ = nullptr;
     pel::Query *DocPKZQ = nullptr;
+    pel::Query *DocItemPKZQ = nullptr;
     pel::Query *PayPKZQ = nullptr;
     pel::Query *AdvanceKepuZQ = nullptr;
 

@@ -641,9 +641,12 @@ void TSalesBookWizardForm::FillKepu(const QVector<TKepuBookRow> &Rows)
         }
     } resume{KepuCDS};
     KepuCDS->emptyDataSet();
+    std::vector<QVector<QVariant>> records;
+    records.reserve(Rows.size());
     for (const TKepuBookRow &r : Rows)
-        KepuCDS->appendRecord({r.RegisterDate, r.Description, optional(r.Debit), optional(r.Credit),
-                               optional(r.Balance), optional(r.PayValue), QVariant()});
+        records.push_back({r.RegisterDate, r.Description, optional(r.Debit), optional(r.Credit), optional(r.Balance),
+                           optional(r.PayValue), QVariant()});
+    KepuCDS->appendRecords(std::move(records));
 }
 
 void TSalesBookWizardForm::LoadKEPU()
@@ -743,15 +746,17 @@ void TSalesBookWizardForm::FillPK(const QVector<TPkBookRow> &Rows)
         }
     } resume{PKCDS};
     PKCDS->emptyDataSet();
-    QVariantList values;
+    std::vector<QVector<QVariant>> records;
+    records.reserve(Rows.size());
     for (const TPkBookRow &r : Rows) {
-        values.clear();
+        QVector<QVariant> values;
         values.reserve(2 + PkColumnCount);
         values << r.RegisterDate << r.Description;
         for (double v : r.Values)
             values << v;
-        PKCDS->appendRecord(values);
+        records.push_back(std::move(values));
     }
+    PKCDS->appendRecords(std::move(records));
 }
 
 void TSalesBookWizardForm::LoadPK()
