@@ -32,6 +32,13 @@ bool StatementKind(int Kind)
     return Kind >= dkCredit && Kind <= dkConto && Kind != dkPayment && Kind != dkAdvancePayment;
 }
 
+// The caption page shows the kept footer for every list up to the conto list, the payment lists
+// included, so each of their prints keeps what was typed there.
+bool KeepsFooter(int Kind)
+{
+    return Kind >= dkCredit && Kind <= dkConto;
+}
+
 // A table of the same columns as Source, made when first needed.
 pel::MemTable *SameColumns(pel::MemTable *&Copy, pel::MemTable &Source, const char *Name)
 {
@@ -175,7 +182,7 @@ void TDebtPrints::ReportInterest(pel::DataSet *Rows, const TPrintTexts &T)
 
 void TDebtPrints::Print(const TPrintTexts &T)
 {
-    if (StatementKind(T.Kind))
+    if (KeepsFooter(T.Kind))
         SaveUnpaidAnnotation(SettingsFile, T.Warning, T.Footer);
     QString status, benefit;
     PartyTexts(T.Kind, T.ContoText, status, benefit);
@@ -265,7 +272,7 @@ void TDebtPrints::PerPartner(pel::MemTable &Source, pel::MemTable &Part, PrintPa
 
 void TDebtPrints::PrintIndividual(const TPrintTexts &T)
 {
-    if (StatementKind(T.Kind))
+    if (KeepsFooter(T.Kind))
         SaveUnpaidAnnotation(SettingsFile, T.Warning, T.Footer);
     QString status, benefit;
     PartyTexts(T.Kind, T.ContoText, status, benefit);

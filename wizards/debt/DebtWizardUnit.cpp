@@ -162,9 +162,9 @@ void TDebtWizardForm::BuildForm()
         PartnerEdit->setObjectName(QStringLiteral("PartnerEdit"));
         PartnerEdit->setReadOnly(true);
         PartnerButton = Button(QStringLiteral("PartnerButton"), QStringLiteral("Izaberi..."), DirectionTS);
-        ExceptPartnerEdit = new QLineEdit(DirectionTS);
-        ExceptPartnerEdit->setObjectName(QStringLiteral("ExceptPartnerEdit"));
-        ExceptPartnerEdit->setReadOnly(true);
+        PartnerWithoutEdit = new QLineEdit(DirectionTS);
+        PartnerWithoutEdit->setObjectName(QStringLiteral("PartnerWithoutEdit"));
+        PartnerWithoutEdit->setReadOnly(true);
         ExceptPartnerButton = Button(QStringLiteral("ExceptPartnerButton"), QStringLiteral("Izaberi..."), DirectionTS);
         PartnerTypeCB = new QComboBox(DirectionTS);
         PartnerTypeCB->setObjectName(QStringLiteral("PartnerTypeCB"));
@@ -172,7 +172,7 @@ void TDebtWizardForm::BuildForm()
         PartnerWithoutTypeCB->setObjectName(QStringLiteral("PartnerWithoutTypeCB"));
         pg->addWidget(PartnerEdit, 0, 0);
         pg->addWidget(PartnerButton, 0, 1);
-        pg->addWidget(ExceptPartnerEdit, 1, 0);
+        pg->addWidget(PartnerWithoutEdit, 1, 0);
         pg->addWidget(ExceptPartnerButton, 1, 1);
         pg->addWidget(PartnerTypeCB, 2, 0);
         pg->addWidget(PartnerWithoutTypeCB, 3, 0);
@@ -412,14 +412,14 @@ void TDebtWizardForm::BuildForm()
     connect(NextButton31, &QPushButton::clicked, this, pel::Command([this] { NextButton31Click(); }));
     connect(NextButton32, &QPushButton::clicked, this, pel::Command([this] { NextButton32Click(); }));
     connect(FinishButton, &QPushButton::clicked, this, pel::Command([this] { FinishButtonClick(); }));
-    connect(PartnerButton, &QPushButton::clicked, this, pel::Command([this] { ChoosePartner(false); }));
-    connect(ExceptPartnerButton, &QPushButton::clicked, this, pel::Command([this] { ChoosePartner(true); }));
-    connect(ManagerButton, &QPushButton::clicked, this, pel::Command([this] { ChooseManager(); }));
+    connect(PartnerButton, &QPushButton::clicked, this, pel::Command([this] { SelectPartnerButtonClick(); }));
+    connect(ExceptPartnerButton, &QPushButton::clicked, this, pel::Command([this] { SelectPartnerWithoutButtonClick(); }));
+    connect(ManagerButton, &QPushButton::clicked, this, pel::Command([this] { SelectManagerButtonClick(); }));
     const auto enablePartner = [this] {
         const int i = PartnerRG->ItemIndex();
         PartnerEdit->setEnabled(i == 1);
         PartnerButton->setEnabled(i == 1);
-        ExceptPartnerEdit->setEnabled(i == 2);
+        PartnerWithoutEdit->setEnabled(i == 2);
         ExceptPartnerButton->setEnabled(i == 2);
         PartnerTypeCB->setEnabled(i == 3);
         PartnerWithoutTypeCB->setEnabled(i == 4);
@@ -904,7 +904,7 @@ void TDebtWizardForm::ChoosePartner(bool Except)
     if (!partner->GetPartner(desc))
         return;
     (Except ? ExceptPartnerID : SelectedPartnerID) = desc.PartnerID;
-    (Except ? ExceptPartnerEdit : PartnerEdit)->setText(desc.Name);
+    (Except ? PartnerWithoutEdit : PartnerEdit)->setText(desc.Name);
 }
 
 void TDebtWizardForm::ChooseManager()

@@ -92,6 +92,9 @@ public:
     void ShowDocumentClick();
     void ChoosePartner(bool Except);
     void ChooseManager();
+    void SelectPartnerButtonClick() { ChoosePartner(false); }
+    void SelectPartnerWithoutButtonClick() { ChoosePartner(true); }
+    void SelectManagerButtonClick() { ChooseManager(); }
     // A click on a column title of a list: ascending by its field, descending when already so.
     void TitleClick(pel::DataGrid *Grid, pel::MemTable *Table, int Column);
     // The wizard's start with a partner: "Određeni partner" chosen with that partner.
@@ -156,7 +159,7 @@ public:
     QWidget *DirectionTS, *StartDateTS, *StartDateTS1, *PeriodTS, *UnpaidListTS, *PaymentsListTS, *PartnerCardTS,
         *PartnerCompensationTS, *PartnersSummaryTS, *InterestListTS, *CaptionTS;
     TRadioGroup *DirectionRG, *PartnerRG, *ManagerRG, *PartnerCardTypeRG;
-    QLineEdit *PartnerEdit, *ExceptPartnerEdit, *ManagerEdit;
+    QLineEdit *PartnerEdit, *PartnerWithoutEdit, *ManagerEdit;
     QPushButton *PartnerButton, *ExceptPartnerButton, *ManagerButton;
     QComboBox *PartnerTypeCB, *PartnerWithoutTypeCB;
     QPushButton *NextButton2, *NextButton3, *NextButton31, *NextButton32, *FinishButton;

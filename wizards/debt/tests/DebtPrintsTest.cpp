@@ -524,6 +524,14 @@ TEST_F(DebtPrintsTest, EachListKindPrintsItsReport)
         ASSERT_EQ(printed.size(), 1u) << c.kind;
         EXPECT_TRUE(Texts(printed[0]).join('\n').contains(QString::fromUtf8(c.report))) << c.kind;
     }
+    // The payment list's footer is kept like a statement's: the caption page shows it next time.
+    form->DirectionRG->SetItemIndex(dkPayment);
+    form->FooterMemo->setPlainText(QStringLiteral("Molimo da proverite uplate."));
+    form->PrintButtonClick();
+    form->FooterMemo->clear();
+    form->DirectionRG->SetItemIndex(dkPayment);
+    form->NextButton4Click();
+    EXPECT_EQ(form->FooterMemo->toPlainText(), QStringLiteral("Molimo da proverite uplate."));
 }
 
 TEST_F(DebtPrintsTest, ListGridPrintTitles)
