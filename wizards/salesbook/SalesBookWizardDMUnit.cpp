@@ -104,10 +104,14 @@ const char PkDocumentListTemplate[] =
 const char PkItemTemplate[] =
     "SELECT di.documentid, di.sort, di.documentitemid, " PK_MILLIONTHS("quantity") ", " PK_MILLIONTHS("price") ", "
     PK_MILLIONTHS("price2") ", " PK_MILLIONTHS("rebate") ", " PK_MILLIONTHS("taxvalue") ", " PK_MILLIONTHS("intax")
-    ", " PK_MILLIONTHS("itemvalue") ", di.rebatetype, pr.type, LEFT(di.note,4) AS note FROM document AS d "
-    "INNER JOIN documentitem AS di ON di.documentid = d.documentid LEFT JOIN product AS pr ON pr.productid = "
-    "di.productid WHERE d.documentdate >= '%d-1-1' AND d.documentdate <= :todate AND d.documenttype IN "
-    "('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND d.status = 'p'";
+    ", " PK_MILLIONTHS("itemvalue") ", di.rebatetype, di.productid, LEFT(di.note,4) AS note FROM document AS d "
+    "INNER JOIN documentitem AS di ON di.documentid = d.documentid WHERE d.documentdate >= '%d-1-1' AND "
+    "d.documentdate <= :todate AND d.documenttype IN ('R','K','N','V','L','F','T','G','M','C','W','Z','U') AND "
+    "d.status = 'p'";
+
+// The product types by product, read whole: a look-up of the product for each item cost the
+// items' statement a third of its time.
+const char PkProductTypeSQL[] = "SELECT productid, type FROM product";
 
 // The same sums grouped by the server, for amounts too large for the exact arithmetic of
 // SumPkItems. Each sum works out only the term of the row's own document type (the other terms
@@ -221,6 +225,7 @@ TSalesBookWizardDM::TSalesBookWizardDM(QObject *parent) : TCustomDM(parent)
     PaymentKepuZQ = make("PaymentKepuZQ");
     DocPKZQ = make("DocPKZQ");
     DocItemPKZQ = make("DocItemPKZQ");
+    ProductTypePKZQ = make("ProductTypePKZQ");
     PayPKZQ = make("PayPKZQ");
     AdvanceKepuZQ = make("AdvanceKepuZQ");
     DataModuleCreate();
@@ -267,6 +272,9 @@ void TSalesBookWizardDM::OpenPK(int Year, const QString &ToDate)
     m_pkToDate = ToDate;
     reopen(*DocPKZQ, pel::Format(text(PkDocumentListTemplate), {Year}), ToDate);
     reopen(*DocItemPKZQ, pel::Format(text(PkItemTemplate), {Year}), ToDate);
+    ProductTypePKZQ->close();
+    ProductTypePKZQ->setSql(text(PkProductTypeSQL));
+    ProductTypePKZQ->open();
     reopen(*PayPKZQ, pel::Format(text(PkPaymentTemplate), {Year}), ToDate);
 }
 
@@ -320,8 +328,18 @@ QVector<TKepuPayRow> TSalesBookWizardDM::KepuPayRows()
 
 QVector<TPkDocRow> TSalesBookWizardDM::PkDocRows()
 {
-    if (!DocPKZQ->isActive() || !DocItemPKZQ->isActive())
+    if (!DocPKZQ->isActive() || !DocItemPKZQ->isActive() || !ProductTypePKZQ->isActive())
         return {};
+    QHash<int, QString> productTypes;
+    {
+        pel::Query &q = *ProductTypePKZQ;
+        productTypes.reserve(q.recordCount());
+        Fields f{q};
+        pel::Field &id = f("productid"), &type = f("type");
+        for (q.first(); !q.eof(); q.next())
+            productTypes.insert(id.asInteger(), type.asString());
+        q.first();
+    }
     QVector<TPkDocument> documents;
     {
         pel::Query &q = *DocPKZQ;
@@ -343,13 +361,20 @@ QVector<TPkDocRow> TSalesBookWizardDM::PkDocRows()
         Fields f{q};
         pel::Field &id = f("documentid"), &sort = f("sort"), &item = f("documentitemid"), &quantity = f("quantity"),
                    &price = f("price"), &price2 = f("price2"), &rebate = f("rebate"), &tax = f("taxvalue"),
-                   &intax = f("intax"), &value = f("itemvalue"), &rebateType = f("rebatetype"), &type = f("type"),
-                   &note = f("note");
-        for (q.first(); !q.eof(); q.next())
+                   &intax = f("intax"), &value = f("itemvalue"), &rebateType = f("rebatetype"),
+                   &product = f("productid"), &note = f("note");
+        for (q.first(); !q.eof(); q.next()) {
+            // An item without a product, or whose product is gone, has no type (as the outer join gave).
+            std::optional<QString> type;
+            if (!product.isNull()) {
+                const auto t = productTypes.constFind(product.asInteger());
+                if (t != productTypes.constEnd())
+                    type = *t;
+            }
             items.append({id.asInteger(), sort.asInteger(), item.asInteger(), quantity.asLargeInt(), price.asLargeInt(),
                           price2.asLargeInt(), rebate.asLargeInt(), tax.asLargeInt(), intax.asLargeInt(),
-                          value.asLargeInt(), rebateType.asString(),
-                          type.isNull() ? std::nullopt : std::optional<QString>(type.asString()), note.asString()});
+                          value.asLargeInt(), rebateType.asString(), std::move(type), note.asString()});
+        }
         q.first();
     }
     if (std::optional<QVector<TPkDocRow>> rows = SumPkItems(documents, items))

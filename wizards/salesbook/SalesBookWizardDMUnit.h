@@ -96,6 +96,7 @@ public:
     pel::Query *PaymentKepuZQ = nullptr;
     pel::Query *DocPKZQ = nullptr;
     pel::Query *DocItemPKZQ = nullptr;
+    pel::Query *ProductTypePKZQ = nullptr;
     pel::Query *PayPKZQ = nullptr;
     pel::Query *AdvanceKepuZQ = nullptr;
 

@@ -458,8 +458,9 @@ TEST_F(SalesBookWizardTest, PkBookOfTheFixtureYearRowByRow)
     f.YearPKSE->setValue(2025);
     StatementCounter counter(connection());
     f.NextButton21Click();
-    // Two queries, the 'PB' VAT of all documents, the print names and the two exchange lists.
-    EXPECT_LE(counter.count(), 8);
+    // The documents, their items, the product types and the payments, the 'PB' VAT of all
+    // documents, the print names and the two exchange lists: none per row.
+    EXPECT_LE(counter.count(), 9);
     EXPECT_EQ(f.PageControl->currentWidget(), f.FinishPKTS);
     EXPECT_EQ(f.FromDatePKEdit->text(), QStringLiteral("2025-01-01"));
     EXPECT_EQ(dialogs.messages(), QStringList{kNoRatio});
