@@ -46,6 +46,22 @@ bool separatedForm(const QString &line, TItemFileLine &out)
     return false;
 }
 
+// Product codes and barcodes compare as the database compares them, so that a file line finds
+// the same product here as the lookup by code does: case does not count, and for equality
+// neither do trailing blanks (a LIKE prefix keeps its blanks).
+QString exactKey(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end).toCaseFolded();
+}
+
+QString prefixKey(const QString &text)
+{
+    return text.toCaseFolded();
+}
+
 } // namespace
 
 TItemFileLine ParseImportLine(const QString &Line)
@@ -192,14 +208,14 @@ void TProductMatcher::Add(int ProductID, const QString &Code, const QString &Bar
     m_mass.insert(ProductID, Mass);
     // The first product of a barcode or a code answers, as the index would give it.
     if (!Barcode.isEmpty()) {
-        if (!m_byBarcode.contains(Barcode))
-            m_byBarcode.insert(Barcode, ProductID);
-        m_barcodes.emplace_back(Barcode, ProductID);
+        if (const QString key = exactKey(Barcode); !m_byBarcode.contains(key))
+            m_byBarcode.insert(key, ProductID);
+        m_barcodes.emplace_back(prefixKey(Barcode), ProductID);
     }
     if (!Code.isEmpty()) {
-        if (!m_byCode.contains(Code))
-            m_byCode.insert(Code, ProductID);
-        m_codes.emplace_back(Code, ProductID);
+        if (const QString key = exactKey(Code); !m_byCode.contains(key))
+            m_byCode.insert(key, ProductID);
+        m_codes.emplace_back(prefixKey(Code), ProductID);
     }
     m_dirty = true;
 }
@@ -207,10 +223,10 @@ void TProductMatcher::Add(int ProductID, const QString &Code, const QString &Bar
 int TProductMatcher::ByBarcodeCode(const QString &Code, const QString &Barcode) const
 {
     if (!Barcode.isEmpty())
-        if (const auto it = m_byBarcode.constFind(Barcode); it != m_byBarcode.cend())
+        if (const auto it = m_byBarcode.constFind(exactKey(Barcode)); it != m_byBarcode.cend())
             return *it;
     if (!Code.isEmpty())
-        if (const auto it = m_byCode.constFind(Code); it != m_byCode.cend())
+        if (const auto it = m_byCode.constFind(exactKey(Code)); it != m_byCode.cend())
             return *it;
     return -1;
 }
@@ -232,10 +248,10 @@ int TProductMatcher::ByBarcodePattern(const QString &Code, const QString &Barcod
         m_dirty = false;
     }
     if (!Barcode.isEmpty())
-        if (const int id = byPrefix(m_barcodes, Barcode); id != -1)
+        if (const int id = byPrefix(m_barcodes, prefixKey(Barcode)); id != -1)
             return id;
     if (!Code.isEmpty())
-        return byPrefix(m_codes, Code);
+        return byPrefix(m_codes, prefixKey(Code));
     return -1;
 }
 

@@ -167,7 +167,8 @@ void TDocumentDetailForm::TransportUpdate()
     XMLLoad->setEnabled(noItems && notRegistered);
     XLSLoad->setEnabled(noItems && notRegistered);
     TXTLoad->setEnabled(browsing && notRegistered);
-    TXTCheck->setEnabled(browsing && items.isActive() && !items.isEmpty());
+    // The check saves the document first, so open edits do not stand in its way.
+    TXTCheck->setEnabled(!noItems);
     SaveAsXML->setEnabled(browsing && !noItems);
 }
 
@@ -267,6 +268,9 @@ void TDocumentDetailForm::TXTLoadExecute()
 
 void TDocumentDetailForm::TXTCheckExecute()
 {
+    // The file is compared with what is stored, not with an item still being typed.
+    if (!CustomApplyExecute())
+        return;
     QString file;
     if (!FTPImport(file))
         file = pel::GetOpenFileName(QStringLiteral("Učitaj TXT"), QString(), QStringLiteral("Text file|*.txt"));
@@ -359,12 +363,13 @@ void TDocumentDetailForm::SendToPOSExecute()
             list.append({items.valueAt(row, product).toInt(), items.valueAt(row, quantity).toDouble(),
                          items.valueAt(row, price).toDouble()});
     }
+    // POSCDS always shows this document's records, also when no file can be written.
+    FillPOSTable(*m_dm.POSCDS,
+                 CollectPOSRecords(*m_dm.ZConnection(), HeaderField("warehouseid").asInteger(), list));
     if (folder.isEmpty()) {
         pel::MessageDlg(S(POS_DIR_MISSING_WRN), pel::MessageKind::Warning, pel::Ok);
         return;
     }
-    FillPOSTable(*m_dm.POSCDS,
-                 CollectPOSRecords(*m_dm.ZConnection(), HeaderField("warehouseid").asInteger(), list));
     const QList<TPOSRecord> records = POSTableRecords(*m_dm.POSCDS);
     if (!records.isEmpty())
         pel::saveFileAtomically(QDir(folder).filePath(QStringLiteral("bill-pre.cds")), EncodePOSPacket(records));

@@ -88,6 +88,11 @@ TEST(ItemFileLines, MatcherExactThenPrefix)
     EXPECT_EQ(m.ByBarcodeCode(QStringLiteral("A17"), QStringLiteral("")), 1);
     EXPECT_EQ(m.ByBarcodeCode(QStringLiteral("A17"), QStringLiteral("860002")), 1);
     EXPECT_EQ(m.ByBarcodeCode(QStringLiteral("nema"), QStringLiteral("nema")), -1);
+    // Text compares as the database compares it: case and trailing blanks do not count.
+    EXPECT_EQ(m.ByBarcodeCode(QStringLiteral("a17"), QStringLiteral("a17")), 1);
+    EXPECT_EQ(m.ByBarcodeCode(QStringLiteral("b1  "), QStringLiteral("")), 2);
+    EXPECT_EQ(m.ByBarcodePattern(QStringLiteral("a"), QStringLiteral("a")), 1);
+    EXPECT_EQ(m.ByBarcodePattern(QStringLiteral("B1 "), QStringLiteral("B1 ")), -1); // a prefix keeps its blanks
     EXPECT_EQ(m.ByBarcodePattern(QStringLiteral("86000"), QStringLiteral("86000")), 2); // the smallest barcode
     EXPECT_EQ(m.ByBarcodePattern(QStringLiteral("A1"), QStringLiteral("A1")), 1);       // then by code
     EXPECT_EQ(m.ByBarcodePattern(QStringLiteral("7"), QStringLiteral("7")), -1);

@@ -141,6 +141,31 @@ TEST_F(DocumentTransportTest, LoadEntriesFollowTheDocumentsState)
     EXPECT_FALSE(registered->ObjBtn->isVisibleTo(registered));
 }
 
+TEST_F(DocumentTransportTest, TextCheckSavesTheOpenItemFirstAndComparesWithIt)
+{
+    db().exec(QStringLiteral("UPDATE product SET barcode = '8600001' WHERE productid = 1"));
+    TTestDocumentForm *form = storedWithItems();
+    pel::Query &items = *dm->DocumentItemZQ;
+    items.first();
+    items.edit();
+    items.fieldByName(QStringLiteral("quantity")).setValue(4.0);
+    form->TransportUpdate();
+    EXPECT_TRUE(form->TXTCheck->isEnabled()); // an item being typed does not block the check
+
+    const QString file = dir.filePath(QStringLiteral("popis.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("8600001;4\n8600002;1.5\n");
+    f.close();
+    dialogs.clear();
+    dialogs.answerFile(file);
+    form->TXTCheck->trigger();
+    for (const QString &message : dialogs.messages())
+        EXPECT_FALSE(message.contains(QStringLiteral("nisu prošli proveru"))) << message.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT quantity FROM documentitem WHERE productid = 1")).toDouble(), 4);
+    EXPECT_EQ(items.state(), pel::DataSetState::Browse);
+}
+
 TEST_F(DocumentTransportTest, PrintCaptionByTypeNumberAndWarehouse)
 {
     TTestDocumentForm *form = openForm(storedDocument());
