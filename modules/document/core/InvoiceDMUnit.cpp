@@ -1,4 +1,5 @@
 #include "InvoiceDMUnit.h"
+#include "DocumentItems.h"
 #include "StockValuation.h"
 
 #include <QCoreApplication>
@@ -882,6 +883,13 @@ void TInvoiceDM::GetDocumentProductsProductsQuantitiesPrices(QList<int> &Product
     Quantities = list.Quantities;
     Prices = list.Prices;
     Names = list.Names;
+}
+
+TDocumentItems &TInvoiceDM::Items()
+{
+    if (!m_items)
+        m_items = std::make_unique<TDocumentItems>(*this);
+    return *m_items;
 }
 
 void TInvoiceDM::RecalcDocItemSortNum(int DeletedSort)

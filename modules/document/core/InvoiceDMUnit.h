@@ -33,6 +33,8 @@ struct TVATDesc;
 
 namespace document {
 
+class TDocumentItems;
+
 class TInvoiceDM : public TCustomDM
 {
     Q_OBJECT
@@ -100,6 +102,8 @@ public:
     bool SuggestionRunning = false;
     bool DocumentOpen = false;
     bool ConfirmItemDelete = true;
+    // Raised while code rewrites item fields, so the items' change handlers stay out of it.
+    bool ItemRecalculating = false;
     int CurrentExchangeListID = 0;
 
     // Options (LoadOptions).
@@ -168,6 +172,9 @@ public:
 
     // Lowers by one the position of every item after DeletedSort (nothing while ItemsBusy).
     void RecalcDocItemSortNum(int DeletedSort);
+    // Item entry and order on DocumentItemZQ (DocumentItems.h); one per data module, so what it
+    // read ahead for an add-all run serves every item of the run.
+    TDocumentItems &Items();
 
     // --- links checked before a delete --------------------------------------------------------
     // Another document names this one as related, or this one names another.
@@ -463,6 +470,7 @@ private:
     QString m_localSettingsFile;
     TDocumentPublisher m_publisher;
     IConsole *m_console = nullptr;
+    std::unique_ptr<TDocumentItems> m_items;
     std::unique_ptr<TValidator> m_validatorA, m_validatorB, m_validatorC, m_validatorD, m_validatorE;
     int m_deletedItemSort = -1;
     // Charge type names for the type column of the grids (read once per opened document, not per
