@@ -154,7 +154,7 @@ void BM_LookUpKeystroke(benchmark::State &state)
 void BM_LookUpKeystrokeReference(benchmark::State &state)
 {
     const QStringList texts = keystrokes();
-    pel::Connection &c = g_dm->connection();
+    pel::Connection &c = *g_dm->ZConnection();
     qint64 n = 0, rows = 0;
     for (auto _ : state) {
         QString text = texts.at(n++ % texts.size());

@@ -161,7 +161,7 @@ void TDocumentItems::FillFromProduct(const TProductDesc &Product, bool FillNoteW
     else if (!m_details.isEmpty() || m_placesWarehouse >= 0)
         d = ProductDetailsData{}; // prefetched: the product has no detail row
     else
-        d = TDocumentLookups(m_dm.connection()).LoadDetailsData(Product.ProductID);
+        d = TDocumentLookups(*m_dm.ZConnection()).LoadDetailsData(Product.ProductID);
     F(items, "ProductMass").setValue(d.Mass);
     F(items, "ProductCommercialPackage").setValue(d.CommercialPackage);
     F(items, "ProductValuteDays").setValue(d.ValuteDays);
@@ -220,7 +220,7 @@ void TDocumentItems::PrefetchProducts(const QList<int> &ProductIDs, int Warehous
     const QString ids = IdList(ProductIDs);
     if (ids.isEmpty())
         return;
-    pel::Connection &c = m_dm.connection();
+    pel::Connection &c = *m_dm.ZConnection();
     const pel::SqlRows details = c.select(QStringLiteral(
         "SELECT pd.productid, pd.mass, pd.commercialpackage, pd.valutedays, pd.specialprice, pd.model,"
         " LEFT(pd.description, 600) FROM productdetail AS pd WHERE pd.productid IN (%1)").arg(ids));
@@ -432,7 +432,7 @@ void TDocumentItems::SortChanged(pel::Field &Sort)
 
 QList<TDocumentItems::Place> TDocumentItems::placeOrder(int DocumentID) const
 {
-    const pel::SqlRows rows = m_dm.connection().select(
+    const pel::SqlRows rows = m_dm.ZConnection()->select(
         QStringLiteral("SELECT DISTINCT di.documentitemid, di.productid, pw.place FROM documentitem AS di"
                        " LEFT JOIN document AS d ON di.documentid = d.documentid"
                        " LEFT JOIN productwarehouse AS pw ON (di.productid = pw.productid) AND (d.warehouseid = pw.warehouseid)"
@@ -447,7 +447,7 @@ QList<TDocumentItems::Place> TDocumentItems::placeOrder(int DocumentID) const
 
 QList<TDocumentItems::Place> TDocumentItems::categoryOrder(int DocumentID) const
 {
-    const pel::SqlRows rows = m_dm.connection().select(
+    const pel::SqlRows rows = m_dm.ZConnection()->select(
         QStringLiteral("SELECT DISTINCT di.documentitemid, di.productid, c.name, di.productname, c.parentid"
                        " FROM documentitem AS di LEFT JOIN document AS d ON di.documentid = d.documentid"
                        " LEFT JOIN productcategorypr AS pc ON (di.productid = pc.productid)"
@@ -525,7 +525,7 @@ void TDocumentItems::FillProductBufferByWarehousePlace(int DocumentID)
 
 void TDocumentItems::SetWarehousePrice(int ProductID, int WarehouseID, double Price)
 {
-    m_dm.connection().exec(
+    m_dm.ZConnection()->exec(
         QStringLiteral("INSERT INTO productwarehouse (productid, warehouseid, price) VALUES (:p, :w, :price)"
                        " ON DUPLICATE KEY UPDATE price = VALUES(price)"),
         {{QStringLiteral("p"), ProductID}, {QStringLiteral("w"), WarehouseID}, {QStringLiteral("price"), Price}});
@@ -536,7 +536,7 @@ void TDocumentItems::ApplyWarehousePrice(int WarehouseID, const QString &Currenc
 {
     pel::Query &items = *m_dm.DocumentItemZQ;
     pel::DataSet &header = *m_dm.DocumentZQ;
-    pel::Connection &c = m_dm.connection();
+    pel::Connection &c = *m_dm.ZConnection();
     items.checkBrowseMode();
     const QString documentCurrency = F(header, "documentcurrency").asString();
 

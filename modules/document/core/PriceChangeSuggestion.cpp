@@ -69,7 +69,7 @@ QList<int> TPriceChangeSuggestion::Create(const QList<SuggestionRow> &Rows, Sugg
     if (!console || !console->FindModule(products) || !products || !console->FindModule(documents) || !documents)
         return {};
     TInvoiceDM::FlagScope suggestion(m_dm.SuggestionRunning);
-    pel::Connection &c = m_dm.connection();
+    pel::Connection &c = *m_dm.ZConnection();
     pel::DataSet &header = *m_dm.DocumentZQ;
     const int sourceWarehouse = header.fieldByName(QStringLiteral("warehouseid")).asInteger();
     const QString sourceCurrency = header.fieldByName(QStringLiteral("documentcurrency")).asString();

@@ -146,7 +146,7 @@ void TCalculateInputPriceForm::SecondUnitNameCBClick()
 {
     if (SecondUnitNameCB->isChecked()) {
         const int product = m_dm.DocumentItemZQ->fieldByName(QStringLiteral("productid")).asInteger();
-        const SecondUnitData d = TInputPriceFacts(m_dm.connection()).SecondUnit(product);
+        const SecondUnitData d = TInputPriceFacts(*m_dm.ZConnection()).SecondUnit(product);
         m_in.SecondUnit = d.Usable;
         if (d.Usable) {
             m_in.SecondUnitName = d.Name;
@@ -169,7 +169,7 @@ void TCalculateInputPriceForm::StimulationCBClick()
         pel::DataSet &item = *m_dm.DocumentItemZQ;
         const int product = item.fieldByName(QStringLiteral("productid")).asInteger();
         double value = 0;
-        m_in.Stimulation = StimulationFor(TInputPriceFacts(m_dm.connection()).StimulationSteps(product),
+        m_in.Stimulation = StimulationFor(TInputPriceFacts(*m_dm.ZConnection()).StimulationSteps(product),
                                           item.fieldByName(QStringLiteral("quantity")).asFloat(), value);
         m_in.StimulationValue = m_in.Stimulation ? value : 0;
     }

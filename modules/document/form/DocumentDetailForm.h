@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -194,6 +195,46 @@ public:
 
     // The status text of the document's state.
     QString StatusText() const;
+
+    // --- item entry and the form's other actions (DocumentDetailItems.cpp) ---------------------
+    void AddItemExecute();
+    void AddItemXExecute();
+    void AddItemBarcodeExecute();
+    void AddAllItemsEvidenceExecute();
+    void AddAllIItemsWHExecute();
+    void AddAllIItemsWHStockExecute();
+    void DeleteAllItemsExecute();
+    void DocumentRebateExecute();
+    // The ellipsis of the code and name cells (the look-up) and of the price cell (the calculator).
+    void DocumentItemDBGEditButtonClick();
+    void ItemMoveUpExecute();
+    void ItemMoveDownExecute();
+    void ItemSortByWarehousePlaceExecute();
+    void ItemSortByCategoryExecute();
+    // Enables the move and sort entries by the items' state.
+    void UpdateItemActions();
+    void SetAllItemsValue(const QString &FieldName, double Value);
+    void MoveDocItem(bool Up);
+    void FillProductBufferByWarehousePlace();
+    void AddAttDocItem(int ProductID, int ProductAttributeID, int DocumentItemID, double Quantity);
+    void SetWarehousePrice(int ProductID, int WarehouseID, double Price);
+    void ApplyWarehousePrice(int WarehouseID, const QString &Currency, const QString &FieldName, QChar PriceType,
+                             bool CheckLinkedSale, bool Always);
+    void DocumentPaymentsShowExecute();
+    void DocumentPaymentConnectExecute();
+    void DocumentPaymentDisconnectExecute();
+    void DocumentRelatedActionExecute();
+    void DocumentVehicleExecute();
+    void DocumentExchangeListExecute();
+    void ScannedDocumentExecute();
+    void DocumentProductShowExecute();
+    void DocumentPriceChangeSuggestionExecute();
+    // A key in an item cell's editor. Pressed: true when the key is to be ignored; let go
+    // (Release): true when the automatic look-up by the typed name is due.
+    bool ItemCellKey(const QString &FieldName, int Key, Qt::KeyboardModifiers Modifiers, const QString &Text,
+                     bool Release);
+    // Opens a file with the desktop's program (tests replace it).
+    std::function<bool(const QString &Path)> OpenFileWithDesktop;
 
     // --- IDocumentDetailForm ----------------------------------------------------------------
     QDialog *Dialog() override { return this; }

@@ -90,7 +90,7 @@ void TRelatedDocumentDialogForm::showRelated()
         DocumentPartnerEdit->clear();
         return;
     }
-    const TRelatedDocumentInfo info = TRelatedDocuments(m_dm.connection()).Read(m_related);
+    const TRelatedDocumentInfo info = TRelatedDocuments(*m_dm.ZConnection()).Read(m_related);
     DocumentNumberE->setText(info.DocumentType + QStringLiteral(" - ") + info.Number);
     DocumentDateE->setText(info.DocumentDate.isValid()
                                ? pel::FormatDateTime(QStringLiteral("dd.mm.yyyy"), info.DocumentDate)
@@ -129,7 +129,7 @@ void TRelatedDocumentDialogForm::DocConnectExecute()
         pel::MessageDlg(QString::fromUtf8(REL_DOC_CANT_CONNECT_WRN), pel::MessageKind::Warning, pel::mbOK);
         return;
     }
-    TRelatedDocuments related(m_dm.connection());
+    TRelatedDocuments related(*m_dm.ZConnection());
     if (related.AlreadyRelated(picked.DocumentID)) {
         pel::MessageDlg(QString::fromUtf8(REL_DOC_ALREADY_REL_WRN), pel::MessageKind::Warning, pel::mbOK);
         return;
@@ -141,7 +141,7 @@ void TRelatedDocumentDialogForm::DocConnectExecute()
 
 void TRelatedDocumentDialogForm::DocDisconnectExecute()
 {
-    TRelatedDocuments related(m_dm.connection());
+    TRelatedDocuments related(*m_dm.ZConnection());
     related.SetRelatedDocument(m_linkOnThis ? m_documentID : m_related, 0, m_documentType, QString());
     m_related = 0;
     m_result = ResultDisconnect;

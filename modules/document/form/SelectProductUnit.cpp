@@ -125,7 +125,7 @@ void TSelectProductForm::SetCurrentIndex(int Index)
 void TSelectProductForm::FillList()
 {
     const QHash<int, LookupStock> stock = Layout == LookupLayout::PatternOrCode
-        ? ReadLookupStock(m_dm.connection(), Products, WarehouseID)
+        ? ReadLookupStock(*m_dm.ZConnection(), Products, WarehouseID)
         : QHash<int, LookupStock>();
     m_model->setStringList(ProductLookupLines(Products, Layout, WarehouseID, stock, DocType, OnlyAvailable));
     SetCurrentIndex(0);
