@@ -43,12 +43,24 @@ public:
             }
         return false;
     }
-    TProductDescArr GetProductAll(int, QList<double> &) override { return {}; }
+    TProductDescArr GetProductAll(int, QList<double> &Amounts) override
+    {
+        Amounts.clear();
+        for (const TProductDesc &d : std::as_const(descs))
+            Amounts << stock.value(d.ProductID);
+        return descs;
+    }
     double GetProductPrice(int ProductID, int WarehouseID) override { return prices.value({ProductID, WarehouseID}); }
     double GetProductAmount(int, int) override { return 0; }
     QString GetProductCurrency(int ProductID) override { return currencies.value(ProductID, QStringLiteral("RSD")); }
     bool GetProductAttribute(const QString &, TProductDesc &, int &) override { return false; }
-    bool GetProduct(TProductDescArr &) override { return false; }
+    bool GetProduct(TProductDescArr &Descs) override
+    {
+        if (chosen.isEmpty())
+            return false;
+        Descs = chosen;
+        return true;
+    }
     void OpenProduct(int ProductID, int WarehouseID) override { opened.append({ProductID, WarehouseID}); }
     // --- IDocument
     bool GetDocument(TDocumentDesc &Desc) override
@@ -67,6 +79,8 @@ public:
     QList<int> missing;
     QHash<QPair<int, int>, double> prices;
     QHash<int, QString> currencies;
+    QHash<int, double> stock;       // what GetProductAll reports per product
+    TProductDescArr chosen;         // the multi-select picker's answer
     QStringList searches;
     QList<QPair<int, int>> opened;
     bool withDocuments = true;
