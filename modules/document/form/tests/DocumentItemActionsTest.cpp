@@ -32,6 +32,7 @@ protected:
         DocumentFormTest::SetUp();
         db().exec(QStringLiteral("DELETE FROM productwarehouse"));
         db().exec(QStringLiteral("DELETE FROM ledgeritem"));
+        db().exec(QStringLiteral("DELETE FROM product"));
         QStringList rows;
         for (int id = 1; id <= 5; ++id)
             rows << QStringLiteral("(%1, 'C%1', 'Proizvod %1', 'r')").arg(id);
