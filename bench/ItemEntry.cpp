@@ -151,6 +151,16 @@ void BM_LookUpKeystroke(benchmark::State &state)
     state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
 }
 
+// The product module's part of a keystroke alone: the same searches without the popup's lines.
+void BM_LookUpKeystrokeSearchOnly(benchmark::State &state)
+{
+    const QStringList texts = keystrokes();
+    qint64 n = 0, rows = 0;
+    for (auto _ : state)
+        rows += product::ProductGet(*g_products, texts.at(n++ % texts.size()), false, false).size();
+    state.counters["lines"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+
 void BM_LookUpKeystrokeReference(benchmark::State &state)
 {
     const QStringList texts = keystrokes();
@@ -170,6 +180,7 @@ void BM_LookUpKeystrokeReference(benchmark::State &state)
 
 BENCHMARK(BM_AddAllItems)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LookUpKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpKeystrokeSearchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpKeystrokeReference)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/Format.h"
+#include "platform/Query.h"
 
 #include "DocumentChecks.h"
 
@@ -17,6 +18,19 @@ QString left(const QString &Text, int Width)
 QString right(const QString &Text, int Width)
 {
     return Text.left(Width).rightJustified(Width, QLatin1Char(' '));
+}
+
+// "0.00" / "0.000" in the desktop's decimal separator: a list of thousands of lines is made on
+// every key typed, so the plain fixed form is written directly.
+QString fixed(double Value, int Decimals)
+{
+    QString text = QString::number(Value, 'f', Decimals);
+    const QChar separator = pel::formatSettings().decimalSeparator;
+    if (separator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), separator);
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1); // no "-0,00"
+    return text;
 }
 
 } // namespace
@@ -52,10 +66,10 @@ QString ProductLookupLine(const TProductDesc &Product, LookupLayout Layout, int 
     line += left(first, firstWidth);
     line += left(Product.Name, nameWidth);
     line += left(QLatin1Char(' ') + Product.UnitName, 4);
-    line += right(pel::FormatFloat(QStringLiteral("0.00"), Product.Price), 12);
+    line += right(fixed(Product.Price, 2), 12);
     if (Layout == LookupLayout::PatternOrCode && WarehouseID >= 1) {
-        line += right(pel::FormatFloat(QStringLiteral("0.000"), Stock.Amount), 12);
-        line += right(pel::FormatFloat(QStringLiteral("0.000"), Stock.FreeAmount), 12);
+        line += right(fixed(Stock.Amount, 3), 12);
+        line += right(fixed(Stock.FreeAmount, 3), 12);
     }
     return line;
 }
@@ -86,11 +100,15 @@ QHash<int, LookupStock> ReadLookupStock(pel::Connection &Connection, const TProd
     if (list.isEmpty())
         return stock;
     stock.reserve(Products.size());
-    for (const pel::SqlRow &r : Connection.select(
-             QStringLiteral("SELECT productid, amount, amount - reservedamount - reversedamount FROM productwarehouse"
-                            " WHERE warehouseid = :w AND productid IN (%1)").arg(list),
-             {{QStringLiteral("w"), WarehouseID}}))
-        stock.insert(r[0].toInt(), {r[1].toDouble(), r[2].toDouble()});
+    // Read through a dataset: its fetch takes the numbers straight from the client library's rows,
+    // which matters for the thousands of lines a first letter lists.
+    pel::Query q(&Connection);
+    q.setSql(QStringLiteral("SELECT productid, amount, amount - reservedamount - reversedamount AS freeamount"
+                            " FROM productwarehouse WHERE warehouseid = :w AND productid IN (%1)").arg(list));
+    q.paramByName(QStringLiteral("w")).setValue(WarehouseID);
+    q.open();
+    for (int row = 0; row < q.recordCount(); ++row)
+        stock.insert(q.valueAt(row, 0).toInt(), {q.valueAt(row, 1).toDouble(), q.valueAt(row, 2).toDouble()});
     return stock;
 }
 
