@@ -17,6 +17,7 @@
 #include "platform/DataSetModel.h"
 #include "platform/Field.h"
 
+#include "form/PriceChangeSuggestionUnit.h"
 #include "form/RelatedDocumentDialogUnit.h"
 #include "form/SelectProductUnit.h"
 
@@ -301,6 +302,29 @@ TEST_F(ItemActionsTest, RelatedDocumentIsSavedFirstAndOpenedFromTheDialog)
     EXPECT_EQ(stored(id, "comment").toString(), QStringLiteral("izmenjen"));
     EXPECT_EQ(modules->openedDocuments, QList<int>{other});
     EXPECT_FALSE(dm->DocumentOpen);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemActionsTest, PriceChangeSuggestionClosesTheFormFirst)
+{
+    const int id = storedDocument(QStringLiteral("p"), QStringLiteral("K"));
+    TTestDocumentForm *form = openForm(id);
+    form->show();
+    bool shown = false;
+    bool documentOpen = true;
+    whenModal<TPriceChangeSuggestionForm>([&](TPriceChangeSuggestionForm &f) {
+        shown = true;
+        documentOpen = dm->DocumentOpen;
+        f.CloseButton->click();
+    });
+    form->DocumentPriceChangeSuggestion->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(documentOpen); // the document form let the data module go before the dialog
+    QApplication::processEvents();
+    EXPECT_TRUE(forms.first().isNull() || !forms.first()->isVisible());
 }
 
 } // namespace
