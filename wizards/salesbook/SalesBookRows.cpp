@@ -212,6 +212,33 @@ void CalculateBalance(QVector<TKepuBookRow> &Rows)
     }
 }
 
+void KepuTotals(const QVector<TKepuBookRow> &Rows, double &Debit, double &Credit)
+{
+    qint64 debit = 0, credit = 0;
+    for (const TKepuBookRow &row : Rows) {
+        debit += toCents(row.Debit.value_or(0));
+        credit += toCents(row.Credit.value_or(0));
+    }
+    Debit = double(debit) / 100.0;
+    Credit = double(credit) / 100.0;
+}
+
+void DropKepuPayments(QVector<TKepuBookRow> &Rows)
+{
+    const QString opening = text(SBW_START_ROW);
+    QVector<TKepuBookRow> kept;
+    kept.reserve(Rows.size());
+    for (TKepuBookRow &row : Rows) {
+        if (toCents(row.PayValue.value_or(0)) == 0) {
+            kept.append(std::move(row));
+        } else if (row.Description == opening) {
+            row.PayValue.reset();
+            kept.append(std::move(row));
+        }
+    }
+    Rows = std::move(kept);
+}
+
 // ---- PK-1 ----
 
 QString PkFieldName(int Column)

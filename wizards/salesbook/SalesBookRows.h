@@ -78,6 +78,11 @@ QVector<TKepuBookRow> BuildKepuBook(const QVector<TKepuDocRow> &Docs, const QVec
 void FoldKepuBook(QVector<TKepuBookRow> &Rows, const QDate &From);
 // Every row's balance: the sum so far of (debit - credit) rounded to the cent per row.
 void CalculateBalance(QVector<TKepuBookRow> &Rows);
+// The debit and credit totals of a book, in cents as its rows carry them.
+void KepuTotals(const QVector<TKepuBookRow> &Rows, double &Debit, double &Credit);
+// The KEP form lists no payments: their rows go, and an opening row that sums the payments of
+// the folded period keeps its place without that sum.
+void DropKepuPayments(QVector<TKepuBookRow> &Rows);
 
 // ---- PK-1 ----
 

@@ -17,6 +17,7 @@ inline constexpr char SBW_NO_DEFAULT_CURRENCY[] = "Nije definisana podrazumevana
 inline constexpr char SBW_NO_EXCHANGE_RATE[] =
     "Ne postoji potreban odnos između moneta u kursnoj listi za dokument %s.\n\rZa validan KEPU/TK, morate definisati "
     "kursnu listu sa potrebnim odnosom između monete dokumenta i podrazumevane monete.";
+inline constexpr char SBW_BAD_TO_DATE[] = "Datum \"%s\" nije ispravan. Unesite datum u obliku gggg-mm-dd.";
 inline constexpr char SBW_START_ROW[] = "Početno stanje";
 inline constexpr char SBW_RETAIL_CORRECTION[] = "Nalog za ispravku";
 inline constexpr char SBW_KEPU_TITLE[] = "Knjiga za %s. godinu - Obrazac %s";

@@ -134,6 +134,16 @@ QGroupBox *periodGroup(QWidget *parent, QLineEdit *&from, QPushButton *&fromButt
     return box;
 }
 
+// The to-date goes to the server as it is typed; one the server cannot read as a date would give
+// an empty or a wrong book without a word, so it is refused here.
+bool validToDate(const QLineEdit *Edit)
+{
+    if (QDate::fromString(Edit->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
+        return true;
+    pel::ShowError(pel::Format(text(SBW_BAD_TO_DATE), {Edit->text()}));
+    return false;
+}
+
 } // namespace
 
 TSalesBookWizardForm::TSalesBookWizardForm(TSalesBookWizardDM &DM, QWidget *parent, const QString &LocalSettingsPath)
@@ -674,22 +684,33 @@ void TSalesBookWizardForm::LoadKEPU()
 
 void TSalesBookWizardForm::SetStartValues()
 {
+    QString currency;
+    if (!m_dm.GetDefaultCurr(currency)) {
+        pel::ShowWarning(text(SBW_NO_DEFAULT_CURRENCY));
+        return;
+    }
     const int year = YearSE->value() - 1;
     m_dm.OpenKEPU(CurrencyEdit->text(), year, isoDate(year, 12, 31), GetWarehouseID(), Flags());
     ReadIni(year, CurrencyEdit->text());
-    // The raw sums of the previous year's documents, as the queries give them.
-    for (const TKepuDocRow &r : m_dm.KepuDocRows()) {
-        m_startCredit += r.Credit;
-        m_startDebit += r.Debit;
-    }
+    // The totals of the previous year's book as it is booked (foreign documents converted, amounts
+    // to the cent), so that this year opens where that one closed.
+    TKepuOptions o;
+    o.Year = year;
+    o.StartDebit = m_startDebit;
+    o.StartCredit = m_startCredit;
+    o.DefaultCurrency = currency;
+    o.PaymentTypes = RetailPaymentTypeRG->checkedId() == 1;
+    KepuTotals(BuildKepuBook(m_dm.KepuDocRows(), {}, o, m_dm.Lookups(currency)), m_startDebit, m_startCredit);
     StartDebitE->setText(pel::FormatFloat(QStringLiteral("0.00"), m_startDebit));
     StartCreditE->setText(pel::FormatFloat(QStringLiteral("0.00"), m_startCredit));
 }
 
 void TSalesBookWizardForm::FindButtonClick()
 {
+    if (!validToDate(ToDateEdit))
+        return;
     pel::HourGlass wait;
-    m_dm.OpenKEPU(CurrencyEdit->text(), YearSE->value(), ToDateEdit->text(), GetWarehouseID(), Flags());
+    m_dm.OpenKEPU(CurrencyEdit->text(), YearSE->value(), ToDateEdit->text().trimmed(), GetWarehouseID(), Flags());
     const QDate from = MyDateStrToDate(FromDateEdit->text());
     KepuCDS->disableControls();
     struct Resume {
@@ -723,10 +744,7 @@ void TSalesBookWizardForm::PrintButtonClick()
     }
     if (!LastColumnRebateCB->isChecked()) {
         pel::HourGlass wait;
-        // The KEP form lists no payments.
-        m_kepuRows.erase(std::remove_if(m_kepuRows.begin(), m_kepuRows.end(),
-                                        [](const TKepuBookRow &r) { return Cents(r.PayValue.value_or(0)) != 0; }),
-                         m_kepuRows.end());
+        DropKepuPayments(m_kepuRows);
         FillKepu(m_kepuRows);
     }
     engine.ExecuteKEPReport(KepuCDS, m_dm.KepuZQ, pel::Format(text(SBW_KEP_TITLE), {year}), today, caption);
@@ -777,8 +795,10 @@ void TSalesBookWizardForm::LoadPK()
 
 void TSalesBookWizardForm::FindPKButtonClick()
 {
+    if (!validToDate(ToDatePKEdit))
+        return;
     pel::HourGlass wait;
-    m_dm.OpenPK(YearPKSE->value(), ToDatePKEdit->text());
+    m_dm.OpenPK(YearPKSE->value(), ToDatePKEdit->text().trimmed());
     const QDate from = MyDateStrToDate(FromDatePKEdit->text());
     PKCDS->emptyDataSet();
     QString currency;

@@ -110,6 +110,8 @@ protected:
                  {{"exchangelistid", eurList}, {"code1", "EUR"}, {"code1amount", 1}, {"code2", "RSD"}, {"code2amount", 117.5}});
 
         document("K", "K0", "2024-06-01", shop, {{a, 5, 80, 100, 0, 20, 400}});
+        document("R", "R0", "2024-09-01", shop, {{a, 1, 10, 0, 0, 20, 10}},
+                 {{"documentcurrency", "EUR"}, {"exchangelistid", eurList}});
         k1 = document("K", "K1", "2025-01-10", shop, {{a, 10, 80, 100, 0, 20, 800}, {b, 1, 50, 60, 0, 10, 50}});
         r1 = document("R", "R1", "2025-02-01", shop, {{a, 2, 100, 0, 10, 20, 180}, {s, 1, 100, 0, 0, 10, 100}},
                       {{"partnerid", kupac}});
@@ -428,8 +430,9 @@ TEST_F(SalesBookWizardTest, AutomaticOpeningValuesSumThePreviousYear)
     EXPECT_EQ(f.StartDebitE->text(), pel::FormatFloat(QStringLiteral("0.00"), 0));
     dialogs.answer(pel::mrYes);
     f.AutoButtonClick();
+    // The euro sale of the previous year counts in dinars, as its book booked it.
     EXPECT_EQ(f.StartDebitE->text(), pel::FormatFloat(QStringLiteral("0.00"), 610));
-    EXPECT_EQ(f.StartCreditE->text(), pel::FormatFloat(QStringLiteral("0.00"), 5));
+    EXPECT_EQ(f.StartCreditE->text(), pel::FormatFloat(QStringLiteral("0.00"), 1415));
 }
 
 TEST_F(SalesBookWizardTest, ShowFoldsThePeriodBeforeTheFromDate)
@@ -447,6 +450,21 @@ TEST_F(SalesBookWizardTest, ShowFoldsThePeriodBeforeTheFromDate)
                   "2025-04-01 Dokument: Maloprodaja-M1; Datum: 01.04.2025" + p + "| -60.00 540.00 -936.00 -",
                   "2025-04-02 Dokument: Nalog za ispravku- M2; Datum: 02.04.2025" + p + "| 0.00 -120.00 -816.00 -",
               }));
+
+    // The KEP form drops the payments, but the opening row of the period stays, without their sum.
+    f->KepuTKCB->setCurrentIndex(0);
+    f->PrintButtonClick();
+    const QStringList kep = kepuLines(*f->KepuCDS);
+    ASSERT_EQ(kep.size(), 5);
+    EXPECT_EQ(kep[0].toStdString(), "2025-03-01 Početno stanje | 1342.00 256.00 1086.00 -");
+
+    // A to-date the server could not read is refused and the book stays.
+    dialogs.clear();
+    f->ToDateEdit->setText(QStringLiteral("30.04.2025"));
+    f->FindButtonClick();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Datum \"30.04.2025\" nije ispravan. Unesite datum u obliku gggg-mm-dd.")});
+    EXPECT_EQ(kepuLines(*f->KepuCDS), kep);
 }
 
 TEST_F(SalesBookWizardTest, PkBookOfTheFixtureYearRowByRow)
@@ -496,6 +514,13 @@ TEST_F(SalesBookWizardTest, PkBookOfTheFixtureYearRowByRow)
                                         "pk9=293.00 pk11=12.00 pk12=850.00 pk14=210.00 pk15=206.00 pk16=1266.00 "
                                         "pk18=40.00 pk20=890.00 pk21a=316.00 pk21b=52.00"));
     EXPECT_TRUE(folded[4].startsWith(QStringLiteral("2025-04-01 Dokument: Maloprodaja-M1")));
+    // A to-date the server could not read is refused and the book stays.
+    dialogs.clear();
+    f.ToDatePKEdit->setText(QStringLiteral("01.04.2025"));
+    f.FindPKButtonClick();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Datum \"01.04.2025\" nije ispravan. Unesite datum u obliku gggg-mm-dd.")});
+    EXPECT_EQ(pkLines(*f.PKCDS), folded);
 
     // Print: both halves with the year's title.
     f.PrintPKButtonClick();
