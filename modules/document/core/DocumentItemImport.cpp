@@ -708,6 +708,7 @@ void TDocumentItemImport::LoadXMLInvoice(const QString &XML)
     const bool module = productModule();
     QStringList notAdded;
     const QString inputCurrency = text("inputcurrency"), currency = text("currency");
+    const bool warehousePrice = TDBIniFile(m_dm.ZConnection()).ReadBool(kDocument, QStringLiteral("WarehousePrice"), false);
     {
         ItemsBusyScope busy(items);
         try {
@@ -793,8 +794,7 @@ void TDocumentItemImport::LoadXMLInvoice(const QString &XML)
                         const bool round = m_host.PriceType() != QLatin1Char('m');
                         double value;
                         QString from;
-                        TDBIniFile ini(m_dm.ZConnection());
-                        if (ini.ReadBool(kDocument, QStringLiteral("WarehousePrice"), false)) {
+                        if (warehousePrice) {
                             value = m_dm.GetProductPrice(product, df("warehouseid").asInteger());
                             from = !m_host.WarehouseCurrency().isEmpty() ? m_host.WarehouseCurrency()
                                    : read                                 ? card.PriceCurrency
@@ -803,7 +803,9 @@ void TDocumentItemImport::LoadXMLInvoice(const QString &XML)
                             value = read ? card.Price : price;
                             from = read ? card.PriceCurrency : docCurrency;
                         }
-                        f.price2->setValue(m_dm.GetDocumentCurrPrice(value, from, docCurrency, round));
+                        // Nothing to convert needs no rate: a product without a price must not stop
+                        // the import with a question about exchange rates.
+                        f.price2->setValue(value == 0 ? 0.0 : m_dm.GetDocumentCurrPrice(value, from, docCurrency, round));
                     }
                     f.itemvalue->setValue(itemValue);
                 } else if (type == QLatin1String("N") || type == QLatin1String("I") || type == QLatin1String("O")) {

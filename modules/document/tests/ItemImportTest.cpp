@@ -11,6 +11,7 @@
 #include "../../../common/plugin/tests/FakeConsole.h"
 #include "ExcelExportUnit.h"
 #include "TestDatabase.h"
+#include "core/DBIniFiles.h"
 #include "core/DocumentItemImport.h"
 #include "core/InvoiceDMUnit.h"
 #include "platform/Connection.h"
@@ -381,4 +382,17 @@ TEST_F(ItemImportTest, XmlPricesByDocumentType)
         EXPECT_DOUBLE_EQ(value("rebate"), c.rebate);
         EXPECT_EQ(d.fieldByName(QStringLiteral("rebatetype")).asString().toStdString(), c.rebateType);
     }
+
+    // A receipt in euros of a product without a warehouse price: there is nothing to convert, so
+    // no exchange rate is asked for and the item comes in with price2 0.
+    TDBIniFile(conn.get()).WriteBool(QStringLiteral("Document"), QStringLiteral("WarehousePrice"), true);
+    db().exec(S("UPDATE document SET documenttype = 'C', documentcurrency = 'EUR' WHERE documentid = 11"));
+    dm->OpenDocumentData(11);
+    host->Refresh();
+    dialogs.clear();
+    import->LoadXMLInvoice(invoiceXml(QString(), S("<item><productcode>A17</productcode><productquantity>1"
+                                                   "</productquantity><productprice>8</productprice></item>")));
+    EXPECT_TRUE(dialogs.calls().isEmpty()) << messages();
+    ASSERT_EQ(dm->DocumentItemZQ->recordCount(), 1) << messages();
+    EXPECT_EQ(dm->DocumentItemZQ->fieldByName(QStringLiteral("price2")).asFloat(), 0);
 }
