@@ -1,4 +1,5 @@
 #include "platform/Connection.h"
+#include "platform/RowReader.h"
 
 #include <QCoreApplication>
 
@@ -404,13 +405,12 @@ SqlRows Connection::select(const QString &sql, const SqlParams &params)
         rows.m_columns << record.fieldName(i);
     if (q.size() > 0)
         rows.m_rows.reserve(q.size());
-    while (q.next()) {
-        QVector<QVariant> values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            values.append(q.value(i));
-        rows.m_rows.append(std::move(values));
-    }
+    // Straight from the client library's rows: the driver's own conversion of DECIMAL columns
+    // through the locale was most of a large select's time on the client.
+    detail::RowReader reader(q, record);
+    QVector<QVariant> values(n);
+    while (reader.next(values))
+        rows.m_rows.append(values);
     if (q.lastError().isValid())
         throw statementError(q.lastError(), text);
     return rows;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DriverRows.h"
 #include "TestDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Errors.h"
@@ -952,25 +953,30 @@ TEST_F(QueryTest, FetchedValuesAreTheDriversToTheLastDigit)
     Query q(conn.get());
     q.setSql(sql);
     q.open();
-    // The statement helpers still read every cell through the driver: they are the reference.
-    const SqlRows driver = conn->select(sql);
-    const int columns = static_cast<int>(driver.columns().size());
+    // Both platform readers, the dataset's and the statement helpers', against the bare driver.
+    const SqlRows helper = conn->select(sql);
+    const QList<QVariantList> driver = torvane::test::driverRows(connection(), sql);
+    const int columns = static_cast<int>(helper.columns().size());
     ASSERT_EQ(q.fieldCount(), columns);
     ASSERT_EQ(q.recordCount(), driver.size());
+    ASSERT_EQ(helper.size(), driver.size());
+    const auto same = [](const QVariant &got, const QVariant &want, const std::string &where) {
+        EXPECT_EQ(got.typeId(), want.typeId()) << where;
+        EXPECT_EQ(got.isNull(), want.isNull()) << where;
+        if (want.typeId() == QMetaType::Double && !want.isNull()) {
+            // Bit for bit: not merely close.
+            const double a = got.toDouble(), b = want.toDouble();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where << " " << a << " vs " << b;
+        } else {
+            EXPECT_EQ(got, want) << where;
+        }
+    };
     for (int rows = 0; rows < driver.size(); ++rows) {
         for (int i = 0; i < columns; ++i) {
-            const QVariant want = driver.value(rows, i);
-            const QVariant got = q.valueAt(rows, i);
-            const std::string where = (driver.columns().at(i) + QStringLiteral(" row ") + QString::number(rows + 1)).toStdString();
-            EXPECT_EQ(got.typeId(), want.typeId()) << where;
-            EXPECT_EQ(got.isNull(), want.isNull()) << where;
-            if (want.typeId() == QMetaType::Double && !want.isNull()) {
-                // Bit for bit: not merely close.
-                const double a = got.toDouble(), b = want.toDouble();
-                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where << " " << a << " vs " << b;
-            } else {
-                EXPECT_EQ(got, want) << where;
-            }
+            const std::string where = (helper.columns().at(i) + QStringLiteral(" row ") + QString::number(rows + 1)).toStdString();
+            const QVariant want = driver.at(rows).at(i);
+            same(q.valueAt(rows, i), want, "dataset " + where);
+            same(helper.value(rows, i), want, "select " + where);
         }
     }
     EXPECT_EQ(driver.size(), 4);

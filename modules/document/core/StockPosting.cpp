@@ -61,7 +61,7 @@ int upsert(pel::Connection &connection, const QString &table, const QString &key
         return 0;
     // One statement per block of rows keeps a large document to a few statements without one
     // text of unbounded size.
-    constexpr int block = 500;
+    constexpr int block = 1000;
     pel::Transaction tx(connection);
     for (int start = 0; start < rows.size(); start += block) {
         const int end = std::min(static_cast<int>(rows.size()), start + block);
@@ -81,7 +81,7 @@ int updateExisting(pel::Connection &connection, const QString &table, const QStr
 {
     if (rows.isEmpty())
         return 0;
-    constexpr int block = 500;
+    constexpr int block = 1000;
     int changed = 0;
     pel::Transaction tx(connection);
     for (int start = 0; start < rows.size(); start += block) {

@@ -46,13 +46,16 @@ double asStoredValue(double Value)
     return std::round(Value * 1e13) / 1e13;
 }
 
-QString idList(const QList<int> &Ids, pel::SqlParams &Params, const QString &Prefix)
+// Ids are whole numbers of the program's own, written straight into the text: a parameter map
+// of a thousand names cost more to fill and look up than the statement's whole run.
+QString idList(const QList<int> &Ids)
 {
     QString list;
+    list.reserve(Ids.size() * 7);
     for (int i = 0; i < Ids.size(); ++i) {
-        const QString name = Prefix + QString::number(i);
-        list += (i ? QStringLiteral(", :") : QStringLiteral(":")) + name;
-        Params.insert(name, Ids.at(i));
+        if (i)
+            list += QStringLiteral(", ");
+        list += QString::number(Ids.at(i));
     }
     return list;
 }
@@ -290,10 +293,8 @@ QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header
     };
     QHash<int, ProductFacts> facts;
     {
-        pel::SqlParams params;
-        const QString list = idList(products, params, QStringLiteral("p"));
         const pel::SqlRows rows = m_connection.select(
-            QStringLiteral("SELECT productid, type, price, planprice FROM product WHERE productid IN (%1)").arg(list), params);
+            QStringLiteral("SELECT productid, type, price, planprice FROM product WHERE productid IN (%1)").arg(idList(products)));
         for (const pel::SqlRow &r : rows) {
             const QString t = r[1].toString();
             facts.insert(r[0].toInt(), {t.isEmpty() ? QLatin1Char(' ') : t.at(0), r[2].toDouble(), r[3].toDouble()});
@@ -322,7 +323,7 @@ QList<DocFinRow> TStockValuation::BuildDocFinItems(const ValuationHeader &Header
         // The kept sums less the rows of documents dated later or undated and of this document,
         // subtracted by the server so the positions stay exact decimals.
         pel::SqlParams params;
-        const QString list = idList(products, params, QStringLiteral("p"));
+        const QString list = idList(products);
         params.insert(QStringLiteral("warehouse"), Header.WarehouseID);
         params.insert(QStringLiteral("w2"), Header.WarehouseID);
         params.insert(QStringLiteral("date"), Header.DocumentDate);
@@ -414,7 +415,7 @@ void TStockValuation::writeRows(int DocumentID, const QList<DocFinRow> &Rows)
 {
     // One statement per block keeps a large document to a few statements without one text of
     // unbounded size.
-    constexpr int block = 500;
+    constexpr int block = 1000;
     for (int start = 0; start < Rows.size(); start += block) {
         const int end = std::min(static_cast<int>(Rows.size()), start + block);
         // Only numbers go into the text, each written as the connection writes a parameter:
@@ -446,7 +447,14 @@ int TStockValuation::CreateDocFinItems(const ValuationHeader &Header, const QLis
     // document's old rows as they were.
     const QList<DocFinRow> rows = BuildDocFinItems(Header, Items, Settings);
     pel::Transaction tx(m_connection);
-    FreeDocFinItems(Header.DocumentID);
+    // A document being registered has no rows yet as a rule: one look by the index spares
+    // taking nothing out of the kept sums and deleting nothing.
+    if (m_connection
+            .scalar(QStringLiteral("SELECT 1 FROM docfinitem WHERE documentid = :id LIMIT 1"), {{QStringLiteral("id"), Header.DocumentID}})
+            .isValid())
+        FreeDocFinItems(Header.DocumentID);
+    else
+        ensureBalances();
     if (!rows.isEmpty()) {
         writeRows(Header.DocumentID, rows);
         adjustBalances(Header.DocumentID, 1);
