@@ -1,6 +1,7 @@
 #include "StockValuation.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "core/BetterRoundUnit.h"
 #include "core/DBIniFiles.h"
 #include "platform/Connection.h"
+#include "platform/Errors.h"
 
 namespace document {
 
@@ -58,6 +60,55 @@ QString idList(const QList<int> &Ids)
         list += QString::number(Ids.at(i));
     }
     return list;
+}
+
+// A stored decimal as a whole number of units of its last place (Scale decimals), exactly:
+// the kept sums must stay the exact sums of the rows, which no double can promise.
+using Units = __int128;
+
+Units unitsOf(const QString &Text, int Scale)
+{
+    Units value = 0;
+    int decimals = -1;
+    bool negative = false;
+    for (const QChar c : Text) {
+        if (c == QLatin1Char('-') && value == 0 && decimals < 0) {
+            negative = true;
+        } else if (c == QLatin1Char('.') && decimals < 0) {
+            decimals = 0;
+        } else if (c.isDigit() && decimals < Scale) {
+            value = value * 10 + c.digitValue();
+            if (decimals >= 0)
+                ++decimals;
+        } else {
+            throw pel::Error(QStringLiteral("Neočekivan iznos stavke knjiženja: %1.").arg(Text));
+        }
+    }
+    for (int i = std::max(decimals, 0); i < Scale; ++i)
+        value *= 10;
+    return negative ? -value : value;
+}
+
+QString decimalText(Units Value, int Scale)
+{
+    // Digits from the last one back: a DECIMAL(40,13) sum needs at most 41 of them, the point and
+    // the sign.
+    char buffer[64];
+    char *p = buffer + sizeof buffer;
+    const bool negative = Value < 0;
+    if (negative)
+        Value = -Value;
+    for (int i = 0; i < Scale || Value != 0 || i == Scale; ++i) {
+        if (i == Scale && Scale > 0)
+            *--p = '.';
+        *--p = char('0' + int(Value % 10));
+        Value /= 10;
+        if (i >= Scale && Value == 0)
+            break;
+    }
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, buffer + sizeof buffer - p);
 }
 
 const QString kBalancesSection = QStringLiteral("Document");
@@ -406,16 +457,19 @@ void TStockValuation::WriteRows(int DocumentID, const QList<DocFinRow> &Rows)
     // The document's part of the kept sums is taken out and put back whole, so rows added to
     // a document that has some already are counted once.
     adjustBalances(DocumentID, -1);
-    writeRows(DocumentID, Rows);
+    writeRows(DocumentID, Rows, false);
     adjustBalances(DocumentID, 1);
     tx.commit();
 }
 
-void TStockValuation::writeRows(int DocumentID, const QList<DocFinRow> &Rows)
+void TStockValuation::writeRows(int DocumentID, const QList<DocFinRow> &Rows, bool AddToBalances)
 {
     // One statement per block keeps a large document to a few statements without one text of
     // unbounded size.
     constexpr int block = 1000;
+    // The kept sums take the rows as the columns stored them, handed back by the INSERT itself
+    // as exact decimal text and summed here in whole units: no second read of the rows.
+    QMap<QPair<int, int>, QPair<Units, Units>> sums;
     for (int start = 0; start < Rows.size(); start += block) {
         const int end = std::min(static_cast<int>(Rows.size()), start + block);
         // Only numbers go into the text, each written as the connection writes a parameter:
@@ -428,16 +482,60 @@ void TStockValuation::writeRows(int DocumentID, const QList<DocFinRow> &Rows)
             const DocFinRow &r = Rows.at(i);
             if (i > start)
                 values += QStringLiteral(", ");
-            values += QStringLiteral("(NULL, ") + number(BetterRoundTo(r.InQuantity, -6)) + QStringLiteral(", ")
-                      + number(BetterRoundTo(r.OutQuantity, -6)) + QStringLiteral(", ") + number(r.Price) + QStringLiteral(", ")
-                      + number(r.Debit) + QStringLiteral(", ") + number(r.Credit) + QStringLiteral(", ") + document
-                      + QStringLiteral(", ") + QString::number(r.ProductID) + QStringLiteral(", ") + QString::number(r.WarehouseID)
-                      + QLatin1Char(')');
+            values += QLatin1String("(NULL, ");
+            values += number(BetterRoundTo(r.InQuantity, -6));
+            values += QLatin1String(", ");
+            values += number(BetterRoundTo(r.OutQuantity, -6));
+            values += QLatin1String(", ");
+            values += number(r.Price);
+            values += QLatin1String(", ");
+            values += number(r.Debit);
+            values += QLatin1String(", ");
+            values += number(r.Credit);
+            values += QLatin1String(", ");
+            values += document;
+            values += QLatin1String(", ");
+            values += QString::number(r.ProductID);
+            values += QLatin1String(", ");
+            values += QString::number(r.WarehouseID);
+            values += QLatin1Char(')');
         }
-        m_connection.exec(QStringLiteral("INSERT INTO docfinitem (docfinitemid, inquantity, outquantity, price, debit, credit,"
-                                         " documentid, productid, warehouseid) VALUES ")
-                          + values);
+        const QString insert = QStringLiteral("INSERT INTO docfinitem (docfinitemid, inquantity, outquantity, price, debit, credit,"
+                                              " documentid, productid, warehouseid) VALUES ")
+                               + values;
+        if (!AddToBalances) {
+            m_connection.exec(insert);
+            continue;
+        }
+        const pel::SqlRows written = m_connection.select(
+            insert
+            + QStringLiteral(" RETURNING productid, warehouseid, CAST(inquantity - outquantity AS CHAR), CAST(debit - credit AS CHAR)"));
+        for (const pel::SqlRow &w : written) {
+            QPair<Units, Units> &sum = sums[{w[0].toInt(), w[1].toInt()}];
+            sum.first += unitsOf(w[2].toString(), 6);
+            sum.second += unitsOf(w[3].toString(), 13);
+        }
     }
+    if (sums.isEmpty())
+        return;
+    // In key order, as every writer of the sums takes its row locks.
+    QStringList pending;
+    const auto flush = [&] {
+        m_connection.exec(QStringLiteral("INSERT INTO docfinbalance (productid, warehouseid, quantity, balance) VALUES ")
+                          + pending.join(QStringLiteral(", "))
+                          + QStringLiteral(" ON DUPLICATE KEY UPDATE quantity = quantity + VALUES(quantity),"
+                                           " balance = balance + VALUES(balance)"));
+        pending.clear();
+    };
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        pending << QLatin1Char('(') + QString::number(it.key().first) + QStringLiteral(", ") + QString::number(it.key().second)
+                            + QStringLiteral(", ") + decimalText(it.value().first, 6) + QStringLiteral(", ")
+                            + decimalText(it.value().second, 13) + QLatin1Char(')');
+        if (pending.size() == block)
+            flush();
+    }
+    if (!pending.isEmpty())
+        flush();
 }
 
 int TStockValuation::CreateDocFinItems(const ValuationHeader &Header, const QList<ValuationItem> &Items,
@@ -455,10 +553,10 @@ int TStockValuation::CreateDocFinItems(const ValuationHeader &Header, const QLis
         FreeDocFinItems(Header.DocumentID);
     else
         ensureBalances();
-    if (!rows.isEmpty()) {
-        writeRows(Header.DocumentID, rows);
-        adjustBalances(Header.DocumentID, 1);
-    }
+    // The caller holds the document's row (the registration locks it), so the document exists
+    // and its rows count in the kept sums.
+    if (!rows.isEmpty())
+        writeRows(Header.DocumentID, rows, true);
     tx.commit();
     return static_cast<int>(rows.size());
 }

@@ -136,7 +136,8 @@ public:
 private:
     // Adds (Sign 1) or takes out (-1) a document's rows from the kept sums.
     void adjustBalances(int DocumentID, int Sign);
-    void writeRows(int DocumentID, const QList<DocFinRow> &Rows);
+    // AddToBalances: the rows written are added to the kept sums (for a document that exists).
+    void writeRows(int DocumentID, const QList<DocFinRow> &Rows, bool AddToBalances);
     void ensureBalances();
 
     pel::Connection &m_connection;

@@ -431,6 +431,19 @@ TEST_F(RegistrationTest, AveragesFromTheKeptSumsFollowTheDocumentDate)
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT price FROM docfinitem WHERE documentid = %1").arg(sale)).toDouble(), 10);
     EXPECT_TRUE(keptMatchesRows());
 
+    // Two rows of one product in one document, down to the last decimal a quantity keeps.
+    const int twoRows = document("R", -1);
+    db().exec(QStringLiteral("UPDATE document SET documentdate = '2025-03-25' WHERE documentid = %1").arg(twoRows));
+    item(twoRows, 4, 1.234567, 99.99, 33.333333);
+    item(twoRows, 4, 0.000001, 99.99, 33.333333);
+    open(twoRows);
+    ASSERT_TRUE(registration->RegisterDocument(false, false));
+    EXPECT_EQ(finRows(twoRows), 2);
+    EXPECT_TRUE(keptMatchesRows());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CAST(quantity AS CHAR) FROM docfinbalance WHERE productid = 4 AND warehouseid = 1"))
+                  .toString(),
+              QStringLiteral("13.765432"));
+
     // A receipt slipped in before the sale changes its average when the sale is valued again.
     registerDoc("K", 1, "2025-03-05", 10, 20);
     open(sale);
