@@ -325,6 +325,19 @@ pel::IntfPtr<IBank> FindBank(const pel::IntfPtr<IConsole> &Console)
     }
     return bank;
 }
+
+// The bank's payment list for the current document; Disconnect lets the user unlink payments.
+void DocumentPayments(pel::MemTable &Bill, const pel::IntfPtr<IConsole> &Console, bool Disconnect)
+{
+    const int id = CurrentDocument(Bill);
+    if (id <= 0)
+        return;
+    if (pel::IntfPtr<IBank> bank = FindBank(Console)) {
+        double debit = 0, credit = 0;
+        bank->DocumentPayments(id, Bill.fieldByName(QStringLiteral("DocumentDescription")).asString(), debit, credit,
+                               true, Disconnect, Disconnect);
+    }
+}
 } // namespace
 
 void TDebtWizardForm::DocumentButtonClick()
@@ -334,15 +347,7 @@ void TDebtWizardForm::DocumentButtonClick()
 
 void TDebtWizardForm::ShowPaymentsButtonClick()
 {
-    pel::MemTable &t = *Lists->BillCDS;
-    const int id = CurrentDocument(t);
-    if (id <= 0)
-        return;
-    if (pel::IntfPtr<IBank> bank = FindBank(m_console)) {
-        double debit = 0, credit = 0;
-        bank->DocumentPayments(id, t.fieldByName(QStringLiteral("DocumentDescription")).asString(), debit, credit, true,
-                               false, false);
-    }
+    DocumentPayments(*Lists->BillCDS, m_console, false);
 }
 
 void TDebtWizardForm::ConnectPaymentButtonClick()
@@ -357,15 +362,7 @@ void TDebtWizardForm::ConnectPaymentButtonClick()
 
 void TDebtWizardForm::DisconnectPaymentButtonClick()
 {
-    pel::MemTable &t = *Lists->BillCDS;
-    const int id = CurrentDocument(t);
-    if (id <= 0)
-        return;
-    if (pel::IntfPtr<IBank> bank = FindBank(m_console)) {
-        double debit = 0, credit = 0;
-        bank->DocumentPayments(id, t.fieldByName(QStringLiteral("DocumentDescription")).asString(), debit, credit, true,
-                               true, true);
-    }
+    DocumentPayments(*Lists->BillCDS, m_console, true);
 }
 
 void TDebtWizardForm::StatementButtonClick()

@@ -64,6 +64,17 @@ QLineEdit *fieldEdit(QWidget *parent, const char *name, bool readOnly)
     return e;
 }
 
+// The header and item rows' buttons are reached by mouse or shortcut, never by Tab.
+QToolButton *rowButton(QWidget *parent, QHBoxLayout *row, const char *name, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+
 QToolButton *ellipsis(QWidget *parent, const char *name)
 {
     auto *b = new QToolButton(parent);
@@ -244,11 +255,7 @@ void TDocumentDetailForm::CreateWidgets()
 
     auto *buttons = new QHBoxLayout;
     const auto headButton = [this, buttons](QToolButton *&b, const char *name, const QString &text) {
-        b = new QToolButton(HeaderPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
+        b = rowButton(HeaderPanel, buttons, name, text);
     };
     headButton(DocExchListButton, "DocExchListButton", QStringLiteral("Kursna lista"));
     headButton(PaymentsButton, "PaymentsButton", QStringLiteral("Plaćanja"));
@@ -267,11 +274,7 @@ void TDocumentDetailForm::CreateWidgets()
                                            [](pel::DataSet &ds) { ds.remove(); });
     tools->addWidget(DocumentItemDBN);
     const auto toolButton = [this, tools](QToolButton *&b, const char *name, const QString &text) {
-        b = new QToolButton(ItemPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setFocusPolicy(Qt::NoFocus);
-        tools->addWidget(b);
+        b = rowButton(ItemPanel, tools, name, text);
     };
     toolButton(AddButton, "AddButton", QStringLiteral("Dodaj stavku"));
     RebateEdit = fieldEdit(ItemPanel, "RebateEdit", false);

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -454,6 +455,8 @@ private:
     void SetHint(QWidget *Widget, const QString &Label, const QString &Text);
     // The header's own values as the user typed them into the plain edits.
     void StoreDate(QLineEdit *Edit, const char *Field);
+    // The date prompt opened on the document date; its answer goes into each of Fields.
+    void PickHeaderDate(std::initializer_list<const char *> Fields);
     // The document's exchange list, asked for while it has none; false when the user left the picker.
     bool AskExchangeList(int &ExchangeListID);
     // The rate From -> To in that list, the rates shown while it is missing; false when the user

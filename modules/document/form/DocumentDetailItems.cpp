@@ -682,39 +682,42 @@ pel::IntfPtr<IBank> bankModule(TDocumentDetailForm &Form)
     return bank;
 }
 
+// Payments belong to a stored document: none is asked for while it is still being inserted.
+pel::IntfPtr<IBank> storedDocumentBank(TDocumentDetailForm &Form)
+{
+    if (Form.DM().DocumentZQ->state() == pel::DataSetState::Insert)
+        return {};
+    return bankModule(Form);
+}
+
+void documentPayments(TDocumentDetailForm &Form, bool Disconnect)
+{
+    const pel::IntfPtr<IBank> bank = storedDocumentBank(Form);
+    if (!bank)
+        return;
+    const pel::Query &header = *Form.DM().DocumentZQ;
+    double debit = 0, credit = 0;
+    bank->DocumentPayments(header.fieldByName(QStringLiteral("documentid")).asInteger(),
+                           header.fieldByName(QStringLiteral("documenttype")).asString() + QLatin1Char('-')
+                               + header.fieldByName(QStringLiteral("number")).asString(),
+                           debit, credit, true, Disconnect, Disconnect);
+}
+
 } // namespace
 
 void TDocumentDetailForm::DocumentPaymentsShowExecute()
 {
-    if (m_dm.DocumentZQ->state() == pel::DataSetState::Insert)
-        return;
-    const pel::IntfPtr<IBank> bank = bankModule(*this);
-    if (!bank)
-        return;
-    double debit = 0, credit = 0;
-    bank->DocumentPayments(HeaderField("documentid").asInteger(),
-                           HeaderField("documenttype").asString() + QLatin1Char('-') + HeaderField("number").asString(),
-                           debit, credit, true, false, false);
+    documentPayments(*this, false);
 }
 
 void TDocumentDetailForm::DocumentPaymentDisconnectExecute()
 {
-    if (m_dm.DocumentZQ->state() == pel::DataSetState::Insert)
-        return;
-    const pel::IntfPtr<IBank> bank = bankModule(*this);
-    if (!bank)
-        return;
-    double debit = 0, credit = 0;
-    bank->DocumentPayments(HeaderField("documentid").asInteger(),
-                           HeaderField("documenttype").asString() + QLatin1Char('-') + HeaderField("number").asString(),
-                           debit, credit, true, true, true);
+    documentPayments(*this, true);
 }
 
 void TDocumentDetailForm::DocumentPaymentConnectExecute()
 {
-    if (m_dm.DocumentZQ->state() == pel::DataSetState::Insert)
-        return;
-    const pel::IntfPtr<IBank> bank = bankModule(*this);
+    const pel::IntfPtr<IBank> bank = storedDocumentBank(*this);
     if (!bank)
         return;
     bank->ConnectDocumentPayment(HeaderField("documentid").asInteger(), HeaderField("Partner").asString());

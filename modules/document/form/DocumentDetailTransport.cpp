@@ -229,13 +229,20 @@ void TDocumentDetailForm::SaveAsXMLExecute()
     pel::saveExchangeFile(file, xml);
 }
 
+// The file offered by the FTP server when one is set up, otherwise the one the user picks here.
+static QString importFile(TDocumentDetailForm &Form, const QString &Caption, const QString &Filter)
+{
+    QString file;
+    if (!Form.FTPImport(file))
+        file = pel::GetOpenFileName(Caption, QString(), Filter);
+    return file;
+}
+
 void TDocumentDetailForm::XMLLoadExecute()
 {
     if (HeaderField("documenttype").asString() == QLatin1String("I") && HeaderField("inwarehouseid").asInteger() < 1)
         throw pel::Error(pel::Format(S(CMN_FIELD_REQUIRED_ERR), {HeaderField("inwarehouseid").displayLabel()}));
-    QString file;
-    if (!FTPImport(file))
-        file = pel::GetOpenFileName(QStringLiteral("Učitaj XML"), QString(), kXmlFilter);
+    const QString file = importFile(*this, QStringLiteral("Učitaj XML"), kXmlFilter);
     if (file.isEmpty())
         return;
     QFile f(file);
@@ -248,9 +255,7 @@ void TDocumentDetailForm::XLSLoadExecute()
 {
     if (!CustomApplyExecute())
         return;
-    QString file;
-    if (!FTPImport(file))
-        file = pel::GetOpenFileName(QStringLiteral("Učitaj XLS"), QString(), QStringLiteral("Excel|*.xls"));
+    const QString file = importFile(*this, QStringLiteral("Učitaj XLS"), QStringLiteral("Excel|*.xls"));
     if (!file.isEmpty())
         LoadXLSInvoice(file);
 }
@@ -259,9 +264,7 @@ void TDocumentDetailForm::TXTLoadExecute()
 {
     if (!CustomApplyExecute())
         return;
-    QString file;
-    if (!FTPImport(file))
-        file = pel::GetOpenFileName(QStringLiteral("Učitaj TXT"), QString(), QStringLiteral("Text file|*.txt"));
+    const QString file = importFile(*this, QStringLiteral("Učitaj TXT"), QStringLiteral("Text file|*.txt"));
     if (!file.isEmpty())
         LoadTXTInvoice(file);
 }
@@ -271,9 +274,7 @@ void TDocumentDetailForm::TXTCheckExecute()
     // The file is compared with what is stored, not with an item still being typed.
     if (!CustomApplyExecute())
         return;
-    QString file;
-    if (!FTPImport(file))
-        file = pel::GetOpenFileName(QStringLiteral("Učitaj TXT"), QString(), QStringLiteral("Text file|*.txt"));
+    const QString file = importFile(*this, QStringLiteral("Učitaj TXT"), QStringLiteral("Text file|*.txt"));
     if (!file.isEmpty())
         CheckTXTInvoice(file);
 }
@@ -442,6 +443,22 @@ static QStringList objectParams(TInvoiceDM &DM, const ObjectItem &Item)
             QStringLiteral("productname=") + Item.ProductName};
 }
 
+// The serial number the all-items actions apply; false when the user gives none.
+static bool askObjectSerial(QString &Serial)
+{
+    return pel::InputQuery(QStringLiteral("Dodaj serijski broj objekta"), QStringLiteral("Serijski broj objekta:"), Serial)
+           && !Serial.isEmpty();
+}
+
+// The service module makes or links the missing objects itself when told their count under Key.
+static void objectBatch(IService &Service, TInvoiceDM &DM, const ObjectItem &Item, const char *Key, int Missing)
+{
+    QStringList params = objectParams(DM, Item);
+    params << QStringLiteral("%1=%2").arg(QLatin1String(Key)).arg(Missing)
+           << QStringLiteral("documentid=%1").arg(Item.DocumentID);
+    Service.CreateSObject(params);
+}
+
 void TDocumentDetailForm::ObjectListExecute()
 {
     if (auto service = serviceModule(Console()))
@@ -467,9 +484,7 @@ void TDocumentDetailForm::ObjectAddMoreExecute()
     int missing = 0;
     if (!service || !objectItem(*this, m_dm, item, &missing))
         return;
-    QStringList params = objectParams(m_dm, item);
-    params << QStringLiteral("count=%1").arg(missing) << QStringLiteral("documentid=%1").arg(item.DocumentID);
-    service->CreateSObject(params);
+    objectBatch(*service, m_dm, item, "count", missing);
 }
 
 void TDocumentDetailForm::ObjectAddExecute()
@@ -504,8 +519,7 @@ void TDocumentDetailForm::ObjectAddAllExecute()
     if (!service || !objectItem(*this, m_dm, first, nullptr))
         return;
     QString serial;
-    if (!pel::InputQuery(QStringLiteral("Dodaj serijski broj objekta"), QStringLiteral("Serijski broj objekta:"), serial)
-        || serial.isEmpty())
+    if (!askObjectSerial(serial))
         return;
     pel::Query &items = *m_dm.DocumentItemZQ;
     const pel::Bookmark at = items.bookmark();
@@ -565,9 +579,7 @@ void TDocumentDetailForm::ObjectAttachMoreExecute()
     int missing = 0;
     if (!service || !objectItem(*this, m_dm, item, &missing))
         return;
-    QStringList params = objectParams(m_dm, item);
-    params << QStringLiteral("attach=%1").arg(missing) << QStringLiteral("documentid=%1").arg(item.DocumentID);
-    service->CreateSObject(params);
+    objectBatch(*service, m_dm, item, "attach", missing);
 }
 
 void TDocumentDetailForm::ObjectAttachAllExecute()
@@ -577,8 +589,7 @@ void TDocumentDetailForm::ObjectAttachAllExecute()
     if (!service || !objectItem(*this, m_dm, first, nullptr))
         return;
     QString serial;
-    if (!pel::InputQuery(QStringLiteral("Dodaj serijski broj objekta"), QStringLiteral("Serijski broj objekta:"), serial)
-        || serial.isEmpty())
+    if (!askObjectSerial(serial))
         return;
     pel::Query &items = *m_dm.DocumentItemZQ;
     const pel::Bookmark at = items.bookmark();

@@ -206,49 +206,45 @@ void TDocumentDetailForm::InvoiceFreshNumberExecute()
     NumberDBE->setToolTip(QStringLiteral("Broj\r\n") + number);
 }
 
-namespace {
-
-// The date prompt opened on the document date; false when cancelled.
-bool pickDate(const pel::Field &DocumentDate, QDate &Date)
+void TDocumentDetailForm::PickHeaderDate(std::initializer_list<const char *> Fields)
 {
-    Date = DocumentDate.isNull() ? QDate() : DocumentDate.asDate();
-    return GetDate(Date);
+    const pel::Field &documentDate = HeaderField("documentdate");
+    QDate date = documentDate.isNull() ? QDate() : documentDate.asDate();
+    if (!GetDate(date))
+        return;
+    EditHeader();
+    for (const char *field : Fields)
+        HeaderField(field).setValue(date);
+    ShowHeader();
 }
-
-} // namespace
 
 void TDocumentDetailForm::InvoiceDocDateExecute()
 {
-    QDate date;
-    if (!pickDate(HeaderField("documentdate"), date))
-        return;
-    EditHeader();
-    HeaderField("documentdate").setValue(date);
-    HeaderField("documentissuedate").setValue(date);
-    ShowHeader();
+    PickHeaderDate({"documentdate", "documentissuedate"});
 }
 
 void TDocumentDetailForm::InvoiceValDateExecute()
 {
-    QDate date;
-    if (!pickDate(HeaderField("documentdate"), date))
-        return;
-    EditHeader();
-    HeaderField("valutedate").setValue(date);
-    ShowHeader();
+    PickHeaderDate({"valutedate"});
 }
 
 void TDocumentDetailForm::InvoiceIssDateExecute()
 {
-    QDate date;
-    if (!pickDate(HeaderField("documentdate"), date))
-        return;
-    EditHeader();
-    HeaderField("documentissuedate").setValue(date);
-    ShowHeader();
+    PickHeaderDate({"documentissuedate"});
 }
 
 // --- warehouses -------------------------------------------------------------------------------
+
+// A warehouse picked in the product module; false when it is missing or the user picked none.
+static bool pickWarehouse(TDocumentDetailForm &Form, TWarehouseDesc &Desc)
+{
+    pel::IntfPtr<IWarehouse> warehouse;
+    if (!Form.Console() || !Form.Console()->FindModule(warehouse) || !warehouse) {
+        noModule(CMN_MOD_PRODUCT_NAME);
+        return false;
+    }
+    return warehouse->GetWarehouse(Desc, false);
+}
 
 void TDocumentDetailForm::DocumentWarehouseExecute()
 {
@@ -261,13 +257,8 @@ void TDocumentDetailForm::DocumentWarehouseExecute()
 
 void TDocumentDetailForm::ChangeWarehouse()
 {
-    pel::IntfPtr<IWarehouse> warehouse;
-    if (!Console() || !Console()->FindModule(warehouse) || !warehouse) {
-        noModule(CMN_MOD_PRODUCT_NAME);
-        return;
-    }
     TWarehouseDesc desc;
-    if (!warehouse->GetWarehouse(desc, false))
+    if (!pickWarehouse(*this, desc))
         return;
     EditHeader();
     HeaderField("warehouseid").setValue(desc.WarehouseID);
@@ -286,13 +277,8 @@ void TDocumentDetailForm::DocumentInWarehouseExecute()
         warning(S(DOCS_ITEMS_WRN));
         return;
     }
-    pel::IntfPtr<IWarehouse> warehouse;
-    if (!Console() || !Console()->FindModule(warehouse) || !warehouse) {
-        noModule(CMN_MOD_PRODUCT_NAME);
-        return;
-    }
     TWarehouseDesc desc;
-    if (!warehouse->GetWarehouse(desc, false))
+    if (!pickWarehouse(*this, desc))
         return;
     EditHeader();
     HeaderField("inwarehouseid").setValue(desc.WarehouseID);
