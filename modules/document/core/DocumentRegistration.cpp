@@ -19,6 +19,7 @@
 #include "DocumentFormChecks.h"
 #include "DocumentResourceStrings.h"
 #include "InvoiceDMUnit.h"
+#include "ItemWalk.h"
 #include "RegistrationResourceStrings.h"
 #include "StockPosting.h"
 
@@ -60,26 +61,6 @@ QChar typeLetter(TInvoiceDM &DM)
     const QString type = header(DM, "documenttype").asString();
     return type.isEmpty() ? QChar() : type.at(0).toUpper();
 }
-
-// Holds the item grid still for a walk and puts it back on the first item.
-class ItemWalk
-{
-public:
-    explicit ItemWalk(pel::DataSet &Items) : m_items(Items) { m_items.disableControls(); }
-    ~ItemWalk()
-    {
-        if (!m_stopped)
-            m_items.first();
-        m_items.enableControls();
-    }
-    ItemWalk(const ItemWalk &) = delete;
-    ItemWalk &operator=(const ItemWalk &) = delete;
-    void stopHere() { m_stopped = true; }
-
-private:
-    pel::DataSet &m_items;
-    bool m_stopped = false;
-};
 
 // The header row as stored before the registration began: a registration that fails puts these
 // values back into the dataset, since the database went back to them with the rollback.
