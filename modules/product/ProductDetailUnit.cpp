@@ -85,6 +85,7 @@ const char TAX_LOCK_ERR[] = "Poreska stopa proizvoda je nepromenljiva jer je def
 const char NO_PLU_WARN[] = "Nema raspoloživog PLU-a. Morate osloboditi najmanje jedan PLU.";
 const char PLU_ON_TABLES_ERR[] = "Ne možete promeniti PLU proizvoda jer je ovaj proizvod trenutno zadužen na stolovima!";
 const char WAREHOUSE_EXISTS_WARN[] = "Proizvod već postoji u podrazumevanom magacinu.";
+const char NO_DEF_WAREHOUSE_ERR[] = "Podrazumevani magacin nije određen.";
 const char WAREHOUSE_ADDED_INFO[] = "Proizvod je dodat u podrazumevani magacin.";
 const char PICTURE_DELETE_PROMPT[] = "Da li ste sigurni da želite da izbrišete sliku?";
 const char DOCUMENT_DELETE_PROMPT[] = "Da li ste sigurni da želite da izbrišete dokument?";
@@ -237,6 +238,7 @@ TProductDetailForm::TProductDetailForm(TProductDM &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("ProductDetailForm"));
     setWindowTitle(QStringLiteral("Proizvod"));
+    setProperty("helpContext", 15006);
     OpenFileWithDesktop = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     CreateWidgets();
     pel::RunCommand([this] { FormCreate(); });
@@ -329,8 +331,10 @@ void TProductDetailForm::CreateWidgets()
                     CloseCard();
             }));
     connect(CustomCancel, &QAction::triggered, this, pel::Command([this] {
-                CancelChanges();
+                CancelChanges(false);
+                m_cancelling = true;
                 done(QDialog::Rejected);
+                m_cancelling = false;
             }));
     for (pel::Query *q : {m_dm.ProductZQ, m_dm.ProductDetailZQ, m_dm.ProductWarehouseZQ, m_dm.ProductWorkingOperationZQ,
                           m_dm.ProductAttributeZQ, m_dm.FixedAssetZQ, m_dm.ProductPackagingZQ, m_dm.ProductRebateZQ}) {
@@ -344,6 +348,7 @@ void TProductDetailForm::CreateWidgets()
 void TProductDetailForm::CreateGeneralPage()
 {
     QWidget *page = GeneralTS;
+    page->setProperty("helpContext", 15006);
     m_productBinder = new pel::TFieldBinder(*m_dm.ProductZQ, this);
     auto *outer = new QGridLayout(page);
 
@@ -495,6 +500,7 @@ void TProductDetailForm::CreateDetailPage()
     DetailTS = new QWidget(PageControl);
     DetailTS->setObjectName(QStringLiteral("DetailTS"));
     PageControl->addTab(DetailTS, QStringLiteral("Detalji"));
+    DetailTS->setProperty("helpContext", 15008);
     m_detailBinder = new pel::TFieldBinder(*m_dm.ProductDetailZQ, this);
     auto *outer = new QHBoxLayout(DetailTS);
     auto *left = new QFormLayout;
@@ -598,6 +604,7 @@ void TProductDetailForm::CreateListPages()
     image->addWidget(row(ImageTS, {button(ImageTS, PictureLoadAction), button(ImageTS, PictureClearAction)}));
 
     QVBoxLayout *kasa = page(KasaTS, "KasaTS", "Kasa");
+    KasaTS->setProperty("helpContext", 15013);
     auto *kf = new QFormLayout;
     KasaPLUEdit = lineEdit(KasaTS, "KasaPLUEdit", true);
     kf->addRow(QStringLiteral("PLU"), KasaPLUEdit);
@@ -1161,6 +1168,8 @@ bool TProductDetailForm::SaveSequence(bool Closing)
         showError(pel::Format(text(SAVE_FAILED_ERR), {e.message()}));
         return false;
     }
+    if (productWasNew)
+        FollowNewProduct(ProductID());
     if (saveCategories)
         CategoriesChanged = false;
     if (!Closing) {
@@ -1173,35 +1182,59 @@ bool TProductDetailForm::SaveSequence(bool Closing)
     return !(Closing && CategoriesChanged);
 }
 
-bool TProductDetailForm::ApplyChanges()
+void TProductDetailForm::FollowNewProduct(int ID)
 {
-    // What a numeric edit still holds is taken before the checks.
+    // The lists were opened for no product while it was new; a later reload must find the rows
+    // just stored under its id, not an empty list that would take a second detail row.
+    m_dm.ProductDetailZQ->paramByName(QStringLiteral("productid")).setValue(ID);
+    m_dm.FixedAssetZQ->paramByName(QStringLiteral("IDProduct")).setValue(ID);
+    for (pel::Query *q : {m_dm.ProductWorkingOperationZQ, m_dm.ProductAttributeZQ, m_dm.ProductPackagingZQ,
+                          m_dm.ProductRebateZQ})
+        q->paramByName(QStringLiteral("idproduct")).setValue(ID);
+}
+
+void TProductDetailForm::TakeTypedValue()
+{
+    // A number is taken into its field when its edit is left: what the focused edit still holds
+    // counts before the checks and before the pending-changes test.
     if (auto *e = qobject_cast<QLineEdit *>(focusWidget()))
         Q_EMIT e->editingFinished();
+}
+
+bool TProductDetailForm::ApplyChanges()
+{
+    TakeTypedValue();
     if (!Checks(false))
         return false;
     return SaveSequence(false);
 }
 
-void TProductDetailForm::CancelChanges()
+void TProductDetailForm::CancelChanges(bool FixedAsset)
 {
-    for (pel::Query *q : {m_dm.ProductZQ, m_dm.ProductDetailZQ, m_dm.FixedAssetZQ})
+    // "Otkaži" leaves an edited fixed asset, like an edited stock row, to the close question.
+    for (pel::Query *q : {m_dm.ProductZQ, m_dm.ProductDetailZQ})
         if (q->isEditing())
             q->cancel();
+    if (FixedAsset && m_dm.FixedAssetZQ->isEditing())
+        m_dm.FixedAssetZQ->cancel();
     for (pel::Query *q : {m_dm.ProductWorkingOperationZQ, m_dm.ProductAttributeZQ, m_dm.ProductPackagingZQ,
                           m_dm.ProductRebateZQ})
         if (q->isActive())
             q->cancelUpdates();
 }
 
-void TProductDetailForm::CloseCard()
+bool TProductDetailForm::CloseCard()
 {
-    m_closing = true;
+    // The close asks about what is still pending: a save that left the categories unsaved, or an
+    // action that went on after a refused check, must not lose the edits without a word.
     done(QDialog::Accepted);
+    return m_closing;
 }
 
 void TProductDetailForm::done(int result)
 {
+    if (!m_closing && !m_cancelling)
+        pel::RunCommand([this] { TakeTypedValue(); });
     if (!m_closing && HasChanges()) {
         bool keepOpen = false;
         pel::RunCommand([&] {
@@ -1211,7 +1244,7 @@ void TProductDetailForm::done(int result)
                 // The same checks as "Primeni", the PLU name lock among them.
                 keepOpen = !(Checks(true) && SaveSequence(true));
             } else if (answer == pel::mrNo) {
-                CancelChanges();
+                CancelChanges(true);
                 if (m_dm.ProductWarehouseZQ->isEditing())
                     m_dm.ProductWarehouseZQ->cancel();
                 CategoriesChanged = false;
@@ -1407,6 +1440,12 @@ void TProductDetailForm::AddToWarehouse(bool Default)
             return;
         warehouse = desc.WarehouseID;
     }
+    // Without a default warehouse there is nothing to add to: a stock row of no warehouse
+    // would be counted nowhere.
+    if (warehouse <= 0) {
+        showError(text(NO_DEF_WAREHOUSE_ERR));
+        return;
+    }
     const double price = m_dm.ProductZQ->fieldByName(QStringLiteral("price")).asFloat();
     if (TProductCardService(*m_dm.ZConnection()).AddToWarehouse(ProductID(), warehouse, price))
         pel::MessageDlg(text(WAREHOUSE_ADDED_INFO), pel::MessageKind::Information, pel::Ok);
@@ -1452,8 +1491,10 @@ void TProductDetailForm::ShowPicture()
 
 void TProductDetailForm::LoadPicture()
 {
-    if (HasChanges() && !ApplyChanges())
-        return;
+    // A refused save leaves a stored product's picture to be loaded all the same: the file does
+    // not depend on the row's edits. A product never stored has no number to name it by.
+    if (HasChanges())
+        ApplyChanges();
     if (IsNew())
         return;
     QString dir = m_dm.GetProductImageDir();
@@ -1745,7 +1786,9 @@ void TProductDetailForm::CopyExecute()
         showError(noModule("Proizvodi"));
         return;
     }
-    CloseCard();
+    // The copy's card works on the same datasets: it opens only once this card is gone.
+    if (newId <= 0 || !CloseCard())
+        return;
     product->OpenProduct(newId, m_dm.GetDefWarehouseID());
 }
 

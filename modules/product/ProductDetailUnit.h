@@ -197,8 +197,11 @@ private:
     // Runs the checks; Closing: the order of the close question's "Yes".
     bool Checks(bool Closing);
     bool SaveSequence(bool Closing);
-    void CancelChanges();
-    void CloseCard();
+    void FollowNewProduct(int ID);
+    void TakeTypedValue();
+    void CancelChanges(bool FixedAsset);
+    // False when the close question kept the card open.
+    bool CloseCard();
     QString ProductName() const;
     bool HasPLU() const;
     void ShowTaxName();
@@ -213,6 +216,7 @@ private:
     QList<int> m_kasaGroupIDs;
     int m_productID = -1;
     bool m_closing = false;
+    bool m_cancelling = false;
     bool m_loadingGroups = false;
 };
 

@@ -845,3 +845,77 @@ TEST(ProductFileFolders, BesideTheProgramOnlyWhereItMayWrite)
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
+
+// Whatever the card could not save is asked about when it closes, and "Otkaži" leaves an edited
+// fixed asset, like a stock row, to that question.
+TEST_F(ProductCardTest, ClosingAsksAboutWhatWasNotSaved)
+{
+    setOption("ProductCategoryRequired", QStringLiteral("1"));
+    const QString prompt = QString::fromUtf8(CMN_SAVE_CHANGES_PROMT);
+    const int p = product(QStringLiteral("Med"), {{QStringLiteral("type"), QStringLiteral("o")}});
+    conn->exec(QStringLiteral("INSERT INTO productcategorypr (productid, categoryprid) VALUES (%1, %2)")
+                   .arg(p)
+                   .arg(addCategory(QStringLiteral("Slatko"))));
+    auto categories = [&] {
+        return value(QStringLiteral("SELECT COUNT(*) FROM productcategorypr WHERE productid = %1").arg(p)).toInt();
+    };
+
+    // "&U redu" with the last category taken out: the save keeps the category, the close asks.
+    TProductDetailForm *card = open(p);
+    card->CategoryLB->item(0)->setSelected(true);
+    card->RemoveCategories();
+    dialogs.answer(pel::mrCancel);
+    card->CustomOK->trigger();
+    EXPECT_EQ(dialogs.messages().mid(dialogs.messages().size() - 2), (QStringList{kCategoryRequired, prompt}));
+    EXPECT_NE(card->result(), QDialog::Accepted);
+    EXPECT_TRUE(card->HasChanges());
+    EXPECT_EQ(categories(), 1);
+
+    // "Otkaži" after an edit of the fixed asset only.
+    card = open(p);
+    dialogs.clear();
+    type(card->findChild<QLineEdit *>(QStringLiteral("inventorynumberEdit")), QStringLiteral("INV-7"));
+    dialogs.answer(pel::mrNo);
+    card->CustomCancel->trigger();
+    EXPECT_EQ(dialogs.messages(), QStringList{prompt});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM fixedasset WHERE productid = %1").arg(p)).toInt(), 0);
+
+    // A price still in its edit when the card is closed is asked about and saved on "Yes".
+    card = open(p);
+    card->show();
+    card->PriceEdit->setFocus();
+    card->PriceEdit->setText(QStringLiteral("150"));
+    dialogs.clear();
+    dialogs.answer(pel::mrYes);
+    card->done(QDialog::Rejected);
+    EXPECT_EQ(dialogs.messages(), QStringList{prompt});
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT price FROM product WHERE productid = %1").arg(p)).toDouble(), 150);
+}
+
+// A new product's dependent lists follow it once stored: a reload finds its rows.
+TEST_F(ProductCardTest, NewProductListsFollowItsNewId)
+{
+    TProductDetailForm *card = open();
+    type(card->NameEdit, QStringLiteral("Čaj"));
+    type(card->findChild<QLineEdit *>(QStringLiteral("modelDetail")), QStringLiteral("M1"));
+    ASSERT_TRUE(card->ApplyChanges());
+    const int id = card->ProductID();
+    card->LoadFromCategories();
+    EXPECT_EQ(dm->ProductDetailZQ->recordCount(), 1);
+    EXPECT_EQ(dm->ProductDetailZQ->fieldByName(QStringLiteral("model")).asString(), QStringLiteral("M1"));
+    type(card->findChild<QLineEdit *>(QStringLiteral("modelDetail")), QStringLiteral("M2"));
+    ASSERT_TRUE(card->ApplyChanges());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM productdetail WHERE productid = %1").arg(id)).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT model FROM productdetail WHERE productid = %1").arg(id)).toString(),
+              QStringLiteral("M2"));
+}
+
+TEST_F(ProductCardTest, AddingToTheDefaultWarehouseNeedsOne)
+{
+    addWarehouse(QStringLiteral("Sporedni"));
+    const int p = product(QStringLiteral("Brašno"));
+    TProductDetailForm *card = open(p);
+    card->AddToWarehouse(true);
+    EXPECT_EQ(dialogs.messages().last(), QString::fromUtf8("Podrazumevani magacin nije određen."));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM productwarehouse WHERE productid = %1").arg(p)).toInt(), 0);
+}
