@@ -99,7 +99,8 @@ TSecurityEntities DefaultSecurityEntities()
           "0,1,2,4,6,11,18,19,22,23,39,40"),
         e(USR_PRIV_DOC_NAME, USR_PRIV_DOC_DESC,
           "document,documentitem,docfinitem,documentchargetype,documentcost,documentdoc,documentretailpayment,"
-          "documentitemattribute,currency,currencyexchange,currencyexchangex,exchangelist,expense,deliverytype",
+          "documentitemattribute,currency,currencyexchange,currencyexchangex,exchangelist,expense,deliverytype,"
+          "documentnumbercount,docfinbalance",
           "0,1,2,3,7,8,9,10,15,16,17,18,20,21,24,30,31,32,33,34,35,36,38,41"),
         e(USR_PRIV_BANK_NAME, USR_PRIV_BANK_DESC, "bankstatement,bankstatementitem,bankaccount", "0,1,2,3,4,18,22,24,41"),
         e(USR_PRIV_VAT_NAME, USR_PRIV_VAT_DESC, "vatitem,vatextra", "0,1,2,3,4,6,13,14,18,22,41"),

@@ -148,3 +148,13 @@ TEST(SecurityEntities, PlanChangesOnlyWhatDiffersOnManagedExistingTables)
     EXPECT_TRUE(plan[2].grant);
     EXPECT_EQ(plan[2].privileges, QStringList{QStringLiteral("Update")});
 }
+
+TEST(SecurityEntities, DocumentRightsCoverTheTablesKeptBesideTheDocuments)
+{
+    // Saving or registering a document also writes the kept number counts and stock-value sums;
+    // a user granted the documents right table by table would otherwise fail on the first save.
+    const QStringList tables = SplitList(DefaultSecurityEntities()[4].Tables);
+    EXPECT_TRUE(tables.contains(QStringLiteral("document")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("documentnumbercount")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("docfinbalance")));
+}
