@@ -236,7 +236,7 @@ CREATE TABLE `productdetail` (
   `characteristics` TEXT,
   `description` TEXT,
   `model` VARCHAR(100) DEFAULT NULL,
-  `specification` TEXT,
+  `technicaldata` TEXT,
   `warranty` VARCHAR(50) DEFAULT NULL,
   `originalcountry` VARCHAR(50) DEFAULT NULL,
   `exportcountry` VARCHAR(50) DEFAULT NULL,

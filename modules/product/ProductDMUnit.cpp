@@ -219,7 +219,7 @@ void TProductDM::declareFields()
 
     declare(*ProductDetailZQ,
             {{"characteristics", "Karakteristike", nullptr}, {"description", "Opis", nullptr}, {"model", "Model", nullptr},
-             {"specification", "Specifikacije", nullptr}, {"warranty", "Garancija", nullptr},
+             {"technicaldata", "Specifikacije", nullptr}, {"warranty", "Garancija", nullptr},
              {"originalcountry", "Zemlja porekla", nullptr}, {"exportcountry", "Zemlja izvoza", nullptr},
              {"importcountry", "Zemlja uvoza", nullptr}, {"mass", "Masa", nullptr},
              {"commercialpackage", "Komercijalno pakovanje", nullptr},

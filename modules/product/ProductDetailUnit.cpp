@@ -516,7 +516,7 @@ void TProductDetailForm::CreateDetailPage()
     } fields[] = {{"Model", "model", 0, true},
                   {"Opis", "description", 2, true},
                   {"Karakteristike", "characteristics", 2, true},
-                  {"Specifikacije", "specification", 2, true},
+                  {"Specifikacije", "technicaldata", 2, true},
                   {"Garancija", "warranty", 0, true},
                   {"Zemlja porekla", "originalcountry", 0, true},
                   {"Zemlja izvoza", "exportcountry", 0, true},
